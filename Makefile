@@ -1,0 +1,27 @@
+# make run   installs what is missing, builds and starts Brevallo (ARGS="--simulated-phone DIR" to try without a phone)
+# make test  installs what is missing, builds and runs every test headless
+BUILD ?= build
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: run test deps configure build format
+
+run: build
+	./$(BUILD)/bin/brevallo $(ARGS)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+deps:
+	@./scripts/install-deps.sh
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+format: configure
+	cmake --build $(BUILD) --target format
