@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A test-only emulated phone: a fake usbmuxd on a UNIX socket with fake phones behind it, speaking the usbmuxd,
+// lockdownd (with a TLS session), AFC and notification-proxy protocols, so libimobiledevice and libusbmuxd run
+// unchanged against it. Point libusbmuxd at it with useEmulatorSocket() before the first libimobiledevice call.
+namespace emulator {
+
+// Certificates and keys of one pairing, PEM. Made once per process (RSA-2048 key generation is slow) and shared
+// by every phone; each phone's pair record names them.
+struct PairingKeys {
+    std::string rootCertificate;
+    std::string rootPrivateKey;
+    std::string hostCertificate;
+    std::string hostPrivateKey;
+    std::string deviceCertificate;
+    std::string devicePrivateKey;
+    std::string devicePublicKey; // PKCS#1 "RSA PUBLIC KEY" PEM, as lockdownd hands out DevicePublicKey
+    std::string hostId;
+    std::string systemBuid;
+};
+const PairingKeys& pairingKeys();
+
+// The pair record (XML plist) that usbmuxd serves for a paired phone.
+std::string pairRecordPlist();
+
+// AFC operation codes, as they appear on the wire.
+enum class AfcOperation : uint64_t {
+    ReadDir = 0x03,
+    RemovePath = 0x08,
+    MakeDir = 0x09,
+    GetFileInfo = 0x0A,
+    FileRefOpen = 0x0D,
+    Read = 0x0F,
+    Write = 0x10,
+    Close = 0x14,
+    Lock = 0x1B,
+};
+
+struct LockCall {
+    uint64_t handle = 0;
+    uint64_t operation = 0; // AFC_LOCK_SH 5, AFC_LOCK_EX 6, AFC_LOCK_UN 12
+    uint64_t status = 0;    // AFC status answered: 0, or 19 (would block) while busy
+};
+
+// Counts for faults: a positive number fails that many times and then succeeds; Always fails every time.
+constexpr int Always = -1;
+
+class FakeUsbmuxd;
+
+// One phone. The AFC root is a real folder on disk. Every accessor is thread-safe: the emulator serves from its
+// own threads while the test reads and sets from its thread.
+class FakePhone
+{
+public:
+    FakePhone(std::string udid, std::string afcRoot);
+    ~FakePhone();
+    FakePhone(const FakePhone&) = delete;
+    FakePhone& operator=(const FakePhone&) = delete;
+
+    const std::string& udid() const;
+    const std::string& afcRoot() const;
+    // The DeviceID the fake usbmuxd gave at the latest attach (each attach gets a new one); 0 before any.
+    uint32_t deviceId() const;
+
+    // Paired (the default): the pair record is served and lockdownd accepts its HostID. Unpaired: ReadPairRecord
+    // answers Result 2 and lockdownd answers InvalidHostID; a Pair request is recorded and refused.
+    void setPaired(bool paired);
+    bool paired() const;
+    std::string productVersion() const;
+    void setProductVersion(const std::string& version); // "15.0" by default
+
+    // Faults. StartSession fails with Error "SessionInactive"; StartService with Error "ServiceProhibited" (for
+    // the named service, or any when empty); a Lock with AFC_LOCK_EX answers 19 (would block) while busy; a read
+    // cap makes each Read answer at most that many bytes (0: no cap); dropWriteAfter makes the next Write detach
+    // the phone once that many of its data bytes reached the file; detachAtAfcOperation detaches the phone (its
+    // service connections drop, listeners get Detached) on receiving the chosen AFC request, counted from the
+    // call, before answering it.
+    void failStartSession(int times);
+    void failStartService(int times, const std::string& service = {});
+    void setLockBusy(int times);
+    void setReadCap(uint32_t maxBytes);
+    void dropWriteAfter(uint64_t bytes);
+    void detachAtAfcOperation(int number);
+    void detachAtAfcOperation(AfcOperation kind, int nth = 1);
+    void clearFaults();
+
+    // Records.
+    std::vector<std::string> notifications() const;    // names posted through the notification proxy
+    std::vector<std::string> lockdownRequests() const; // "Request" of each lockdownd message, in order
+    std::vector<std::string> startedServices() const;  // services StartService answered with a port
+    std::vector<LockCall> lockCalls() const;
+    int pairRequests() const;       // Pair requests received (a correct host sends none)
+    int afcOperationCount() const;  // AFC requests received since the phone was made
+    int openAfcConnections() const; // live AFC service connections
+
+private:
+    friend class FakeUsbmuxd;
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// A fake usbmuxd on a UNIX socket. Attach/detach send Attached/Detached to every Listen connection.
+class FakeUsbmuxd
+{
+public:
+    explicit FakeUsbmuxd(std::string socketPath);
+    ~FakeUsbmuxd(); // stops
+    FakeUsbmuxd(const FakeUsbmuxd&) = delete;
+    FakeUsbmuxd& operator=(const FakeUsbmuxd&) = delete;
+
+    const std::string& socketPath() const;
+    bool start();   // binds and listens; false when the socket can't be made
+    void stop();    // closes every connection and joins every thread; returns promptly; idempotent
+    void restart(); // stop then start: listeners see their connection drop (REMOVE) and re-listen (ADD)
+
+    // Attached phones are announced to listeners; a phone may be attached to one usbmuxd at a time.
+    void attach(std::shared_ptr<FakePhone> phone);
+    // Drops the phone's service connections and announces Detached; the phone keeps its files and records.
+    void detach(const std::string& udid);
+    std::vector<std::string> attachedUdids() const;
+
+    // Pair records libimobiledevice saved (SavePairRecord), by udid order of arrival.
+    std::vector<std::string> savedPairRecordIds() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Sets USBMUXD_SOCKET_ADDRESS=UNIX:<path> and turns libusbmuxd's inotify wait off. Call before subscribing.
+void useEmulatorSocket(const std::string& socketPath);
+
+// A fresh private folder under /tmp (short, so UNIX socket paths stay under 100 characters); removed by the
+// destructor with everything in it.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const;
+    std::string file(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+} // namespace emulator
