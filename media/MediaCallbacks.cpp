@@ -1,0 +1,16 @@
+#include "media/MediaCallbacks.h"
+
+#include "platform/kit/NotificationCenter.h"
+
+extern "C" void getPos(float position)
+{
+    const int seconds = static_cast<int>(position);
+    NotificationCenter::defaultCenter().postNotification(MediaCallbacks::CallbackNotification, nullptr,
+                                                         {{MediaCallbacks::CurPosKey, seconds}});
+}
+
+extern "C" void ripProgressfu(float position)
+{
+    NotificationCenter::defaultCenter().postNotification(MediaCallbacks::RipProgressCallbackNotification, nullptr,
+                                                         {{MediaCallbacks::CurPosKey, position}});
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/kit/Geometry.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+// A shared image, like a counted reference to a platform image: copies refer to the same pixels, and
+// drawing into one (ImageCanvas) is seen by every holder. Sizes are in points, one pixel per point.
+class Image
+{
+public:
+    Image() = default;
+    explicit Image(QImage image);
+
+    // "name" or "name.png" from the application's resource folder.
+    static Image named(const QString& name);
+    static Image fromFile(const QString& path);
+    // A fully transparent image of the given size.
+    static Image withSize(Size size);
+
+    bool isValid() const;
+    explicit operator bool() const { return isValid(); }
+    Size size() const;
+    bool isSameImage(const Image& other) const { return m_image == other.m_image; }
+    bool isNull() const { return m_image == nullptr; }
+
+    const QImage& qimage() const;
+    QImage& mutableQImage();
+
+private:
+    std::shared_ptr<QImage> m_image;
+};
