@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+// Brevallo's skin: every image the program looks up by name, drawn with QPainter so the look can be
+// regenerated and restyled in one place. Images are drawn y-down like any QImage; one pixel per point.
+class SkinArtwork
+{
+public:
+    struct Item {
+        QString fileName;
+        QImage image;
+    };
+
+    static std::vector<Item> allImages();
+
+    static QImage mainBackground();
+    static QImage managerBackground();
+    static QImage sliderBackdrop();
+    static QImage sliderTrack();
+    static QImage sliderBand();
+    static QImage playMarker();
+    static QImage rangeHandle();
+    static QImage closeButton(int state);
+    static QImage generateButton(bool pressed);
+    static QImage stopButton(bool pressed);
+    static QImage progressTrack();
+    static QImage progressFill();
+    static QImage appIcon(int size);
+};
