@@ -51,6 +51,9 @@ struct LockCall {
 constexpr int Always = -1;
 
 class FakeUsbmuxd;
+namespace detail {
+struct PhoneState;
+} // namespace detail
 
 // One phone. The AFC root is a real folder on disk. Every accessor is thread-safe: the emulator serves from its
 // own threads while the test reads and sets from its thread.
@@ -74,7 +77,7 @@ public:
     std::string productVersion() const;
     void setProductVersion(const std::string& version); // "15.0" by default
 
-    // Faults. StartSession fails with Error "SessionInactive"; StartService with Error "ServiceProhibited" (for
+    // Faults. StartSession fails with Error "InternalError"; StartService with Error "ServiceProhibited" (for
     // the named service, or any when empty); a Lock with AFC_LOCK_EX answers 19 (would block) while busy; a read
     // cap makes each Read answer at most that many bytes (0: no cap); dropWriteAfter makes the next Write detach
     // the phone once that many of its data bytes reached the file; detachAtAfcOperation detaches the phone (its
@@ -100,8 +103,7 @@ public:
 
 private:
     friend class FakeUsbmuxd;
-    struct State;
-    std::unique_ptr<State> m_state;
+    std::shared_ptr<detail::PhoneState> m_state; // shared with the usbmuxd threads that serve this phone
 };
 
 // A fake usbmuxd on a UNIX socket. Attach/detach send Attached/Detached to every Listen connection.

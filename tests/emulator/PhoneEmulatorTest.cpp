@@ -1,0 +1,497 @@
+#include "tests/emulator/PhoneEmulator.h"
+
+#include <gtest/gtest.h>
+
+#include <libimobiledevice/afc.h>
+#include <libimobiledevice/libimobiledevice.h>
+#include <libimobiledevice/lockdown.h>
+#include <libimobiledevice/notification_proxy.h>
+#include <plist/plist.h>
+#include <usbmuxd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+using namespace emulator;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* Udid = "00008030-0000EMULATED01";
+constexpr const char* Label = "brevallo-test";
+
+// Waits for a condition the emulator's or libusbmuxd's threads make true; the deadline only stops a broken test.
+template <typename Predicate> bool eventually(Predicate predicate)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+struct DeviceDeleter {
+    void operator()(idevice_t device) const { idevice_free(device); }
+};
+struct LockdownDeleter {
+    void operator()(lockdownd_client_t client) const { lockdownd_client_free(client); }
+};
+struct AfcDeleter {
+    void operator()(afc_client_t client) const { afc_client_free(client); }
+};
+struct ServiceDeleter {
+    void operator()(lockdownd_service_descriptor_t service) const { lockdownd_service_descriptor_free(service); }
+};
+using Device = std::unique_ptr<idevice_private, DeviceDeleter>;
+using Lockdown = std::unique_ptr<lockdownd_client_private, LockdownDeleter>;
+using Afc = std::unique_ptr<afc_client_private, AfcDeleter>;
+using Service = std::unique_ptr<lockdownd_service_descriptor, ServiceDeleter>;
+
+struct Events {
+    std::mutex mutex;
+    std::vector<std::pair<int, std::string>> seen; // event kind, udid
+
+    static void callback(const idevice_event_t* event, void* user)
+    {
+        auto* self = static_cast<Events*>(user);
+        std::lock_guard lock(self->mutex);
+        self->seen.emplace_back(event->event, event->udid ? event->udid : "");
+    }
+    std::vector<std::pair<int, std::string>> snapshot()
+    {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+    bool contains(const std::vector<std::pair<int, std::string>>& expected) { return snapshot() == expected; }
+};
+
+class PhoneEmulatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        useEmulatorSocket(m_mux.socketPath());
+        ASSERT_TRUE(m_mux.start());
+        fs::create_directories(m_dir.file("afc"));
+        m_phone = std::make_shared<FakePhone>(Udid, m_dir.file("afc"));
+    }
+
+    Device newDevice()
+    {
+        idevice_t device = nullptr;
+        EXPECT_EQ(idevice_new(&device, Udid), IDEVICE_E_SUCCESS);
+        return Device(device);
+    }
+
+    Lockdown handshake(idevice_t device, lockdownd_error_t* result = nullptr)
+    {
+        lockdownd_client_t client = nullptr;
+        const lockdownd_error_t error = lockdownd_client_new_with_handshake(device, &client, Label);
+        if (result) {
+            *result = error;
+        }
+        return Lockdown(client);
+    }
+
+    Service startService(lockdownd_client_t client, const char* name, lockdownd_error_t* result = nullptr)
+    {
+        lockdownd_service_descriptor_t service = nullptr;
+        const lockdownd_error_t error = lockdownd_start_service(client, name, &service);
+        if (result) {
+            *result = error;
+        }
+        return Service(service);
+    }
+
+    // The attach sequence of the app: session, AFC started, then the lockdown client may go.
+    Afc openAfc(idevice_t device)
+    {
+        Lockdown lockdown = handshake(device);
+        EXPECT_TRUE(lockdown);
+        if (!lockdown) {
+            return nullptr;
+        }
+        Service service = startService(lockdown.get(), "com.apple.afc");
+        EXPECT_TRUE(service);
+        afc_client_t afc = nullptr;
+        EXPECT_EQ(afc_client_new(device, service.get(), &afc), AFC_E_SUCCESS);
+        return Afc(afc);
+    }
+
+    std::string onDisk(const std::string& afcPath)
+    {
+        std::ifstream in(m_dir.file("afc") + afcPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    TempDir m_dir;
+    FakeUsbmuxd m_mux{m_dir.file("mux")};
+    std::shared_ptr<FakePhone> m_phone;
+};
+
+afc_error_t writeFile(afc_client_t afc, const char* path, const std::string& bytes, uint64_t mode = AFC_FOPEN_WRONLY)
+{
+    uint64_t handle = 0;
+    afc_error_t error = afc_file_open(afc, path, static_cast<afc_file_mode_t>(mode), &handle);
+    if (error != AFC_E_SUCCESS) {
+        return error;
+    }
+    uint32_t written = 0;
+    error = afc_file_write(afc, handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
+    const afc_error_t closed = afc_file_close(afc, handle);
+    if (error == AFC_E_SUCCESS && written != bytes.size()) {
+        return AFC_E_WRITE_ERROR;
+    }
+    return error != AFC_E_SUCCESS ? error : closed;
+}
+
+std::string patterned(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    }
+    return bytes;
+}
+
+std::vector<std::string> listing(afc_client_t afc, const char* path)
+{
+    char** list = nullptr;
+    std::vector<std::string> out;
+    if (afc_read_directory(afc, path, &list) != AFC_E_SUCCESS) {
+        return out;
+    }
+    for (char** entry = list; entry && *entry; ++entry) {
+        out.emplace_back(*entry);
+    }
+    afc_dictionary_free(list);
+    return out;
+}
+
+std::string infoValue(afc_client_t afc, const char* path, const std::string& key)
+{
+    char** info = nullptr;
+    if (afc_get_file_info(afc, path, &info) != AFC_E_SUCCESS) {
+        return {};
+    }
+    std::string value;
+    for (char** entry = info; entry && entry[0] && entry[1]; entry += 2) {
+        if (key == entry[0]) {
+            value = entry[1];
+        }
+    }
+    afc_dictionary_free(info);
+    return value;
+}
+
+} // namespace
+
+TEST_F(PhoneEmulatorTest, AnnouncesAPhoneAttachedBeforeSubscribingAndItsDetach)
+{
+    m_mux.attach(m_phone);
+    Events events;
+    ASSERT_EQ(idevice_event_subscribe(&Events::callback, &events), IDEVICE_E_SUCCESS);
+    EXPECT_TRUE(eventually([&] { return events.contains({{IDEVICE_DEVICE_ADD, Udid}}); }));
+
+    m_mux.detach(Udid);
+    EXPECT_TRUE(eventually([&] {
+        return events.contains({{IDEVICE_DEVICE_ADD, Udid}, {IDEVICE_DEVICE_REMOVE, Udid}});
+    }));
+    idevice_event_unsubscribe();
+}
+
+TEST_F(PhoneEmulatorTest, RestartGivesRemoveThenAdd)
+{
+    m_mux.attach(m_phone);
+    Events events;
+    ASSERT_EQ(idevice_event_subscribe(&Events::callback, &events), IDEVICE_E_SUCCESS);
+    ASSERT_TRUE(eventually([&] { return events.contains({{IDEVICE_DEVICE_ADD, Udid}}); }));
+
+    m_mux.restart();
+    EXPECT_TRUE(eventually([&] {
+        return events.contains({{IDEVICE_DEVICE_ADD, Udid}, {IDEVICE_DEVICE_REMOVE, Udid}, {IDEVICE_DEVICE_ADD, Udid}});
+    }));
+    idevice_event_unsubscribe();
+}
+
+TEST_F(PhoneEmulatorTest, HandshakeWithAPairedPhoneRunsATlsSession)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    lockdownd_error_t result = LOCKDOWN_E_UNKNOWN_ERROR;
+    Lockdown lockdown = handshake(device.get(), &result);
+    ASSERT_EQ(result, LOCKDOWN_E_SUCCESS);
+
+    // These travel through the TLS session.
+    plist_t version = nullptr;
+    ASSERT_EQ(lockdownd_get_value(lockdown.get(), nullptr, "ProductVersion", &version), LOCKDOWN_E_SUCCESS);
+    char* text = nullptr;
+    plist_get_string_val(version, &text);
+    EXPECT_STREQ(text, "15.0");
+    free(text);
+    plist_free(version);
+    EXPECT_TRUE(startService(lockdown.get(), "com.apple.afc"));
+    lockdown.reset();
+
+    EXPECT_TRUE(eventually([&] {
+        const auto requests = m_phone->lockdownRequests();
+        return !requests.empty() && requests.back() == "StopSession";
+    }));
+    const auto requests = m_phone->lockdownRequests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "StartSession"), requests.end());
+    EXPECT_EQ(m_phone->startedServices(), std::vector<std::string>{"com.apple.afc"});
+    EXPECT_EQ(m_phone->pairRequests(), 0);
+}
+
+TEST_F(PhoneEmulatorTest, UnpairedPhoneHasNoPairRecordAndRefusesValidation)
+{
+    m_phone->setPaired(false);
+    m_mux.attach(m_phone);
+
+    char* record = nullptr;
+    uint32_t size = 0;
+    EXPECT_EQ(usbmuxd_read_pair_record(Udid, &record, &size), -2);
+    free(record);
+
+    Device device = newDevice();
+    lockdownd_client_t plain = nullptr;
+    ASSERT_EQ(lockdownd_client_new(device.get(), &plain, Label), LOCKDOWN_E_SUCCESS);
+    Lockdown lockdown(plain);
+    EXPECT_NE(lockdownd_validate_pair(lockdown.get(), nullptr), LOCKDOWN_E_SUCCESS);
+    EXPECT_EQ(m_phone->pairRequests(), 0);
+
+    // The pitfall the app must avoid: the handshake helper asks an unpaired phone to pair.
+    lockdownd_error_t result = LOCKDOWN_E_SUCCESS;
+    EXPECT_FALSE(handshake(device.get(), &result));
+    EXPECT_NE(result, LOCKDOWN_E_SUCCESS);
+    EXPECT_EQ(m_phone->pairRequests(), 1);
+}
+
+TEST_F(PhoneEmulatorTest, PairedPhoneServesTheTestsPairRecord)
+{
+    m_mux.attach(m_phone);
+    char* record = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(usbmuxd_read_pair_record(Udid, &record, &size), 0);
+    plist_t parsed = nullptr;
+    plist_from_xml(record, size, &parsed);
+    free(record);
+    ASSERT_TRUE(parsed);
+    char* hostId = nullptr;
+    plist_get_string_val(plist_dict_get_item(parsed, "HostID"), &hostId);
+    EXPECT_EQ(std::string(hostId ? hostId : ""), pairingKeys().hostId);
+    free(hostId);
+    plist_free(parsed);
+}
+
+TEST_F(PhoneEmulatorTest, StartSessionAndStartServiceFailAsOftenAsAsked)
+{
+    m_mux.attach(m_phone);
+    m_phone->failStartSession(1);
+    m_phone->failStartService(2, "com.apple.mobile.notification_proxy");
+    Device device = newDevice();
+
+    lockdownd_error_t result = LOCKDOWN_E_SUCCESS;
+    EXPECT_FALSE(handshake(device.get(), &result));
+    EXPECT_NE(result, LOCKDOWN_E_SUCCESS);
+    Lockdown lockdown = handshake(device.get(), &result);
+    ASSERT_EQ(result, LOCKDOWN_E_SUCCESS);
+
+    EXPECT_TRUE(startService(lockdown.get(), "com.apple.afc"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(startService(lockdown.get(), "com.apple.mobile.notification_proxy", &result));
+        EXPECT_EQ(result, LOCKDOWN_E_SERVICE_PROHIBITED);
+    }
+    EXPECT_TRUE(startService(lockdown.get(), "com.apple.mobile.notification_proxy"));
+}
+
+TEST_F(PhoneEmulatorTest, AfcRoundTripOnTheFileArea)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+
+    EXPECT_EQ(afc_make_directory(afc.get(), "/iTunes_Control/Ringtones"), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_make_directory(afc.get(), "/iTunes_Control/Ringtones"), AFC_E_SUCCESS);
+    const std::string tone = patterned(3000);
+    ASSERT_EQ(writeFile(afc.get(), "/iTunes_Control/Ringtones/ABCD.m4r", tone), AFC_E_SUCCESS);
+    EXPECT_EQ(onDisk("/iTunes_Control/Ringtones/ABCD.m4r"), tone);
+
+    EXPECT_EQ(listing(afc.get(), "/iTunes_Control/Ringtones"), (std::vector<std::string>{".", "..", "ABCD.m4r"}));
+    EXPECT_EQ(infoValue(afc.get(), "/iTunes_Control/Ringtones/ABCD.m4r", "st_size"), "3000");
+    EXPECT_EQ(infoValue(afc.get(), "/iTunes_Control/Ringtones", "st_ifmt"), "S_IFDIR");
+
+    uint64_t handle = 0;
+    ASSERT_EQ(afc_file_open(afc.get(), "/iTunes_Control/Ringtones/ABCD.m4r", AFC_FOPEN_RDONLY, &handle), AFC_E_SUCCESS);
+    EXPECT_NE(handle, 0u);
+    std::string back(4000, '\0');
+    uint32_t got = 0;
+    ASSERT_EQ(afc_file_read(afc.get(), handle, back.data(), 4000, &got), AFC_E_SUCCESS);
+    EXPECT_EQ(back.substr(0, got), tone);
+    EXPECT_EQ(afc_file_close(afc.get(), handle), AFC_E_SUCCESS);
+
+    const struct {
+        const char* path;
+        afc_error_t expected;
+    } removals[] = {
+        {"/iTunes_Control/Ringtones", AFC_E_DIR_NOT_EMPTY},
+        {"/iTunes_Control/Ringtones/ABCD.m4r", AFC_E_SUCCESS},
+        {"/iTunes_Control/Ringtones/ABCD.m4r", AFC_E_OBJECT_NOT_FOUND},
+        {"/iTunes_Control/Ringtones", AFC_E_SUCCESS},
+    };
+    for (const auto& removal : removals) {
+        SCOPED_TRACE(removal.path);
+        EXPECT_EQ(afc_remove_path(afc.get(), removal.path), removal.expected);
+    }
+    EXPECT_EQ(afc_file_open(afc.get(), "/missing.m4r", AFC_FOPEN_RDONLY, &handle), AFC_E_OBJECT_NOT_FOUND);
+    char** list = nullptr;
+    EXPECT_EQ(afc_read_directory(afc.get(), "/missing", &list), AFC_E_OBJECT_NOT_FOUND);
+}
+
+TEST_F(PhoneEmulatorTest, AfcPathsStayInsideTheFileArea)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+    EXPECT_NE(writeFile(afc.get(), "/../escaped.txt", "x"), AFC_E_SUCCESS);
+    EXPECT_FALSE(fs::exists(m_dir.file("escaped.txt")));
+}
+
+TEST_F(PhoneEmulatorTest, ShortReadsReturnFewerBytesThanAsked)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+    m_phone->setReadCap(1000);
+
+    for (const size_t size : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(1) << 20}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = patterned(size);
+        ASSERT_EQ(writeFile(afc.get(), "/tone.m4r", bytes), AFC_E_SUCCESS);
+        uint64_t handle = 0;
+        ASSERT_EQ(afc_file_open(afc.get(), "/tone.m4r", AFC_FOPEN_RDONLY, &handle), AFC_E_SUCCESS);
+        std::string back(size, '\0');
+        size_t done = 0;
+        uint32_t got = 1;
+        while (done < size && got > 0) {
+            ASSERT_EQ(afc_file_read(afc.get(), handle, back.data() + done, static_cast<uint32_t>(size - done), &got),
+                      AFC_E_SUCCESS);
+            EXPECT_LE(got, 1000u);
+            done += got;
+        }
+        EXPECT_EQ(done, size);
+        EXPECT_TRUE(back == bytes);
+        afc_file_close(afc.get(), handle);
+    }
+}
+
+TEST_F(PhoneEmulatorTest, LockIsBusyAsOftenAsAsked)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+    m_phone->setLockBusy(2);
+
+    uint64_t handle = 0;
+    ASSERT_EQ(afc_file_open(afc.get(), "/com.apple.itunes.lock_sync", AFC_FOPEN_RW, &handle), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_file_lock(afc.get(), handle, AFC_LOCK_EX), AFC_E_OP_WOULD_BLOCK);
+    EXPECT_EQ(afc_file_lock(afc.get(), handle, AFC_LOCK_EX), AFC_E_OP_WOULD_BLOCK);
+    EXPECT_EQ(afc_file_lock(afc.get(), handle, AFC_LOCK_EX), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_file_lock(afc.get(), handle, AFC_LOCK_UN), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_file_close(afc.get(), handle), AFC_E_SUCCESS);
+
+    const auto calls = m_phone->lockCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].status, 19u);
+    EXPECT_EQ(calls[2].operation, uint64_t(AFC_LOCK_EX));
+    EXPECT_EQ(calls[2].status, 0u);
+    EXPECT_EQ(calls[3].operation, uint64_t(AFC_LOCK_UN));
+}
+
+TEST_F(PhoneEmulatorTest, NotificationProxyRecordsPostedNames)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Lockdown lockdown = handshake(device.get());
+    ASSERT_TRUE(lockdown);
+    Service service = startService(lockdown.get(), "com.apple.mobile.notification_proxy");
+    ASSERT_TRUE(service);
+    np_client_t np = nullptr;
+    ASSERT_EQ(np_client_new(device.get(), service.get(), &np), NP_E_SUCCESS);
+    EXPECT_EQ(np_post_notification(np, "com.apple.itunes-mobdev.syncWillStart"), NP_E_SUCCESS);
+    EXPECT_EQ(np_post_notification(np, "com.apple.itunes-mobdev.syncLockRequest"), NP_E_SUCCESS);
+    EXPECT_EQ(np_client_free(np), NP_E_SUCCESS);
+
+    EXPECT_TRUE(eventually([&] { return m_phone->notifications().size() == 2; }));
+    EXPECT_EQ(m_phone->notifications(), (std::vector<std::string>{"com.apple.itunes-mobdev.syncWillStart",
+                                                                  "com.apple.itunes-mobdev.syncLockRequest"}));
+}
+
+TEST_F(PhoneEmulatorTest, DetachAtAnAfcOperationFailsTheCallWithoutHanging)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+    uint64_t handle = 0;
+    ASSERT_EQ(afc_file_open(afc.get(), "/tone.m4r", AFC_FOPEN_WRONLY, &handle), AFC_E_SUCCESS);
+    m_phone->detachAtAfcOperation(AfcOperation::Write);
+
+    const std::string bytes = patterned(100000);
+    uint32_t written = 0;
+    EXPECT_NE(afc_file_write(afc.get(), handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written),
+              AFC_E_SUCCESS);
+    EXPECT_TRUE(m_mux.attachedUdids().empty());
+    EXPECT_NE(afc_file_close(afc.get(), handle), AFC_E_SUCCESS);
+    EXPECT_TRUE(eventually([&] { return m_phone->openAfcConnections() == 0; }));
+}
+
+TEST_F(PhoneEmulatorTest, WriteThatStopsPartWayLeavesOnlyWhatArrived)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+    m_phone->dropWriteAfter(1000);
+
+    EXPECT_NE(writeFile(afc.get(), "/tone.m4r", patterned(100000)), AFC_E_SUCCESS);
+    EXPECT_TRUE(eventually([&] { return m_phone->openAfcConnections() == 0; }));
+    EXPECT_EQ(onDisk("/tone.m4r"), patterned(1000));
+}
+
+TEST_F(PhoneEmulatorTest, ReplugGivesANewDeviceIdAndStaleHandlesFail)
+{
+    m_mux.attach(m_phone);
+    const uint32_t first = m_phone->deviceId();
+    Device stale = newDevice();
+    m_mux.detach(Udid);
+    m_mux.attach(m_phone);
+    EXPECT_NE(m_phone->deviceId(), first);
+
+    lockdownd_client_t client = nullptr;
+    EXPECT_NE(lockdownd_client_new(stale.get(), &client, Label), LOCKDOWN_E_SUCCESS);
+    Device fresh = newDevice();
+    EXPECT_TRUE(openAfc(fresh.get()));
+}
+
+TEST_F(PhoneEmulatorTest, StopEndsLiveConnectionsPromptly)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+    m_mux.stop();
+    EXPECT_NE(afc_make_directory(afc.get(), "/after-stop"), AFC_E_SUCCESS);
+    EXPECT_FALSE(fs::exists(m_dir.file("afc/after-stop")));
+}
