@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/mobiledevice/MobileDevice.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <mutex>
+
+// The session with the attached phone. Its handles are rewritten by the attach callback on the GUI thread and
+// read by the file functions on the GUI thread and the upload thread: hold sessionMutex() around both.
+struct userDataIphone {
+    service_conn_t afcService = 0;
+    afc_connection* afcConnection = nullptr;
+    service_conn_t notifyService = 0;
+    am_device* device = nullptr;
+    afc_file_ref syncLockFile = 0;
+};
+
+// Set once on the GUI thread at start-up, before any other thread exists; read from any thread after.
+extern userDataIphone* user_Data;
+
+inline constexpr const char* cli_afc_name = "com.apple.afc";
+inline const QString DeviceMountNotification = QStringLiteral("DeviceMountNotification");
+inline const QString DeviceUnMountNotification = QStringLiteral("DeviceUnMountNotification");
+
+// Longest path, in bytes, that the transfer functions accept; longer ones are refused, never cut.
+inline constexpr size_t kMaxDevicePathBytes = 1023;
+
+// Serialises every use of the session: the attach callback and each operation of the ringtone library.
+std::mutex& sessionMutex();
+
+int initDevice(userDataIphone* data);
+void notification(am_device_notification_callback_info* info, void* context);
+
+int n_mkdir(const char* path, userDataIphone* data);
+int n_rmdir(const char* path, userDataIphone* data);
+int dirExists(userDataIphone* data, const char* path);
+int n_fileExists(const char* path, userDataIphone* data);
+uint32_t get_file_size(afc_connection* connection, const char* path);
+// Copies whole files; a local file is written under a temporary name and renamed into place, the phone's file
+// likewise, so an interrupted copy never leaves a short file under the final name.
+int get_file(userDataIphone* data, const char* localPath, const char* devicePath);
+int put_file(userDataIphone* data, const char* localPath, const char* devicePath);
+int startToSync(userDataIphone* data);
+int endsync(userDataIphone* data);

@@ -1,0 +1,497 @@
+#include "platform/mobiledevice/LibimobiledeviceBackend.h"
+
+#include "platform/mobiledevice/AfcReadLoop.h"
+#include "platform/mobiledevice/DeviceEventQueue.h"
+#include "platform/mobiledevice/PairRecord.h"
+
+#include <libimobiledevice/afc.h>
+#include <libimobiledevice/libimobiledevice.h>
+#include <libimobiledevice/lockdown.h>
+#include <libimobiledevice/notification_proxy.h>
+#include <usbmuxd.h>
+
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+constexpr const char* kLabel = "brevallo";
+constexpr const char* kNotifyService = "com.apple.mobile.notification_proxy";
+constexpr int kStaleHandle = -1;
+constexpr afc_result_t kAfcStale = AFC_E_SERVICE_NOT_CONNECTED;
+
+struct IdeviceFree {
+    void operator()(std::remove_pointer_t<idevice_t>* p) const { idevice_free(p); }
+};
+struct LockdownFree {
+    void operator()(std::remove_pointer_t<lockdownd_client_t>* p) const { lockdownd_client_free(p); }
+};
+struct DescriptorFree {
+    void operator()(std::remove_pointer_t<lockdownd_service_descriptor_t>* p) const
+    {
+        lockdownd_service_descriptor_free(p);
+    }
+};
+struct AfcFree {
+    void operator()(std::remove_pointer_t<afc_client_t>* p) const { afc_client_free(p); }
+};
+struct NpFree {
+    void operator()(std::remove_pointer_t<np_client_t>* p) const { np_client_free(p); }
+};
+
+template <typename Handle> Handle toHandle(uint64_t token)
+{
+    return reinterpret_cast<Handle>(static_cast<uintptr_t>(token));
+}
+
+template <typename Handle> uint64_t toToken(Handle handle)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
+}
+
+} // namespace
+
+// Members are freed in reverse order: the lockdown client before the device it talks through.
+struct LibimobiledeviceBackend::Device {
+    explicit Device(std::string id) : udid(std::move(id)) {}
+    const std::string udid;
+    std::mutex mutex; // guards the two below; the attach sequence runs on the GUI thread
+    std::unique_ptr<std::remove_pointer_t<idevice_t>, IdeviceFree> idevice;
+    std::unique_ptr<std::remove_pointer_t<lockdownd_client_t>, LockdownFree> lockdown;
+};
+
+struct LibimobiledeviceBackend::Service {
+    uint64_t deviceToken = 0;
+    std::string name;
+    std::shared_ptr<Device> device;
+    std::unique_ptr<std::remove_pointer_t<lockdownd_service_descriptor_t>, DescriptorFree> descriptor;
+    std::unique_ptr<std::remove_pointer_t<np_client_t>, NpFree> notifier;
+};
+
+struct LibimobiledeviceBackend::Afc {
+    uint64_t deviceToken = 0;
+    std::shared_ptr<Device> device;
+    std::unique_ptr<std::remove_pointer_t<afc_client_t>, AfcFree> client;
+};
+
+// A NULL-terminated list from AFC: directory entries, or key, value pairs.
+struct LibimobiledeviceBackend::List {
+    explicit List(char** list) : items(list) {}
+    ~List() { afc_dictionary_free(items); }
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+    char** items;
+    size_t next = 0;
+};
+
+LibimobiledeviceBackend::LibimobiledeviceBackend() : m_events(std::make_shared<DeviceEventQueue>())
+{
+}
+
+LibimobiledeviceBackend::~LibimobiledeviceBackend()
+{
+    // After this returns libusbmuxd calls us no more; work already queued dies with m_events.
+    if (m_subscription != nullptr)
+        usbmuxd_events_unsubscribe(static_cast<usbmuxd_subscription_context_t>(m_subscription));
+}
+
+mach_error_t LibimobiledeviceBackend::notificationSubscribe(am_device_notification_callback callback, void* context,
+                                                            am_device_notification** subscription)
+{
+    m_events->subscribe(callback, context);
+    if (m_subscription == nullptr) {
+        usbmuxd_subscription_context_t usbmuxContext = nullptr;
+        auto forward = [](const usbmuxd_event_t* event, void* self) {
+            LibimobiledeviceBackend::onUsbmuxEvent(event, self);
+        };
+        const int result = usbmuxd_events_subscribe(&usbmuxContext, forward, this);
+        if (result != 0)
+            return result;
+        m_subscription = usbmuxContext;
+    }
+    if (subscription != nullptr)
+        *subscription = static_cast<am_device_notification*>(m_subscription);
+    return 0;
+}
+
+// libusbmuxd's monitor thread, holding its mutex: copy the event (its texts live on that thread's stack) and
+// hand it over; no device call may be made here.
+void LibimobiledeviceBackend::onUsbmuxEvent(const void* rawEvent, void* rawSelf)
+{
+    const auto* event = static_cast<const usbmuxd_event_t*>(rawEvent);
+    auto* self = static_cast<LibimobiledeviceBackend*>(rawSelf);
+    UsbmuxEvent copy{event->event, event->device.handle,
+                     std::string(event->device.udid, strnlen(event->device.udid, sizeof(event->device.udid)))};
+    self->m_events->post([self, copy] { self->handleEvent(copy); });
+}
+
+void LibimobiledeviceBackend::handleEvent(UsbmuxEvent event)
+{
+    const UsbmuxEventFilter::Outcome outcome = m_filter.onEvent(event.event, event.handle, event.udid);
+    if (outcome == UsbmuxEventFilter::Outcome::None)
+        return;
+    uint64_t token = 0;
+    {
+        std::lock_guard guard(m_mutex);
+        auto known = m_tokenByUdid.find(event.udid);
+        if (known != m_tokenByUdid.end())
+            token = known->second;
+    }
+    if (outcome == UsbmuxEventFilter::Outcome::Detached) {
+        m_events->deliver(toHandle<am_device*>(token), ADNCI_MSG_DISCONNECTED);
+        releaseDevice(token);
+        std::lock_guard guard(m_mutex);
+        m_tokenByUdid.erase(event.udid);
+        return;
+    }
+    releaseDevice(token);
+    {
+        std::lock_guard guard(m_mutex);
+        token = nextToken();
+        m_tokenByUdid[event.udid] = token;
+        m_devices[token] = std::make_shared<Device>(event.udid);
+    }
+    m_events->deliver(toHandle<am_device*>(token), ADNCI_MSG_CONNECTED);
+}
+
+// Drops every handle of a device; the objects die once no call is using them, clients before the device.
+void LibimobiledeviceBackend::releaseDevice(uint64_t token)
+{
+    if (token == 0)
+        return;
+    // Declared before the guard, so the objects are freed after it: freeing may talk to the phone.
+    std::vector<std::shared_ptr<void>> dying;
+    std::lock_guard guard(m_mutex);
+    for (auto it = m_afcs.begin(); it != m_afcs.end();) {
+        if (it->second->deviceToken == token) {
+            dying.push_back(it->second);
+            it = m_afcs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_services.begin(); it != m_services.end();) {
+        if (it->second->deviceToken == token) {
+            dying.push_back(it->second);
+            it = m_services.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto device = m_devices.find(token);
+    if (device != m_devices.end()) {
+        dying.push_back(device->second);
+        m_devices.erase(device);
+    }
+}
+
+std::shared_ptr<LibimobiledeviceBackend::Device> LibimobiledeviceBackend::device(am_device* handle)
+{
+    std::lock_guard guard(m_mutex);
+    auto it = m_devices.find(toToken(handle));
+    return it == m_devices.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<LibimobiledeviceBackend::Service> LibimobiledeviceBackend::service(service_conn_t handle)
+{
+    std::lock_guard guard(m_mutex);
+    auto it = m_services.find(handle);
+    return it == m_services.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<LibimobiledeviceBackend::Afc> LibimobiledeviceBackend::afc(afc_connection* handle)
+{
+    std::lock_guard guard(m_mutex);
+    auto it = m_afcs.find(toToken(handle));
+    return it == m_afcs.end() ? nullptr : it->second;
+}
+
+mach_error_t LibimobiledeviceBackend::deviceConnect(am_device* handle)
+{
+    auto dev = device(handle);
+    if (!dev)
+        return kStaleHandle;
+    std::lock_guard guard(dev->mutex);
+    if (!dev->idevice) {
+        idevice_t idevice = nullptr;
+        const idevice_error_t result = idevice_new_with_options(
+            &idevice, dev->udid.c_str(), static_cast<idevice_options>(IDEVICE_LOOKUP_USBMUX | IDEVICE_LOOKUP_NETWORK));
+        if (result != IDEVICE_E_SUCCESS)
+            return result;
+        dev->idevice.reset(idevice);
+    }
+    lockdownd_client_t client = nullptr;
+    const lockdownd_error_t result = lockdownd_client_new(dev->idevice.get(), &client, kLabel);
+    if (result != LOCKDOWN_E_SUCCESS)
+        return result;
+    dev->lockdown.reset(client);
+    return 0;
+}
+
+int LibimobiledeviceBackend::deviceIsPaired(am_device* handle)
+{
+    auto dev = device(handle);
+    return dev && PairRecord::existsFor(dev->udid) ? 1 : 0;
+}
+
+mach_error_t LibimobiledeviceBackend::deviceValidatePairing(am_device* handle)
+{
+    auto dev = device(handle);
+    if (!dev)
+        return kStaleHandle;
+    std::lock_guard guard(dev->mutex);
+    if (!dev->lockdown)
+        return LOCKDOWN_E_INVALID_ARG;
+    return lockdownd_validate_pair(dev->lockdown.get(), nullptr);
+}
+
+mach_error_t LibimobiledeviceBackend::deviceStartSession(am_device* handle)
+{
+    auto dev = device(handle);
+    if (!dev)
+        return kStaleHandle;
+    std::lock_guard guard(dev->mutex);
+    if (!dev->idevice)
+        return LOCKDOWN_E_INVALID_ARG;
+    // The handshake would start pairing (the phone's Trust dialog) without a record; we never start it.
+    if (!PairRecord::existsFor(dev->udid))
+        return LOCKDOWN_E_INVALID_HOST_ID;
+    lockdownd_client_t client = nullptr;
+    const lockdownd_error_t result = lockdownd_client_new_with_handshake(dev->idevice.get(), &client, kLabel);
+    if (result != LOCKDOWN_E_SUCCESS)
+        return result;
+    dev->lockdown.reset(client);
+    return 0;
+}
+
+mach_error_t LibimobiledeviceBackend::deviceStartService(am_device* handle, const char* serviceName,
+                                                         service_conn_t* out)
+{
+    auto dev = device(handle);
+    if (!dev)
+        return kStaleHandle;
+    auto started = std::make_shared<Service>();
+    {
+        std::lock_guard guard(dev->mutex);
+        if (!dev->lockdown)
+            return LOCKDOWN_E_INVALID_ARG;
+        lockdownd_service_descriptor_t descriptor = nullptr;
+        const lockdownd_error_t result = lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
+        if (result != LOCKDOWN_E_SUCCESS)
+            return result;
+        started->descriptor.reset(descriptor);
+        // The proxy's port waits for us only briefly: connect now, post later.
+        if (std::strcmp(serviceName, kNotifyService) == 0) {
+            np_client_t notifier = nullptr;
+            const np_error_t npResult = np_client_new(dev->idevice.get(), descriptor, &notifier);
+            if (npResult != NP_E_SUCCESS)
+                return npResult;
+            started->notifier.reset(notifier);
+        }
+    }
+    started->deviceToken = toToken(handle);
+    started->name = serviceName;
+    started->device = dev;
+    std::lock_guard guard(m_mutex);
+    if (m_devices.count(started->deviceToken) == 0)
+        return kStaleHandle;
+    const uint64_t token = nextToken();
+    m_services[token] = started;
+    *out = static_cast<service_conn_t>(token);
+    return 0;
+}
+
+afc_result_t LibimobiledeviceBackend::connectionOpen(service_conn_t handle, afc_connection** connection)
+{
+    auto svc = service(handle);
+    if (!svc || svc->notifier)
+        return kAfcStale;
+    auto opened = std::make_shared<Afc>();
+    {
+        std::lock_guard guard(svc->device->mutex);
+        afc_client_t client = nullptr;
+        const afc_error_t result = afc_client_new(svc->device->idevice.get(), svc->descriptor.get(), &client);
+        if (result != AFC_E_SUCCESS)
+            return result;
+        opened->client.reset(client);
+    }
+    opened->deviceToken = svc->deviceToken;
+    opened->device = svc->device;
+    std::lock_guard guard(m_mutex);
+    if (m_devices.count(opened->deviceToken) == 0)
+        return kAfcStale;
+    const uint64_t token = nextToken();
+    m_afcs[token] = opened;
+    *connection = toHandle<afc_connection*>(token);
+    return 0;
+}
+
+afc_result_t LibimobiledeviceBackend::directoryOpen(afc_connection* connection, const char* path,
+                                                    afc_directory** directory)
+{
+    auto conn = afc(connection);
+    if (!conn)
+        return kAfcStale;
+    char** entries = nullptr;
+    const afc_error_t result = afc_read_directory(conn->client.get(), path, &entries);
+    if (result != AFC_E_SUCCESS)
+        return result;
+    auto list = std::make_shared<List>(entries);
+    std::lock_guard guard(m_mutex);
+    const uint64_t token = nextToken();
+    m_lists[token] = list;
+    *directory = toHandle<afc_directory*>(token);
+    return 0;
+}
+
+afc_result_t LibimobiledeviceBackend::directoryClose(afc_connection*, afc_directory* directory)
+{
+    std::shared_ptr<List> list;
+    std::lock_guard guard(m_mutex);
+    auto it = m_lists.find(toToken(directory));
+    if (it == m_lists.end())
+        return AFC_E_INVALID_ARG;
+    list = std::move(it->second);
+    m_lists.erase(it);
+    return 0;
+}
+
+afc_result_t LibimobiledeviceBackend::directoryCreate(afc_connection* connection, const char* path)
+{
+    auto conn = afc(connection);
+    return conn ? afc_make_directory(conn->client.get(), path) : kAfcStale;
+}
+
+afc_result_t LibimobiledeviceBackend::removePath(afc_connection* connection, const char* path)
+{
+    auto conn = afc(connection);
+    return conn ? afc_remove_path(conn->client.get(), path) : kAfcStale;
+}
+
+afc_result_t LibimobiledeviceBackend::renamePath(afc_connection* connection, const char* from, const char* to)
+{
+    auto conn = afc(connection);
+    return conn ? afc_rename_path(conn->client.get(), from, to) : kAfcStale;
+}
+
+afc_result_t LibimobiledeviceBackend::fileRefOpen(afc_connection* connection, const char* path, uint64_t mode,
+                                                  afc_file_ref* ref)
+{
+    auto conn = afc(connection);
+    if (!conn)
+        return kAfcStale;
+    uint64_t handle = 0;
+    const afc_error_t result = afc_file_open(conn->client.get(), path, static_cast<afc_file_mode_t>(mode), &handle);
+    if (result != AFC_E_SUCCESS)
+        return result;
+    *ref = handle;
+    return 0;
+}
+
+afc_result_t LibimobiledeviceBackend::fileRefRead(afc_connection* connection, afc_file_ref ref, void* buffer,
+                                                  uint32_t* length)
+{
+    auto conn = afc(connection);
+    if (!conn)
+        return kAfcStale;
+    auto readChunk = [&](char* into, uint32_t wanted, uint32_t* got) {
+        return static_cast<int>(afc_file_read(conn->client.get(), ref, into, wanted, got));
+    };
+    return AfcReadLoop::readAll(readChunk, buffer, length);
+}
+
+afc_result_t LibimobiledeviceBackend::fileRefWrite(afc_connection* connection, afc_file_ref ref, const void* buffer,
+                                                   uint32_t length)
+{
+    auto conn = afc(connection);
+    if (!conn)
+        return kAfcStale;
+    const char* bytes = static_cast<const char*>(buffer);
+    uint32_t total = 0;
+    while (total < length) {
+        uint32_t written = 0;
+        const afc_error_t result = afc_file_write(conn->client.get(), ref, bytes + total, length - total, &written);
+        if (result != AFC_E_SUCCESS)
+            return result;
+        if (written == 0)
+            return AFC_E_WRITE_ERROR;
+        total += written;
+    }
+    return 0;
+}
+
+afc_result_t LibimobiledeviceBackend::fileRefClose(afc_connection* connection, afc_file_ref ref)
+{
+    auto conn = afc(connection);
+    return conn ? afc_file_close(conn->client.get(), ref) : kAfcStale;
+}
+
+afc_result_t LibimobiledeviceBackend::fileRefLock(afc_connection* connection, afc_file_ref ref)
+{
+    auto conn = afc(connection);
+    return conn ? afc_file_lock(conn->client.get(), ref, AFC_LOCK_EX) : kAfcStale;
+}
+
+afc_result_t LibimobiledeviceBackend::fileRefUnlock(afc_connection* connection, afc_file_ref ref)
+{
+    auto conn = afc(connection);
+    return conn ? afc_file_lock(conn->client.get(), ref, AFC_LOCK_UN) : kAfcStale;
+}
+
+afc_result_t LibimobiledeviceBackend::fileInfoOpen(afc_connection* connection, const char* path, afc_dictionary** info)
+{
+    auto conn = afc(connection);
+    if (!conn)
+        return kAfcStale;
+    char** pairs = nullptr;
+    const afc_error_t result = afc_get_file_info(conn->client.get(), path, &pairs);
+    if (result != AFC_E_SUCCESS)
+        return result;
+    if (pairs == nullptr)
+        return AFC_E_OBJECT_NOT_FOUND;
+    auto list = std::make_shared<List>(pairs);
+    std::lock_guard guard(m_mutex);
+    const uint64_t token = nextToken();
+    m_lists[token] = list;
+    *info = toHandle<afc_dictionary*>(token);
+    return 0;
+}
+
+afc_result_t LibimobiledeviceBackend::keyValueRead(afc_dictionary* info, const char** key, const char** value)
+{
+    std::lock_guard guard(m_mutex);
+    auto it = m_lists.find(toToken(info));
+    if (it == m_lists.end())
+        return AFC_E_INVALID_ARG;
+    List& list = *it->second;
+    if (list.items[list.next] == nullptr || list.items[list.next + 1] == nullptr) {
+        *key = nullptr;
+        *value = nullptr;
+        return 0;
+    }
+    *key = list.items[list.next];
+    *value = list.items[list.next + 1];
+    list.next += 2;
+    return 0;
+}
+
+afc_result_t LibimobiledeviceBackend::keyValueClose(afc_dictionary* info)
+{
+    std::shared_ptr<List> list;
+    std::lock_guard guard(m_mutex);
+    auto it = m_lists.find(toToken(info));
+    if (it == m_lists.end())
+        return AFC_E_INVALID_ARG;
+    list = std::move(it->second);
+    m_lists.erase(it);
+    return 0;
+}
+
+mach_error_t LibimobiledeviceBackend::postNotification(service_conn_t notifyService, const char* name)
+{
+    auto svc = service(notifyService);
+    if (!svc || !svc->notifier)
+        return kStaleHandle;
+    return np_post_notification(svc->notifier.get(), name);
+}

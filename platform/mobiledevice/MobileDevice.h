@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// The phone framework's functions, as the device layer calls them. Every handle is an opaque token that the
+// backend looks up; nothing ever dereferences one, so a stale handle (after a detach) is simply answered with an
+// error. Results are 0 for success, except AMDeviceIsPaired (non-zero: paired).
+struct am_device;
+struct am_device_notification;
+struct afc_connection;
+struct afc_directory;
+struct afc_dictionary;
+
+using service_conn_t = uint32_t;
+using afc_file_ref = uint64_t;
+using mach_error_t = int;
+using afc_result_t = int;
+
+constexpr uint32_t ADNCI_MSG_CONNECTED = 1;
+constexpr uint32_t ADNCI_MSG_DISCONNECTED = 2;
+
+struct am_device_notification_callback_info {
+    am_device* dev = nullptr;
+    uint32_t msg = 0;
+};
+
+using am_device_notification_callback = void (*)(am_device_notification_callback_info* info, void* context);
+
+// The callback always runs on the GUI thread, whatever thread the platform learnt of the event on.
+mach_error_t AMDeviceNotificationSubscribe(am_device_notification_callback callback, unsigned int unused0,
+                                           unsigned int unused1, void* context, am_device_notification** subscription);
+mach_error_t AMDeviceConnect(am_device* device);
+// Only looks at the pair record; never starts pairing.
+int AMDeviceIsPaired(am_device* device);
+mach_error_t AMDeviceValidatePairing(am_device* device);
+mach_error_t AMDeviceStartSession(am_device* device);
+mach_error_t AMDeviceStartService(am_device* device, const char* serviceName, service_conn_t* handle,
+                                  unsigned int* unknown);
+afc_result_t AFCConnectionOpen(service_conn_t handle, unsigned int ioTimeout, afc_connection** connection);
+
+afc_result_t AFCDirectoryOpen(afc_connection* connection, const char* path, afc_directory** directory);
+afc_result_t AFCDirectoryClose(afc_connection* connection, afc_directory* directory);
+afc_result_t AFCDirectoryCreate(afc_connection* connection, const char* path);
+afc_result_t AFCRemovePath(afc_connection* connection, const char* path);
+// Replaces `to` when it exists, in one step on the phone.
+afc_result_t AFCRenamePath(afc_connection* connection, const char* from, const char* to);
+// Modes: 1 read; 2 read-write, created when missing; 3 write, created when missing, truncated.
+afc_result_t AFCFileRefOpen(afc_connection* connection, const char* path, uint64_t mode, afc_file_ref* ref);
+// Reads until `*length` bytes arrived or the file ended; `*length` returns the bytes read.
+afc_result_t AFCFileRefRead(afc_connection* connection, afc_file_ref ref, void* buffer, uint32_t* length);
+afc_result_t AFCFileRefWrite(afc_connection* connection, afc_file_ref ref, const void* buffer, uint32_t length);
+afc_result_t AFCFileRefClose(afc_connection* connection, afc_file_ref ref);
+// Exclusive and non-blocking: a busy lock answers at once with an error.
+afc_result_t AFCFileRefLock(afc_connection* connection, afc_file_ref ref);
+afc_result_t AFCFileRefUnlock(afc_connection* connection, afc_file_ref ref);
+afc_result_t AFCFileInfoOpen(afc_connection* connection, const char* path, afc_dictionary** info);
+// 0 with the next pair; at the end 0 with both texts null. The texts live until AFCKeyValueClose.
+afc_result_t AFCKeyValueRead(afc_dictionary* info, const char** key, const char** value);
+afc_result_t AFCKeyValueClose(afc_dictionary* info);
+mach_error_t AMDPostNotification(service_conn_t notifyService, const char* name, const char* userInfo);
+
+class PhoneBackend;
+
+namespace MobileDevice {
+
+// The backend every function above goes to. Without one chosen, the first call picks libimobiledevice.
+void setBackend(std::shared_ptr<PhoneBackend> backend);
+std::shared_ptr<PhoneBackend> backend();
+void useLibimobiledevice();
+// A simulated phone whose file area is the folder `dir` (made when missing), attached from the start.
+bool useSimulatedPhone(const QString& dir);
+
+// Device events handed to subscribers so far, in this process; lets a caller wait for a delivery.
+uint64_t deliveredEventCount();
+
+} // namespace MobileDevice

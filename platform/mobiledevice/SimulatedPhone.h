@@ -1,0 +1,149 @@
+#pragma once
+
+#include "platform/mobiledevice/PhoneBackend.h"
+
+#include <QFile>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class DeviceEventQueue;
+
+// A phone kept on this computer: its AFC file area is a folder, its services, sync lock file and notification
+// proxy answer like a phone's, and switches make any step fail. Events reach the subscribers on the GUI thread,
+// as a real phone's do. Thread-safe: the upload thread and the GUI thread may call it at once.
+class SimulatedPhone : public PhoneBackend
+{
+public:
+    static constexpr int Always = -1;
+
+    struct Call {
+        QString function;
+        QString argument;
+        int result = 0;
+    };
+
+    explicit SimulatedPhone(const QString& root);
+    ~SimulatedPhone() override;
+
+    QString root() const;
+    // The folder on this computer that holds a device path (no check that it exists).
+    QString localPath(const QString& devicePath) const;
+
+    // Plugging in gives fresh handles; pulling out makes every handle stale. Both announce to subscribers.
+    void attach();
+    void detach();
+    // An event of any kind for the current device handle.
+    void sendEvent(uint32_t kind);
+    bool isAttached() const;
+
+    // Faults. `function` is a framework function's name ("AFCFileRefWrite"); it fails `times` more calls.
+    void setPaired(bool paired);
+    void failCall(const QString& function, int times = Always);
+    void failStartService(const QString& service, int times = Always);
+    void setLockBusy(int tries);
+    // Each read answers at most this many bytes (0: no cap), as a file that shrank would.
+    void setReadCap(uint32_t bytes);
+    void setOmitSizeAttribute(bool omit);
+    // The number-th device call from now detaches the phone and fails.
+    void detachAtCall(int number);
+    void clearFaults();
+
+    // Records: every device call with its result; what the phone accepted, in order.
+    std::vector<Call> calls() const;
+    // "AMDPostNotification <name>", "AFCFileRefOpen <path>", "AFCFileRefLock", "AFCFileRefUnlock",
+    // "AFCFileRefClose <path>", "AFCFileRefWrite <path>", "AFCRenamePath <to>", ... for calls that succeeded.
+    QStringList journal() const;
+    QStringList notifications() const;
+    // "AFCFileRefLock <result>" and "AFCFileRefUnlock <result>" for every call, in order.
+    QStringList lockCalls() const;
+    int callCount() const;
+    void clearRecords();
+
+    mach_error_t notificationSubscribe(am_device_notification_callback callback, void* context,
+                                       am_device_notification** subscription) override;
+    mach_error_t deviceConnect(am_device* device) override;
+    int deviceIsPaired(am_device* device) override;
+    mach_error_t deviceValidatePairing(am_device* device) override;
+    mach_error_t deviceStartSession(am_device* device) override;
+    mach_error_t deviceStartService(am_device* device, const char* serviceName, service_conn_t* handle) override;
+    afc_result_t connectionOpen(service_conn_t handle, afc_connection** connection) override;
+    afc_result_t directoryOpen(afc_connection* connection, const char* path, afc_directory** directory) override;
+    afc_result_t directoryClose(afc_connection* connection, afc_directory* directory) override;
+    afc_result_t directoryCreate(afc_connection* connection, const char* path) override;
+    afc_result_t removePath(afc_connection* connection, const char* path) override;
+    afc_result_t renamePath(afc_connection* connection, const char* from, const char* to) override;
+    afc_result_t fileRefOpen(afc_connection* connection, const char* path, uint64_t mode, afc_file_ref* ref) override;
+    afc_result_t fileRefRead(afc_connection* connection, afc_file_ref ref, void* buffer, uint32_t* length) override;
+    afc_result_t fileRefWrite(afc_connection* connection, afc_file_ref ref, const void* buffer,
+                              uint32_t length) override;
+    afc_result_t fileRefClose(afc_connection* connection, afc_file_ref ref) override;
+    afc_result_t fileRefLock(afc_connection* connection, afc_file_ref ref) override;
+    afc_result_t fileRefUnlock(afc_connection* connection, afc_file_ref ref) override;
+    afc_result_t fileInfoOpen(afc_connection* connection, const char* path, afc_dictionary** info) override;
+    afc_result_t keyValueRead(afc_dictionary* info, const char** key, const char** value) override;
+    afc_result_t keyValueClose(afc_dictionary* info) override;
+    mach_error_t postNotification(service_conn_t notifyService, const char* name) override;
+
+private:
+    struct DeviceState {
+        bool connected = false;
+        bool session = false;
+    };
+    struct Service {
+        int generation = 0;
+        QString name;
+    };
+    struct OpenFile {
+        int generation = 0;
+        QString devicePath;
+        uint64_t mode = 0;
+        std::unique_ptr<QFile> file;
+    };
+    struct Info {
+        std::vector<std::pair<QByteArray, QByteArray>> pairs;
+        size_t next = 0;
+    };
+
+    int enter(const char* function, const QString& argument);
+    int record(const char* function, const QString& argument, int result);
+    bool deviceValid(am_device* device) const;
+    bool connectionValid(afc_connection* connection) const;
+    OpenFile* openFile(afc_connection* connection, afc_file_ref ref);
+    bool mapPath(const char* devicePath, QString* local) const;
+    void detachLocked();
+    uint64_t nextToken() { return ++m_lastToken; }
+
+    const QString m_root;
+    std::shared_ptr<DeviceEventQueue> m_events;
+    mutable std::mutex m_mutex; // guards everything below; taken by whichever thread calls in
+
+    bool m_attached = false;
+    int m_generation = 0;
+    uint64_t m_lastToken = 0;
+    am_device* m_device = nullptr;
+    std::map<am_device*, DeviceState> m_devices;
+    std::map<service_conn_t, Service> m_services;
+    std::map<afc_connection*, int> m_connections;
+    std::map<afc_file_ref, OpenFile> m_files;
+    std::map<afc_directory*, int> m_directories;
+    std::map<afc_dictionary*, Info> m_infos;
+
+    bool m_paired = true;
+    QHash<QString, int> m_failures;
+    QHash<QString, int> m_serviceFailures;
+    int m_lockBusy = 0;
+    uint32_t m_readCap = 0;
+    bool m_omitSize = false;
+    int m_detachCountdown = 0;
+
+    std::vector<Call> m_calls;
+    QStringList m_journal;
+    QStringList m_notifications;
+    QStringList m_lockCalls;
+};

@@ -1,0 +1,38 @@
+#include "platform/mobiledevice/UsbmuxEventFilter.h"
+
+UsbmuxEventFilter::Outcome UsbmuxEventFilter::onEvent(int event, uint32_t muxHandle, std::string& udid)
+{
+    if (event == Add) {
+        if (udid.empty())
+            return Outcome::None;
+        std::set<uint32_t>& handles = m_handlesByUdid[udid];
+        const bool first = handles.empty();
+        handles.insert(muxHandle);
+        m_udidByHandle[muxHandle] = udid;
+        return first ? Outcome::Attached : Outcome::None;
+    }
+    if (event == Remove) {
+        auto known = m_udidByHandle.find(muxHandle);
+        if (known == m_udidByHandle.end())
+            return Outcome::None;
+        udid = known->second;
+        m_udidByHandle.erase(known);
+        std::set<uint32_t>& handles = m_handlesByUdid[udid];
+        handles.erase(muxHandle);
+        if (!handles.empty())
+            return Outcome::None;
+        m_handlesByUdid.erase(udid);
+        return Outcome::Detached;
+    }
+    if (event == Paired) {
+        if (udid.empty()) {
+            auto known = m_udidByHandle.find(muxHandle);
+            if (known == m_udidByHandle.end())
+                return Outcome::None;
+            udid = known->second;
+        }
+        auto handles = m_handlesByUdid.find(udid);
+        return handles != m_handlesByUdid.end() && !handles->second.empty() ? Outcome::Attached : Outcome::None;
+    }
+    return Outcome::None;
+}
