@@ -39,8 +39,8 @@ bool makeTone(const QString& path, double seconds, int sampleRate, int channels,
 
 QString probe(const QString& path, const QString& entries)
 {
-    const ToolResult r = runTool("ffprobe", {"-v", "error", "-show_entries", entries, "-of",
-                                             "default=noprint_wrappers=1", path});
+    const ToolResult r =
+        runTool("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "default=noprint_wrappers=1", path});
     return r.exitCode == 0 ? r.out : QString();
 }
 
