@@ -1,0 +1,252 @@
+#include "platform/media/AacFileWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brevallo::media {
+namespace {
+
+constexpr int kFallbackRate = 44100;
+
+const AVCodec* aacEncoder()
+{
+    return avcodec_find_encoder_by_name("aac");
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A fresh hidden file beside the output, so the final rename stays within one file system. Made with
+// O_EXCL and mode 0666, so the finished file gets the user's usual permissions.
+std::string makeTempFile(const std::string& path)
+{
+    const std::string stem = folderOf(path) + "/." + nameOf(path) + ".";
+    std::random_device random;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x.part", random());
+        const std::string candidate = stem + suffix;
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+bool syncFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+} // namespace
+
+void AacFileWriter::OutputContextDeleter::operator()(AVFormatContext* context) const
+{
+    avio_closep(&context->pb);
+    avformat_free_context(context);
+}
+
+int AacFileWriter::outputRate(int sourceRate)
+{
+    const AVCodec* codec = aacEncoder();
+    if (!codec || !codec->supported_samplerates)
+        return kFallbackRate;
+    for (const int* rate = codec->supported_samplerates; *rate; ++rate) {
+        if (*rate == sourceRate)
+            return sourceRate;
+    }
+    return kFallbackRate;
+}
+
+AacFileWriter::AacFileWriter(std::string path, bool overwrite, std::function<bool()> interrupted)
+    : m_path(std::move(path)), m_overwrite(overwrite), m_interrupted(std::move(interrupted)), m_frame(av_frame_alloc()),
+      m_packet(av_packet_alloc())
+{
+}
+
+AacFileWriter::~AacFileWriter()
+{
+    m_format.reset();
+    if (!m_finished && !m_tempPath.empty())
+        unlink(m_tempPath.c_str());
+}
+
+int AacFileWriter::interruptCallback(void* opaque)
+{
+    const auto* self = static_cast<const AacFileWriter*>(opaque);
+    return self->m_interrupted && self->m_interrupted() ? 1 : 0;
+}
+
+std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, bool overwrite, int sampleRate,
+                                                     int channels, const AVDictionary* tags,
+                                                     std::function<bool()> interrupted)
+{
+    std::unique_ptr<AacFileWriter> writer(new AacFileWriter(path, overwrite, std::move(interrupted)));
+    if (!writer->m_frame || !writer->m_packet || !writer->open(sampleRate, channels, tags))
+        return nullptr;
+    return writer;
+}
+
+bool AacFileWriter::openEncoder(int sampleRate, int channels)
+{
+    const AVCodec* codec = aacEncoder();
+    if (!codec)
+        return false;
+    m_encoder.reset(avcodec_alloc_context3(codec));
+    if (!m_encoder)
+        return false;
+    m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    m_encoder->sample_rate = sampleRate;
+    m_encoder->time_base = {1, sampleRate};
+    m_encoder->profile = FF_PROFILE_AAC_LOW;
+    av_channel_layout_default(&m_encoder->ch_layout, channels);
+    if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
+        m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(m_encoder.get(), codec, nullptr) < 0)
+        return false;
+    m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, m_encoder->frame_size * 4));
+    return m_fifo != nullptr;
+}
+
+bool AacFileWriter::open(int sampleRate, int channels, const AVDictionary* tags)
+{
+    m_tempPath = makeTempFile(m_path);
+    if (m_tempPath.empty())
+        return false;
+    AVFormatContext* raw = nullptr;
+    // The muxer is told the final name; only the file it writes into is the temporary one.
+    if (avformat_alloc_output_context2(&raw, nullptr, "ipod", m_path.c_str()) < 0 || !raw)
+        return false;
+    m_format.reset(raw);
+    if (!openEncoder(sampleRate, channels))
+        return false;
+    AVStream* stream = avformat_new_stream(raw, nullptr);
+    if (!stream || avcodec_parameters_from_context(stream->codecpar, m_encoder.get()) < 0)
+        return false;
+    stream->time_base = m_encoder->time_base;
+    for (const char* key : {"title", "artist", "album"}) {
+        if (const AVDictionaryEntry* tag = av_dict_get(tags, key, nullptr, 0))
+            av_dict_set(&raw->metadata, key, tag->value, 0);
+    }
+    const AVIOInterruptCB interrupt{&AacFileWriter::interruptCallback, this};
+    const std::string url = "file:" + m_tempPath;
+    if (avio_open2(&raw->pb, url.c_str(), AVIO_FLAG_WRITE, &interrupt, nullptr) < 0)
+        return false;
+    return avformat_write_header(raw, nullptr) >= 0;
+}
+
+bool AacFileWriter::write(const uint8_t* const* planes, int samples)
+{
+    if (samples <= 0)
+        return true;
+    void* const* data = reinterpret_cast<void* const*>(const_cast<uint8_t* const*>(planes));
+    if (av_audio_fifo_write(m_fifo.get(), const_cast<void**>(data), samples) < samples)
+        return false;
+    m_samplesIn += samples;
+    while (av_audio_fifo_size(m_fifo.get()) >= m_encoder->frame_size) {
+        if (!encode(m_encoder->frame_size))
+            return false;
+    }
+    return true;
+}
+
+bool AacFileWriter::encode(int samples)
+{
+    av_frame_unref(m_frame.get());
+    m_frame->nb_samples = samples;
+    m_frame->format = AV_SAMPLE_FMT_FLTP;
+    m_frame->sample_rate = m_encoder->sample_rate;
+    if (av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout) < 0 ||
+        av_frame_get_buffer(m_frame.get(), 0) < 0)
+        return false;
+    if (av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_frame->extended_data), samples) < samples)
+        return false;
+    // The encoder shifts these by its priming delay; the muxer records that shift as the track's edit list.
+    m_frame->pts = m_samplesEncoded;
+    m_samplesEncoded += samples;
+    if (avcodec_send_frame(m_encoder.get(), m_frame.get()) < 0)
+        return false;
+    return drain();
+}
+
+bool AacFileWriter::drain()
+{
+    for (;;) {
+        const int received = avcodec_receive_packet(m_encoder.get(), m_packet.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (received < 0)
+            return false;
+        av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_format->streams[0]->time_base);
+        m_packet->stream_index = 0;
+        if (av_interleaved_write_frame(m_format.get(), m_packet.get()) < 0)
+            return false;
+    }
+}
+
+bool AacFileWriter::finish()
+{
+    const int rest = av_audio_fifo_size(m_fifo.get());
+    if (rest > 0 && !encode(rest))
+        return false;
+    if (avcodec_send_frame(m_encoder.get(), nullptr) < 0 || !drain())
+        return false;
+    if (av_write_trailer(m_format.get()) < 0)
+        return false;
+    const bool written = m_format->pb && m_format->pb->error == 0 && avio_closep(&m_format->pb) == 0;
+    if (!written || !syncFile(m_tempPath))
+        return false;
+    return moveIntoPlace();
+}
+
+bool AacFileWriter::moveIntoPlace()
+{
+    if (m_overwrite) {
+        if (rename(m_tempPath.c_str(), m_path.c_str()) != 0)
+            return false;
+    } else if (!renameWithoutReplacing()) {
+        return false;
+    }
+    m_finished = true;
+    return true;
+}
+
+bool AacFileWriter::renameWithoutReplacing()
+{
+    if (renameat2(AT_FDCWD, m_tempPath.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without RENAME_NOREPLACE: link() refuses an existing name just as well.
+    if (link(m_tempPath.c_str(), m_path.c_str()) != 0)
+        return false;
+    unlink(m_tempPath.c_str());
+    return true;
+}
+
+} // namespace brevallo::media

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/media/AvHandles.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brevallo::media {
+
+// An AAC-LC .m4a (iPod-flavoured MP4) being written. It grows under a hidden temporary name in the output's
+// folder and takes the output's name only in finish(); until then, and after any failure, nothing stands at
+// the output path. Input is planar float samples. Used on one thread.
+class AacFileWriter
+{
+public:
+    // The source rate when the encoder takes it, else 44100.
+    static int outputRate(int sourceRate);
+    // `tags` supplies title, artist and album; `interrupted` aborts blocking writes.
+    static std::unique_ptr<AacFileWriter> create(const std::string& path, bool overwrite, int sampleRate, int channels,
+                                                 const AVDictionary* tags, std::function<bool()> interrupted);
+    ~AacFileWriter();
+    AacFileWriter(const AacFileWriter&) = delete;
+    AacFileWriter& operator=(const AacFileWriter&) = delete;
+
+    bool write(const uint8_t* const* planes, int samples);
+    // Encodes the rest, completes the file and renames it into place.
+    bool finish();
+    int64_t samplesWritten() const { return m_samplesIn; }
+
+private:
+    struct OutputContextDeleter {
+        void operator()(AVFormatContext* context) const;
+    };
+
+    AacFileWriter(std::string path, bool overwrite, std::function<bool()> interrupted);
+    static int interruptCallback(void* opaque);
+    bool open(int sampleRate, int channels, const AVDictionary* tags);
+    bool openEncoder(int sampleRate, int channels);
+    bool encode(int samples);
+    bool drain();
+    bool moveIntoPlace();
+    bool renameWithoutReplacing();
+
+    std::string m_path;
+    std::string m_tempPath;
+    bool m_overwrite;
+    bool m_finished = false;
+    std::function<bool()> m_interrupted;
+    std::unique_ptr<AVFormatContext, OutputContextDeleter> m_format;
+    CodecContextPtr m_encoder;
+    AudioFifoPtr m_fifo;
+    FramePtr m_frame;
+    PacketPtr m_packet;
+    int64_t m_samplesIn = 0;
+    int64_t m_samplesEncoded = 0;
+};
+
+} // namespace brevallo::media

@@ -1,0 +1,149 @@
+#include "platform/media/Conversion.h"
+
+#include "platform/media/AacFileWriter.h"
+#include "platform/media/AudioResampler.h"
+#include "platform/media/MediaSource.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace brevallo::media {
+namespace {
+
+constexpr int64_t kMicrosPerSecond = 1000000;
+// Timestamps this close to the running sample count are rounding, not a real jump.
+constexpr int kJitterDivisor = 50;
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {
+    };
+    struct stat second {
+    };
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Title, artist and album may sit on the container or, as in Ogg, on the audio stream.
+AVDictionary* collectTags(const MediaSource& source)
+{
+    AVDictionary* tags = nullptr;
+    av_dict_copy(&tags, source.stream().metadata, 0);
+    av_dict_copy(&tags, source.format().metadata, 0);
+    return tags;
+}
+
+} // namespace
+
+Conversion::Conversion(ConversionArguments arguments, MediaPositionCallback progress, std::function<bool()> stopped)
+    : m_arguments(std::move(arguments)), m_progress(progress), m_stopped(std::move(stopped))
+{
+}
+
+Conversion::Result Conversion::checkOutput() const
+{
+    struct stat info {
+    };
+    if (stat(m_arguments.output.c_str(), &info) != 0)
+        return Done;
+    if (!m_arguments.overwrite)
+        return OutputExists;
+    if (S_ISDIR(info.st_mode) || sameFile(m_arguments.input, m_arguments.output))
+        return OutputUnwritable;
+    return Done;
+}
+
+Conversion::Result Conversion::run()
+{
+    if (const Result output = checkOutput(); output != Done)
+        return output;
+    auto source = MediaSource::open(m_arguments.input, m_stopped);
+    if (!source)
+        return m_stopped() ? Stopped : InputUnreadable;
+    const AVCodecContext& decoder = source->decoder();
+    const int channels = std::min(decoder.ch_layout.nb_channels, 2);
+    m_outputRate = AacFileWriter::outputRate(decoder.sample_rate);
+    if (m_arguments.lengthUs)
+        m_outputLimit = av_rescale(*m_arguments.lengthUs, m_outputRate, kMicrosPerSecond);
+
+    AVDictionary* tags = collectTags(*source);
+    auto writer =
+        AacFileWriter::create(m_arguments.output, m_arguments.overwrite, m_outputRate, channels, tags, m_stopped);
+    av_dict_free(&tags);
+    if (!writer)
+        return m_stopped() ? Stopped : OutputUnwritable;
+    AudioResampler resampler(AV_SAMPLE_FMT_FLTP, m_outputRate, channels);
+    const Result result = transcode(*source, resampler, *writer);
+    if (result != Done)
+        return result;
+    if (writer->samplesWritten() == 0)
+        return NothingInRange;
+    if (!writer->finish())
+        return m_stopped() ? Stopped : OutputUnwritable;
+    report(*writer, true);
+    return Done;
+}
+
+Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& resampler, AacFileWriter& writer)
+{
+    const int64_t startUs = m_arguments.startUs;
+    const std::optional<int64_t> seekedTo = source.seek(startUs);
+    FramePtr frame(av_frame_alloc());
+    if (!frame)
+        return Failed;
+    std::optional<int64_t> expected;
+    for (;;) {
+        if (m_stopped())
+            return Stopped;
+        const MediaSource::Read read = source.next(frame.get());
+        if (read == MediaSource::Read::Interrupted)
+            return Stopped;
+        if (read == MediaSource::Read::Error)
+            return Failed;
+        if (read == MediaSource::Read::End)
+            break;
+        const int rate = frame->sample_rate;
+        const std::optional<int64_t> stamped = source.samplePosition(*frame);
+        int64_t position = expected.value_or(av_rescale(seekedTo.value_or(0), rate, kMicrosPerSecond));
+        if (stamped && (!expected || std::llabs(*stamped - *expected) > rate / kJitterDivisor))
+            position = *stamped;
+        expected = position + frame->nb_samples;
+
+        const int64_t first = av_rescale(startUs, rate, kMicrosPerSecond);
+        const int64_t last =
+            m_arguments.lengthUs ? av_rescale(startUs + *m_arguments.lengthUs, rate, kMicrosPerSecond) : INT64_MAX;
+        if (position >= last)
+            break;
+        const int64_t skip = std::clamp<int64_t>(first - position, 0, frame->nb_samples);
+        const int64_t keep = std::min<int64_t>(frame->nb_samples, last - position) - skip;
+        if (keep > 0 &&
+            (!resampler.convert(*frame, static_cast<int>(skip), static_cast<int>(keep)) || !deliver(resampler, writer)))
+            return m_stopped() ? Stopped : Failed;
+        av_frame_unref(frame.get());
+        report(writer, false);
+        if (writer.samplesWritten() >= m_outputLimit)
+            return Done;
+    }
+    if (!resampler.flush() || !deliver(resampler, writer))
+        return m_stopped() ? Stopped : Failed;
+    return Done;
+}
+
+bool Conversion::deliver(AudioResampler& resampler, AacFileWriter& writer)
+{
+    const int64_t room = m_outputLimit - writer.samplesWritten();
+    const int samples = static_cast<int>(std::min<int64_t>(resampler.samples(), room));
+    return writer.write(resampler.data(), samples);
+}
+
+void Conversion::report(const AacFileWriter& writer, bool always)
+{
+    // Five reports per second of output keeps a progress bar smooth without flooding the receiver.
+    const int64_t written = writer.samplesWritten();
+    if (!m_progress || (!always && written - m_reported < m_outputRate / 5))
+        return;
+    m_reported = written;
+    m_progress(static_cast<float>(static_cast<double>(written) / m_outputRate));
+}
+
+} // namespace brevallo::media

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "media/ffmpeg.h"
+#include "platform/media/ConversionArguments.h"
+
+#include <functional>
+
+namespace brevallo::media {
+
+class AacFileWriter;
+class AudioResampler;
+class MediaSource;
+
+// One cut of the best audio stream of a file into an AAC .m4a, run on the calling thread.
+class Conversion
+{
+public:
+    enum Result {
+        Done = 0,
+        BadArguments = -1,
+        InputUnreadable = -2,
+        OutputExists = -3,
+        OutputUnwritable = -4,
+        Failed = -5,
+        Stopped = -6,
+        NothingInRange = -7,
+    };
+
+    // `stopped` is polled between packets and inside blocking reads and writes.
+    Conversion(ConversionArguments arguments, MediaPositionCallback progress, std::function<bool()> stopped);
+    Result run();
+
+private:
+    Result checkOutput() const;
+    Result transcode(MediaSource& source, AudioResampler& resampler, AacFileWriter& writer);
+    bool deliver(AudioResampler& resampler, AacFileWriter& writer);
+    void report(const AacFileWriter& writer, bool always);
+
+    ConversionArguments m_arguments;
+    MediaPositionCallback m_progress;
+    std::function<bool()> m_stopped;
+    int64_t m_outputLimit = INT64_MAX;
+    int64_t m_reported = 0;
+    int m_outputRate = 0;
+};
+
+} // namespace brevallo::media

@@ -1,0 +1,165 @@
+#include "platform/media/MediaSource.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace brevallo::media {
+namespace {
+
+// Decoding restarts this far before a seek target, so the decoder's own warm-up (MP3 bit reservoir, AAC and
+// Opus overlap) is finished by the first sample that is kept.
+constexpr int64_t kPrerollUs = 200000;
+
+bool isAudioCarrier(const AVStream& stream)
+{
+    return stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+} // namespace
+
+MediaSource::MediaSource(std::function<bool()> interrupted)
+    : m_interrupted(std::move(interrupted)), m_packet(av_packet_alloc())
+{
+}
+
+int MediaSource::interruptCallback(void* opaque)
+{
+    const auto* self = static_cast<const MediaSource*>(opaque);
+    return self->m_interrupted && self->m_interrupted() ? 1 : 0;
+}
+
+void MediaSource::quietLogging()
+{
+    // Only errors reach the program's standard error; FFmpeg's chatter (encoder statistics) does not.
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, std::function<bool()> interrupted)
+{
+    quietLogging();
+    std::unique_ptr<MediaSource> source(new MediaSource(std::move(interrupted)));
+    if (!source->m_packet || !source->openContainer(path) || !source->openAudio())
+        return nullptr;
+    return source;
+}
+
+std::optional<int64_t> MediaSource::probeDurationUs(const std::string& path)
+{
+    quietLogging();
+    MediaSource source(nullptr);
+    if (!source.openContainer(path))
+        return std::nullopt;
+    return source.durationUs();
+}
+
+bool MediaSource::openContainer(const std::string& path)
+{
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return false;
+    raw->interrupt_callback = {&MediaSource::interruptCallback, this};
+    AVDictionary* options = nullptr;
+    // Only local files: a path is never read as a network address or another protocol.
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string url = "file:" + path;
+    const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return false;
+    m_format.reset(raw);
+    return avformat_find_stream_info(raw, nullptr) >= 0;
+}
+
+bool MediaSource::openAudio()
+{
+    AVFormatContext* raw = m_format.get();
+    const AVCodec* codec = nullptr;
+    m_streamIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (m_streamIndex < 0 || !codec || !isAudioCarrier(*raw->streams[m_streamIndex]))
+        return false;
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        if (static_cast<int>(i) != m_streamIndex)
+            raw->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    m_decoder.reset(avcodec_alloc_context3(codec));
+    if (!m_decoder)
+        return false;
+    const AVStream& audio = *raw->streams[m_streamIndex];
+    if (avcodec_parameters_to_context(m_decoder.get(), audio.codecpar) < 0)
+        return false;
+    m_decoder->pkt_timebase = audio.time_base;
+    if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
+        return false;
+    if (m_decoder->sample_rate <= 0 || m_decoder->ch_layout.nb_channels <= 0)
+        return false;
+    m_originUs = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
+    return true;
+}
+
+std::optional<int64_t> MediaSource::durationUs() const
+{
+    if (m_format->duration == AV_NOPTS_VALUE || m_format->duration <= 0)
+        return std::nullopt;
+    return m_format->duration;
+}
+
+std::optional<int64_t> MediaSource::seek(int64_t us)
+{
+    const int64_t target = std::max<int64_t>(us - kPrerollUs, 0);
+    if (target == 0 && !m_started)
+        return 0;
+    const int64_t ts = av_rescale_q(target + m_originUs, AV_TIME_BASE_Q, stream().time_base);
+    if (avformat_seek_file(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, 0) < 0 &&
+        avformat_seek_file(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, AVSEEK_FLAG_ANY) < 0)
+        return std::nullopt;
+    avcodec_flush_buffers(m_decoder.get());
+    m_draining = false;
+    m_started = true;
+    return target;
+}
+
+MediaSource::Read MediaSource::next(AVFrame* frame)
+{
+    m_started = true;
+    for (;;) {
+        const int received = avcodec_receive_frame(m_decoder.get(), frame);
+        if (received == 0)
+            return Read::Frame;
+        if (received == AVERROR_EOF)
+            return Read::End;
+        if (received != AVERROR(EAGAIN) && received != AVERROR_INVALIDDATA)
+            return Read::Error;
+        if (m_draining)
+            return Read::End;
+        const int read = av_read_frame(m_format.get(), m_packet.get());
+        if (read == AVERROR_EXIT || (read < 0 && m_interrupted && m_interrupted()))
+            return Read::Interrupted;
+        if (read < 0) {
+            // The end of the file, or a damaged tail: what was decoded so far stands.
+            m_draining = true;
+            avcodec_send_packet(m_decoder.get(), nullptr);
+            continue;
+        }
+        if (m_packet->stream_index == m_streamIndex) {
+            const int sent = avcodec_send_packet(m_decoder.get(), m_packet.get());
+            if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
+                av_packet_unref(m_packet.get());
+                return Read::Error;
+            }
+        }
+        av_packet_unref(m_packet.get());
+    }
+}
+
+std::optional<int64_t> MediaSource::samplePosition(const AVFrame& frame) const
+{
+    if (frame.best_effort_timestamp == AV_NOPTS_VALUE || frame.sample_rate <= 0)
+        return std::nullopt;
+    const AVRational rate{1, frame.sample_rate};
+    return av_rescale_q(frame.best_effort_timestamp, stream().time_base, rate) -
+           av_rescale_q(m_originUs, AV_TIME_BASE_Q, rate);
+}
+
+} // namespace brevallo::media

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/media/AvHandles.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace brevallo::media {
+
+// The best audio stream of one media file, opened for decoding. Times are microseconds from the file's start
+// (its first timestamp), the origin that ffprobe's and ffmpeg's -ss figures use. Used on one thread.
+class MediaSource
+{
+public:
+    enum class Read { Frame, End, Error, Interrupted };
+
+    // `interrupted` is polled inside blocking reads; returning true aborts them.
+    static std::unique_ptr<MediaSource> open(const std::string& path, std::function<bool()> interrupted);
+
+    // The container's duration as ffprobe reports it, read from headers and a short probe, not a full decode.
+    static std::optional<int64_t> probeDurationUs(const std::string& path);
+
+    // The container's duration, or nullopt when it has none.
+    std::optional<int64_t> durationUs() const;
+    const AVCodecContext& decoder() const { return *m_decoder; }
+    const AVFormatContext& format() const { return *m_format; }
+    const AVStream& stream() const { return *m_format->streams[m_streamIndex]; }
+
+    // Moves to the last point from which decoding yields every sample at and after `us`.
+    // Returns the time decoding restarts from (which is at or before `us`), or nullopt when it cannot seek.
+    std::optional<int64_t> seek(int64_t us);
+    Read next(AVFrame* frame);
+    // A decoded frame's first sample, counted at its own rate from the origin; nullopt without a timestamp.
+    std::optional<int64_t> samplePosition(const AVFrame& frame) const;
+
+private:
+    explicit MediaSource(std::function<bool()> interrupted);
+    static void quietLogging();
+    static int interruptCallback(void* opaque);
+    bool openContainer(const std::string& path);
+    bool openAudio();
+
+    std::function<bool()> m_interrupted;
+    InputContextPtr m_format;
+    CodecContextPtr m_decoder;
+    PacketPtr m_packet;
+    int m_streamIndex = -1;
+    int64_t m_originUs = 0;
+    bool m_draining = false;
+    bool m_started = false;
+};
+
+} // namespace brevallo::media

@@ -1,0 +1,254 @@
+#include "platform/media/PlaybackSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace brevallo::media {
+namespace {
+
+constexpr int64_t kMicrosPerSecond = 1000000;
+// A device period of about 25 ms keeps pause, seek and stop quick at every sample rate.
+constexpr int kPeriodsPerSecond = 40;
+constexpr Uint16 kMinPeriodFrames = 256;
+// How much decoded audio waits ahead of the device.
+constexpr int kQueueDivisor = 4;
+// Bounds a missed wake-up from the device thread, which never takes the wake mutex.
+constexpr auto kWakeInterval = std::chrono::milliseconds(10);
+
+// SDL's subsystem counting and device list are not guarded against two sessions overlapping.
+std::mutex g_sdlMutex;
+
+Uint16 periodFrames(int rate)
+{
+    Uint16 frames = kMinPeriodFrames;
+    while (frames * 2 <= rate / kPeriodsPerSecond)
+        frames = static_cast<Uint16>(frames * 2);
+    return frames;
+}
+
+} // namespace
+
+PlaybackSession::PlaybackSession(std::string path) : m_path(std::move(path)), m_frame(av_frame_alloc())
+{
+}
+
+PlaybackSession::~PlaybackSession()
+{
+    closeDevice();
+}
+
+bool PlaybackSession::open()
+{
+    if (!m_frame)
+        return false;
+    m_source = MediaSource::open(m_path, [this] { return m_stop.load(); });
+    if (!m_source)
+        return false;
+    m_durationUs = m_source->durationUs().value_or(0);
+    return openDevice();
+}
+
+bool PlaybackSession::openDevice()
+{
+    const std::lock_guard lock(g_sdlMutex);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    m_sdlStarted = true;
+    const AVCodecContext& decoder = m_source->decoder();
+    SDL_AudioSpec wanted{};
+    wanted.freq = decoder.sample_rate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = static_cast<Uint8>(std::min(decoder.ch_layout.nb_channels, 2));
+    wanted.samples = periodFrames(decoder.sample_rate);
+    wanted.callback = &PlaybackSession::fillCallback;
+    wanted.userdata = this;
+    const int changes =
+        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &m_spec, changes);
+    if (m_device == 0 || m_spec.freq <= 0 || m_spec.channels == 0)
+        return false;
+    m_frameBytes = sizeof(float) * m_spec.channels;
+    const size_t capacity = std::max<size_t>(m_spec.freq / kQueueDivisor, 4u * m_spec.samples);
+    m_queue = std::make_unique<SampleQueue>(capacity, m_frameBytes);
+    m_resampler = std::make_unique<AudioResampler>(AV_SAMPLE_FMT_FLT, m_spec.freq, m_spec.channels);
+    return true;
+}
+
+void PlaybackSession::closeDevice()
+{
+    const std::lock_guard lock(g_sdlMutex);
+    if (m_device != 0)
+        SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+    if (m_sdlStarted)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_sdlStarted = false;
+}
+
+void PlaybackSession::run()
+{
+    bool decoderDone = false;
+    m_queue->reset(0);
+    m_playing = true;
+    SDL_PauseAudioDevice(m_device, 0);
+    while (!m_stop) {
+        if (int64_t seek = m_pendingSeekUs.load(); seek >= 0) {
+            applySeek(seek);
+            decoderDone = false;
+            m_pendingSeekUs.compare_exchange_strong(seek, -1);
+        } else if (m_pendingOffset < m_pending.size()) {
+            if (!pushPending())
+                waitUntil(&PlaybackSession::hasRoom);
+        } else if (decoderDone) {
+            m_endOfInput = true;
+            waitUntil(&PlaybackSession::hasSeek);
+        } else {
+            decoderDone = !decodeMore();
+        }
+    }
+    m_playing = false;
+    closeDevice();
+}
+
+bool PlaybackSession::waitUntil(bool (PlaybackSession::*ready)() const)
+{
+    std::unique_lock lock(m_wakeMutex);
+    return m_wake.wait_for(lock, kWakeInterval, [&] { return m_stop || hasSeek() || (this->*ready)(); });
+}
+
+bool PlaybackSession::hasRoom() const
+{
+    return m_queue->freeFrames() >= m_spec.samples;
+}
+
+bool PlaybackSession::hasSeek() const
+{
+    return m_pendingSeekUs.load() >= 0;
+}
+
+void PlaybackSession::applySeek(int64_t us)
+{
+    m_source->seek(us);
+    m_resampler = std::make_unique<AudioResampler>(AV_SAMPLE_FMT_FLT, m_spec.freq, m_spec.channels);
+    m_pending.clear();
+    m_pendingOffset = 0;
+    m_expected.reset();
+    m_dropUntilUs = us;
+    m_endOfInput = false;
+    m_segmentStart = framesAt(us);
+    m_queue->reset(framesAt(us));
+}
+
+bool PlaybackSession::decodeMore()
+{
+    const MediaSource::Read read = m_source->next(m_frame.get());
+    if (read != MediaSource::Read::Frame) {
+        if (m_resampler->flush() && m_resampler->samples() > 0) {
+            const auto* bytes = m_resampler->data()[0];
+            m_pending.assign(bytes, bytes + m_resampler->samples() * m_frameBytes);
+            m_pendingOffset = 0;
+        }
+        return false;
+    }
+    const int rate = m_frame->sample_rate;
+    const std::optional<int64_t> stamped = m_source->samplePosition(*m_frame);
+    int64_t position = m_expected.value_or(stamped.value_or(0));
+    if (stamped && (!m_expected || std::llabs(*stamped - *m_expected) > rate / 50))
+        position = *stamped;
+    m_expected = position + m_frame->nb_samples;
+    const int64_t skip =
+        std::clamp<int64_t>(av_rescale(m_dropUntilUs, rate, kMicrosPerSecond) - position, 0, m_frame->nb_samples);
+    const int keep = m_frame->nb_samples - static_cast<int>(skip);
+    const bool converted = keep > 0 && m_resampler->convert(*m_frame, static_cast<int>(skip), keep);
+    av_frame_unref(m_frame.get());
+    if (converted) {
+        const auto* bytes = m_resampler->data()[0];
+        m_pending.assign(bytes, bytes + m_resampler->samples() * m_frameBytes);
+        m_pendingOffset = 0;
+    }
+    return true;
+}
+
+bool PlaybackSession::pushPending()
+{
+    const size_t frames = (m_pending.size() - m_pendingOffset) / m_frameBytes;
+    const size_t pushed = m_queue->push(m_pending.data() + m_pendingOffset, frames);
+    m_pendingOffset += pushed * m_frameBytes;
+    if (pushed < frames)
+        return false;
+    m_pending.clear();
+    m_pendingOffset = 0;
+    return true;
+}
+
+void SDLCALL PlaybackSession::fillCallback(void* self, Uint8* out, int bytes)
+{
+    static_cast<PlaybackSession*>(self)->fillDevice(out, bytes);
+}
+
+void PlaybackSession::fillDevice(Uint8* out, int bytes)
+{
+    const size_t frames = static_cast<size_t>(bytes) / m_frameBytes;
+    if (m_paused || hasSeek()) {
+        std::memset(out, m_spec.silence, static_cast<size_t>(bytes));
+        return;
+    }
+    int64_t position = 0;
+    const size_t got = m_queue->pop(out, frames, position);
+    std::memset(out + got * m_frameBytes, m_spec.silence, static_cast<size_t>(bytes) - got * m_frameBytes);
+    const int64_t duration = m_durationUs;
+    if (got > 0) {
+        // What the device still holds (about two periods) has not been heard yet.
+        const int64_t heard = std::max<int64_t>(position - 2 * m_spec.samples, m_segmentStart);
+        m_heardUs = duration > 0 ? std::min(usAt(heard), duration) : usAt(heard);
+    } else if (m_endOfInput) {
+        m_heardUs = duration > 0 ? duration : usAt(position);
+    }
+    m_wake.notify_one();
+}
+
+void PlaybackSession::requestStop()
+{
+    m_stop = true;
+    const std::lock_guard lock(m_wakeMutex);
+    m_wake.notify_all();
+}
+
+void PlaybackSession::togglePause()
+{
+    m_paused.fetch_xor(1);
+}
+
+void PlaybackSession::requestSeek(double percent)
+{
+    const int64_t duration = m_durationUs;
+    if (!std::isfinite(percent) || duration <= 0)
+        return;
+    const int64_t target = std::llround(static_cast<double>(duration) * std::clamp(percent, 0.0, 100.0) / 100.0);
+    m_pendingSeekUs = target;
+    m_heardUs = target;
+    const std::lock_guard lock(m_wakeMutex);
+    m_wake.notify_all();
+}
+
+std::optional<float> PlaybackSession::heardSeconds() const
+{
+    if (!m_playing)
+        return std::nullopt;
+    return static_cast<float>(static_cast<double>(m_heardUs.load()) / kMicrosPerSecond);
+}
+
+int64_t PlaybackSession::framesAt(int64_t us) const
+{
+    return av_rescale(us, m_spec.freq, kMicrosPerSecond);
+}
+
+int64_t PlaybackSession::usAt(int64_t frames) const
+{
+    return av_rescale(frames, kMicrosPerSecond, m_spec.freq);
+}
+
+} // namespace brevallo::media

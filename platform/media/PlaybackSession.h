@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/media/AudioResampler.h"
+#include "platform/media/MediaSource.h"
+#include "platform/media/SampleQueue.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brevallo::media {
+
+// One preview: decodes the best audio stream on the thread that calls run() and feeds an SDL audio device,
+// whose own thread pulls from a SampleQueue. The controls may be called from any thread at any time.
+class PlaybackSession
+{
+public:
+    explicit PlaybackSession(std::string path);
+    ~PlaybackSession();
+    PlaybackSession(const PlaybackSession&) = delete;
+    PlaybackSession& operator=(const PlaybackSession&) = delete;
+
+    // Opens the file and the audio device; false when either can't be had.
+    bool open();
+    // Plays until requestStop(), holding at the end of the file meanwhile; releases the device before returning.
+    void run();
+
+    void requestStop();
+    void togglePause();
+    void requestSeek(double percent);
+    // The position being heard, in seconds; nullopt until playback has begun.
+    std::optional<float> heardSeconds() const;
+
+private:
+    static void SDLCALL fillCallback(void* self, Uint8* out, int bytes);
+    void fillDevice(Uint8* out, int bytes);
+    bool openDevice();
+    void closeDevice();
+    bool waitUntil(bool (PlaybackSession::*ready)() const);
+    bool hasRoom() const;
+    bool hasSeek() const;
+    void applySeek(int64_t us);
+    bool decodeMore();
+    bool pushPending();
+    int64_t framesAt(int64_t us) const;
+    int64_t usAt(int64_t frames) const;
+
+    std::string m_path;
+    // Decoding state: touched only by the run() thread.
+    std::unique_ptr<MediaSource> m_source;
+    std::unique_ptr<AudioResampler> m_resampler;
+    FramePtr m_frame;
+    std::vector<uint8_t> m_pending;
+    size_t m_pendingOffset = 0;
+    int64_t m_dropUntilUs = 0;
+    std::optional<int64_t> m_expected;
+    bool m_sdlStarted = false;
+    SDL_AudioDeviceID m_device = 0;
+    SDL_AudioSpec m_spec{};
+    size_t m_frameBytes = 0;
+    int64_t m_endUs = 0;
+    std::unique_ptr<SampleQueue> m_queue;
+
+    // Written by the control threads, read by the run() thread and the device thread.
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_paused{0};
+    std::atomic<int64_t> m_pendingSeekUs{-1};
+    // Written by the run() thread, read by the device thread.
+    std::atomic<bool> m_endOfInput{false};
+    std::atomic<int64_t> m_segmentStart{0};
+    // Written by the run() thread, read by any thread.
+    std::atomic<bool> m_playing{false};
+    std::atomic<int64_t> m_durationUs{0};
+    // Written by the device thread and by requestSeek(), read by any thread.
+    std::atomic<int64_t> m_heardUs{0};
+
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+};
+
+} // namespace brevallo::media

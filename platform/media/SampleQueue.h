@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace brevallo::media {
+
+// A bounded FIFO of interleaved sample frames between the decoding thread (push) and the audio device's
+// thread (pop). It knows the stream position, in frames, of the next frame it hands out.
+class SampleQueue
+{
+public:
+    SampleQueue(size_t capacityFrames, size_t frameBytes);
+
+    // Empties the queue; the next frame pushed is at `position`.
+    void reset(int64_t position);
+    // Takes as many whole frames as fit and returns how many.
+    size_t push(const uint8_t* data, size_t frames);
+    // Copies up to `frames` frames out; `position` gets the position after the last one copied.
+    size_t pop(uint8_t* out, size_t frames, int64_t& position);
+    size_t freeFrames() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<uint8_t> m_buffer;
+    size_t m_frameBytes;
+    size_t m_capacity;
+    size_t m_read = 0;
+    size_t m_size = 0;
+    int64_t m_position = 0;
+};
+
+} // namespace brevallo::media

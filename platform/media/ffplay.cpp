@@ -1,0 +1,82 @@
+#include "media/ffplay.h"
+
+#include "platform/media/PlaybackSession.h"
+
+#include <memory>
+#include <mutex>
+
+#define BREVALLO_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using brevallo::media::PlaybackSession;
+
+// The preview the controls act on. Held only to copy or swap the pointer, so no caller ever waits on decoding.
+std::mutex g_currentMutex;
+std::shared_ptr<PlaybackSession> g_current;
+
+std::shared_ptr<PlaybackSession> current()
+{
+    const std::lock_guard lock(g_currentMutex);
+    return g_current;
+}
+
+void forget(const std::shared_ptr<PlaybackSession>& session)
+{
+    const std::lock_guard lock(g_currentMutex);
+    if (g_current == session)
+        g_current.reset();
+}
+
+} // namespace
+
+BREVALLO_EXPORT int ffplay_initPlay(const char* path, const char* windowHandle, const char* viewHandle)
+{
+    // The handles name where video would be shown; audio needs neither.
+    (void)windowHandle;
+    (void)viewHandle;
+    if (!path || !*path)
+        return -1;
+    auto session = std::make_shared<PlaybackSession>(path);
+    {
+        // A new preview replaces the one before, which is told to stop and ends on its own thread.
+        const std::lock_guard lock(g_currentMutex);
+        if (g_current)
+            g_current->requestStop();
+        g_current = session;
+    }
+    if (!session->open()) {
+        forget(session);
+        return -1;
+    }
+    session->run();
+    forget(session);
+    return 0;
+}
+
+BREVALLO_EXPORT void ffplay_do_Pause(void)
+{
+    if (const auto session = current())
+        session->togglePause();
+}
+
+BREVALLO_EXPORT void ffplay_do_Stop(void)
+{
+    if (const auto session = current())
+        session->requestStop();
+}
+
+BREVALLO_EXPORT void ffplay_seekToPos(double percent)
+{
+    if (const auto session = current())
+        session->requestSeek(percent);
+}
+
+BREVALLO_EXPORT void ffplay_getProgress(MediaPositionCallback callback)
+{
+    const auto session = current();
+    if (!callback || !session)
+        return;
+    if (const auto seconds = session->heardSeconds())
+        callback(*seconds);
+}

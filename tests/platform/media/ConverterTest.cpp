@@ -1,0 +1,345 @@
+#include "media/ffmpeg.h"
+#include "tests/platform/media/MediaTestFiles.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PrintTo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using fixtures::makeMedia;
+using fixtures::probe;
+using fixtures::probeDuration;
+
+constexpr int kAacFrame = 1024;
+
+std::atomic<float> g_lastProgress{0.0f};
+std::atomic<int> g_progressCalls{0};
+
+void recordProgress(float seconds)
+{
+    g_lastProgress = seconds;
+    ++g_progressCalls;
+}
+
+// Runs init() on a vector given as texts; the first text is the program name.
+int convert(const QStringList& vector)
+{
+    std::vector<std::string> texts;
+    for (const QString& text : vector)
+        texts.push_back(text.toStdString());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    return init(recordProgress, argv.data(), static_cast<int>(texts.size()));
+}
+
+QStringList cut(const QString& start, const QString& length, const QString& in, const QString& out)
+{
+    return {"ffmpeg", "-y", "-vn", "-ss", start, "-t", length, "-i", in, out};
+}
+
+QString value(const QString& probed, const QString& key)
+{
+    for (const QString& line : probed.split('\n')) {
+        if (line.startsWith(key + "="))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+}
+
+class ConverterTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_dir->isValid());
+        ASSERT_TRUE(makeMedia(source("tone.wav"),
+                              {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:d=4", "-ac", "2"}));
+        ASSERT_TRUE(makeMedia(source("burst.wav"), mediatest::burstSource(5, 2.5, 3.5, 44100)));
+        ASSERT_TRUE(makeMedia(source("burst.mp3"), {"-i", source("burst.wav"), "-c:a", "libmp3lame", "-b:a", "192k"}));
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    void SetUp() override
+    {
+        m_out = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_out->isValid());
+        g_progressCalls = 0;
+        g_lastProgress = 0.0f;
+    }
+
+    static QString source(const QString& name) { return s_dir->filePath(name); }
+    QString output(const QString& name = "out.m4a") const { return m_out->filePath(name); }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    std::unique_ptr<QTemporaryDir> m_out;
+};
+
+struct FormatCase {
+    const char* name;
+    const char* file;
+    QStringList makeArgs;
+    int channels;
+    int sampleRate;
+    bool tagged;
+};
+
+const QStringList kTags{"-metadata", "title=Song", "-metadata", "artist=Band", "-metadata", "album=Record"};
+
+QStringList tone(int rate, int channels, const QStringList& extra)
+{
+    QStringList args{"-f",  "lavfi",
+                     "-i",  QString("sine=frequency=440:sample_rate=%1:d=4").arg(rate),
+                     "-ac", QString::number(channels)};
+    return args + extra;
+}
+
+QStringList withVideo(const QStringList& audioCodec)
+{
+    QStringList args{"-f",   "lavfi",   "-i",      "testsrc=size=160x120:rate=25:d=4",
+                     "-f",   "lavfi",   "-i",      "sine=frequency=440:sample_rate=48000:d=4",
+                     "-c:v", "libx264", "-preset", "ultrafast",
+                     "-g",   "25",      "-ac",     "2"};
+    return args + audioCodec;
+}
+
+TEST_F(ConverterTest, ConvertsEachFormatIntoAnAacM4a)
+{
+    const std::vector<FormatCase> cases = {
+        {"mp3", "a.mp3", tone(44100, 2, QStringList{"-c:a", "libmp3lame"} + kTags), 2, 44100, true},
+        {"aac in m4a", "a.m4a", tone(48000, 2, QStringList{"-c:a", "aac"} + kTags), 2, 48000, true},
+        {"flac 5.1", "a.flac", tone(48000, 6, kTags), 2, 48000, true},
+        {"wav mono", "a.wav", tone(44100, 1, {}), 1, 44100, false},
+        {"wav 8 kHz", "b.wav", tone(8000, 2, {}), 2, 8000, false},
+        {"flac 96 kHz", "b.flac", tone(96000, 2, {}), 2, 96000, false},
+        {"wav 37.8 kHz", "c.wav", tone(37800, 2, {}), 2, 44100, false},
+        {"aiff", "a.aiff", tone(44100, 2, {}), 2, 44100, false},
+        {"ogg vorbis", "a.ogg", tone(44100, 2, QStringList{"-c:a", "libvorbis"} + kTags), 2, 44100, true},
+        {"opus", "a.opus", tone(48000, 2, QStringList{"-c:a", "libopus"} + kTags), 2, 48000, true},
+        {"ac3 5.1", "a.ac3", tone(48000, 6, {"-c:a", "ac3"}), 2, 48000, false},
+        {"wma", "a.wma", tone(44100, 2, QStringList{"-c:a", "wmav2"} + kTags), 2, 44100, true},
+        {"mp4 video", "v.mp4", withVideo({"-c:a", "aac"}), 2, 48000, false},
+        {"mkv video", "v.mkv", withVideo({"-c:a", "libvorbis"}), 2, 48000, false},
+        {"mov video", "v.mov", withVideo({"-c:a", "pcm_s16le"}), 2, 48000, false},
+        {"avi video", "v.avi", withVideo({"-c:a", "libmp3lame"}), 2, 48000, false},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = source(c.file);
+        ASSERT_TRUE(makeMedia(in, c.makeArgs));
+        const QString out = output(QString(c.file) + ".m4a");
+        g_progressCalls = 0;
+        ASSERT_EQ(convert(cut("1", "2", in, out)), 0);
+
+        const QString streams = probe(out, "stream=codec_name,codec_type,profile,channels,sample_rate");
+        EXPECT_EQ(value(streams, "codec_name"), "aac");
+        EXPECT_EQ(value(streams, "profile"), "LC");
+        EXPECT_EQ(streams.count("codec_type="), 1);
+        EXPECT_EQ(value(streams, "channels").toInt(), c.channels);
+        EXPECT_EQ(value(streams, "sample_rate").toInt(), c.sampleRate);
+        const QString format = probe(out, "format=format_name:format_tags");
+        EXPECT_TRUE(value(format, "format_name").contains("mp4"));
+        EXPECT_EQ(value(format, "TAG:major_brand"), "M4A");
+        EXPECT_NEAR(probeDuration(out), 2.0, double(kAacFrame) / c.sampleRate);
+        EXPECT_GE(g_progressCalls.load(), 8);
+        EXPECT_FLOAT_EQ(g_lastProgress.load(), 2.0f);
+        if (c.tagged) {
+            EXPECT_EQ(value(format, "TAG:title"), "Song");
+            EXPECT_EQ(value(format, "TAG:artist"), "Band");
+            EXPECT_EQ(value(format, "TAG:album"), "Record");
+        }
+    }
+    EXPECT_EQ(mediatest::entries(m_out->path()).size(), 16);
+}
+
+TEST_F(ConverterTest, CutLandsOnTheSampleInEverySpellingOfTheStart)
+{
+    struct Case {
+        const char* source;
+        const char* start;
+        const char* length;
+    };
+    const Case cases[] = {
+        {"burst.wav", "2", "1.5"},        {"burst.wav", "2.0", "1.5"},
+        {"burst.wav", "0:02", "00:01.5"}, {"burst.wav", "00:00:02.000", "1500ms"},
+        {"burst.mp3", "2", "1.5"},        {"burst.mp3", "00:02", "1.5s"},
+    };
+    // The burst starts at 2.5 s, so 0.5 s into the clip; its sine needs two samples to pass the threshold.
+    const long expected = 22050 + 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -ss " + c.start + " -t " + c.length);
+        ASSERT_EQ(convert(cut(c.start, c.length, source(c.source), output())), 0);
+        const std::vector<float> samples = mediatest::decodeMono(output());
+        EXPECT_NEAR(mediatest::firstLoud(samples, 0.2f), expected, 1);
+        EXPECT_NEAR(probeDuration(output()), 1.5, 0.0001);
+    }
+}
+
+TEST_F(ConverterTest, ClipInsideTheBurstHasNoGapAndNoExtraAtEitherEnd)
+{
+    for (const char* file : {"burst.wav", "burst.mp3"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(convert(cut("3", "0.25", source(file), output())), 0);
+        const std::vector<float> samples = mediatest::decodeMono(output());
+        EXPECT_LE(mediatest::firstLoud(samples, 0.2f), 3);
+        EXPECT_NEAR(mediatest::lastLoud(samples, 0.2f), 11025 - 1, 2);
+    }
+}
+
+TEST_F(ConverterTest, StopPartWayReturnsPromptlyAndLeavesNothing)
+{
+    const QString in = source("long.wav");
+    ASSERT_TRUE(makeMedia(in, {"-f", "lavfi", "-i", "anoisesrc=d=600:r=44100", "-ac", "2"}));
+    std::atomic<int> result{1};
+    std::thread worker([&] { result = convert(cut("0", "600", in, output())); });
+    for (int i = 0; i < 2000 && g_lastProgress.load() < 1.0f; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(g_lastProgress.load(), 1.0f);
+    const auto asked = std::chrono::steady_clock::now();
+    doStop();
+    worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_LT(result.load(), 0);
+    EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
+    QFile::remove(in);
+}
+
+TEST_F(ConverterTest, StopWithNothingRunningIsHarmless)
+{
+    doStop();
+    doStop();
+    EXPECT_EQ(convert(cut("0", "1", source("tone.wav"), output())), 0);
+}
+
+TEST_F(ConverterTest, BadInputsFailWithoutWritingAnything)
+{
+    const QString truncated = source("truncated.m4a");
+    const QByteArray whole = fixtures::readFile([] {
+        const QString full = source("whole.m4a");
+        makeMedia(full, {"-i", source("tone.wav"), "-c:a", "aac"});
+        return full;
+    }());
+    ASSERT_FALSE(whole.isEmpty());
+    ASSERT_TRUE(fixtures::writeFile(truncated, whole.left(whole.size() / 2)));
+    QByteArray noise(64 * 1024, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + (i >> 3) * 104729) & 0xff);
+    ASSERT_TRUE(fixtures::writeFile(source("noise.mp3"), noise));
+    ASSERT_TRUE(makeMedia(source("silent.mp4"), {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:d=2", "-c:v",
+                                                 "libx264", "-preset", "ultrafast"}));
+    ASSERT_TRUE(fixtures::writeFile(source("plain.txt"), "not a folder"));
+
+    struct Case {
+        const char* name;
+        QString in;
+        QString out;
+    };
+    const Case cases[] = {
+        {"missing file", source("missing.mp3"), output()},
+        {"truncated file", truncated, output()},
+        {"random bytes", source("noise.mp3"), output()},
+        {"no audio stream", source("silent.mp4"), output()},
+        {"missing output folder", source("tone.wav"), m_out->filePath("gone/out.m4a")},
+        {"output folder is a file", source("tone.wav"), source("plain.txt") + "/out.m4a"},
+        {"read-only file system", source("tone.wav"), "/proc/brevallo-out.m4a"},
+        {"output is a folder", source("tone.wav"), m_out->path()},
+        {"start past the end", source("tone.wav"), output()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString start = QString(c.name) == "start past the end" ? "30" : "0";
+        EXPECT_LT(convert(cut(start, "1", c.in, c.out)), 0);
+        EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
+        EXPECT_FALSE(QFile::exists("/proc/brevallo-out.m4a"));
+    }
+    EXPECT_EQ(fixtures::readFile(truncated).size(), whole.size() / 2);
+}
+
+TEST_F(ConverterTest, EveryBadArgumentVectorIsAnError)
+{
+    const QString in = source("tone.wav");
+    const QString out = output();
+    const std::vector<QStringList> cases = {
+        {"ffmpeg", "-y", "-vn", "-ss", "0", "-t", "1", "-foo", "-i", in, out},
+        {"ffmpeg", "-y", "-vn", "-ss"},
+        {"ffmpeg", "-y", "-t"},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "1", "-i"},
+        {"ffmpeg", "-y", "-ss", "-5", "-t", "1", "-i", in, out},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "-30", "-i", in, out},
+        {"ffmpeg", "-y", "-ss", "abc", "-t", "1", "-i", in, out},
+        {"ffmpeg", "-y", "-ss", "1.2.3", "-t", "1", "-i", in, out},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "1:75", "-i", in, out},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "", "-i", in, out},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "0", "-i", in, out},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "1", "-i", in},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "1", out},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "1", "-i", in, "-i", in, out},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "1", "-i", in, out, out + "2"},
+        {"ffmpeg", "-y", "-ss", "0", "-i", in, "-t", "1", out},
+        {"ffmpeg", "-y", "-n", "-ss", "0", "-t", "1", "-i", in, out},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "1", "-i", "", out},
+        {"ffmpeg", "-y", "-ss", "0", "-t", "1", "-i", in, "-"},
+        {},
+    };
+    for (const QStringList& vector : cases) {
+        SCOPED_TRACE(vector.join(' ').toStdString());
+        EXPECT_LT(convert(vector), 0);
+        EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
+    }
+    EXPECT_LT(init(recordProgress, nullptr, 10), 0);
+    EXPECT_EQ(g_progressCalls.load(), 0);
+}
+
+TEST_F(ConverterTest, ExistingOutputIsKeptUnlessOverwriteIsAsked)
+{
+    const QString in = source("tone.wav");
+    ASSERT_TRUE(fixtures::writeFile(output(), "keep me"));
+    EXPECT_LT(convert({"ffmpeg", "-vn", "-ss", "0", "-t", "1", "-i", in, output()}), 0);
+    EXPECT_LT(convert({"ffmpeg", "-n", "-ss", "0", "-t", "1", "-i", in, output()}), 0);
+    EXPECT_EQ(fixtures::readFile(output()), "keep me");
+    EXPECT_EQ(convert(cut("0", "1", in, output())), 0);
+    EXPECT_EQ(value(probe(output(), "stream=codec_name"), "codec_name"), "aac");
+    EXPECT_EQ(mediatest::entries(m_out->path()), QStringList{"out.m4a"});
+}
+
+TEST_F(ConverterTest, OutputOverItsOwnInputIsRefused)
+{
+    const QString in = output("self.m4a");
+    ASSERT_TRUE(makeMedia(in, {"-i", source("tone.wav"), "-c:a", "aac"}));
+    const QByteArray before = fixtures::readFile(in);
+    EXPECT_LT(convert(cut("0", "1", in, in)), 0);
+    EXPECT_EQ(fixtures::readFile(in), before);
+}
+
+TEST_F(ConverterTest, DurationAgreesWithFfprobe)
+{
+    const QString video = source("d.mp4");
+    ASSERT_TRUE(makeMedia(video, withVideo({"-c:a", "aac"})));
+    ASSERT_TRUE(makeMedia(source("d.ogg"), tone(44100, 2, {"-c:a", "libvorbis"})));
+    for (const QString& path : {source("burst.mp3"), source("burst.wav"), video, source("d.ogg")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_NEAR(getMediaDuration(path.toUtf8().constData()) / 1e6, probeDuration(path), 1e-6);
+    }
+    ASSERT_TRUE(fixtures::writeFile(source("junk.bin"), QByteArray(4096, 'x')));
+    EXPECT_LE(getMediaDuration(source("missing.mp3").toUtf8().constData()), 0);
+    EXPECT_LE(getMediaDuration(source("junk.bin").toUtf8().constData()), 0);
+    EXPECT_LE(getMediaDuration(""), 0);
+    EXPECT_LE(getMediaDuration(nullptr), 0);
+}
+
+} // namespace

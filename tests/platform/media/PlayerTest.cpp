@@ -1,0 +1,188 @@
+#include "media/ffplay.h"
+#include "tests/support/Fixtures.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::atomic<float> g_position{-1.0f};
+std::atomic<int> g_reports{0};
+
+void recordPosition(float seconds)
+{
+    g_position = seconds;
+    ++g_reports;
+}
+
+// The position reported now, or -1 when the player stays silent.
+float position()
+{
+    g_position = -1.0f;
+    ffplay_getProgress(recordPosition);
+    return g_position.load();
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+class PlayerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_dir->isValid());
+        ASSERT_TRUE(fixtures::makeTone(path("short.mp3"), 1.5, 44100, 2, {"-c:a", "libmp3lame"}));
+        ASSERT_TRUE(fixtures::makeTone(path("four.m4a"), 4.0, 48000, 1, {"-c:a", "aac"}));
+        ASSERT_TRUE(fixtures::makeMedia(path("video.mp4"), {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:d=1",
+                                                            "-c:v", "libx264", "-preset", "ultrafast"}));
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    void TearDown() override { stop(); }
+
+    static QString path(const QString& name) { return s_dir->filePath(name); }
+
+    void play(const QString& name)
+    {
+        m_file = path(name).toStdString();
+        m_result = 99;
+        m_thread = std::thread([this] { m_result = ffplay_initPlay(m_file.c_str(), "1", "2"); });
+        ASSERT_TRUE(waitFor([] { return position() >= 0.0f; }));
+    }
+
+    // Stops and returns how long ffplay_initPlay took to come back.
+    std::chrono::steady_clock::duration stop()
+    {
+        const auto asked = std::chrono::steady_clock::now();
+        ffplay_do_Stop();
+        if (m_thread.joinable())
+            m_thread.join();
+        return std::chrono::steady_clock::now() - asked;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    std::string m_file;
+    std::atomic<int> m_result{99};
+    std::thread m_thread;
+};
+
+TEST_F(PlayerTest, PlaysToTheEndAndHoldsThereUntilStopped)
+{
+    play("short.mp3");
+    const double duration = fixtures::probeDuration(path("short.mp3"));
+    ASSERT_TRUE(waitFor([&] { return position() >= duration - 0.001; }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NEAR(position(), duration, 0.001);
+    EXPECT_EQ(m_result.load(), 99);
+    EXPECT_LT(stop(), 1s);
+    EXPECT_EQ(m_result.load(), 0);
+    EXPECT_LT(position(), 0.0f);
+}
+
+TEST_F(PlayerTest, PauseFreezesThePositionAndResumeGoesOn)
+{
+    play("four.m4a");
+    ASSERT_TRUE(waitFor([] { return position() > 0.3f; }));
+    ffplay_do_Pause();
+    std::this_thread::sleep_for(100ms);
+    const float paused = position();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FLOAT_EQ(position(), paused);
+    ffplay_do_Pause();
+    EXPECT_TRUE(waitFor([&] { return position() > paused + 0.2f; }));
+}
+
+TEST_F(PlayerTest, SeekToHalfReportsHalfTheDurationAndPlaysOn)
+{
+    play("four.m4a");
+    const float half = static_cast<float>(fixtures::probeDuration(path("four.m4a")) / 2);
+    ffplay_seekToPos(50.0);
+    EXPECT_NEAR(position(), half, 0.05);
+    EXPECT_TRUE(waitFor([&] { return position() > half + 0.1f; }));
+    EXPECT_LT(position(), half + 1.5f);
+}
+
+TEST_F(PlayerTest, SeekFromTheHeldEndPlaysAgain)
+{
+    play("short.mp3");
+    const double duration = fixtures::probeDuration(path("short.mp3"));
+    ASSERT_TRUE(waitFor([&] { return position() >= duration - 0.001; }));
+    ffplay_seekToPos(0.0);
+    EXPECT_TRUE(waitFor([] { return position() > 0.1f && position() < 1.0f; }));
+}
+
+TEST_F(PlayerTest, StopReturnsPromptlyWhilePlayingAndWhilePaused)
+{
+    play("four.m4a");
+    EXPECT_LT(stop(), 1s);
+    EXPECT_EQ(m_result.load(), 0);
+    play("four.m4a");
+    ffplay_do_Pause();
+    EXPECT_LT(stop(), 1s);
+    EXPECT_EQ(m_result.load(), 0);
+}
+
+TEST_F(PlayerTest, ProgressMayBeAskedFromAnotherThread)
+{
+    play("four.m4a");
+    std::atomic<bool> sane{true};
+    std::thread asker([&] {
+        for (int i = 0; i < 200; ++i) {
+            ffplay_getProgress(recordPosition);
+            const float seen = g_position.load();
+            if (!(seen >= 0.0f && seen <= 4.1f))
+                sane = false;
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    ffplay_seekToPos(25.0);
+    asker.join();
+    EXPECT_TRUE(sane.load());
+}
+
+TEST_F(PlayerTest, UnplayableFilesReturnAtOnce)
+{
+    for (const char* name : {"missing.mp3", "video.mp4"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(ffplay_initPlay(path(name).toUtf8().constData(), "0", "0"), 0);
+        EXPECT_LT(position(), 0.0f);
+    }
+    EXPECT_NE(ffplay_initPlay(nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(PlayerTest, CallsWithNothingLoadedAreHarmless)
+{
+    g_reports = 0;
+    ffplay_do_Stop();
+    ffplay_do_Pause();
+    ffplay_do_Pause();
+    ffplay_seekToPos(50.0);
+    ffplay_seekToPos(std::nan(""));
+    ffplay_getProgress(recordPosition);
+    ffplay_getProgress(nullptr);
+    EXPECT_EQ(g_reports.load(), 0);
+    play("short.mp3");
+    EXPECT_GE(position(), 0.0f);
+}
+
+} // namespace
