@@ -8,6 +8,19 @@
 // A test-only emulated phone: a fake usbmuxd on a UNIX socket with fake phones behind it, speaking the usbmuxd,
 // lockdownd (with a TLS session), AFC and notification-proxy protocols, so libimobiledevice and libusbmuxd run
 // unchanged against it. Point libusbmuxd at it with useEmulatorSocket() before the first libimobiledevice call.
+//
+//     emulator::TempDir dir;                                  // short /tmp path, removed at the end
+//     emulator::FakeUsbmuxd mux(dir.file("mux"));
+//     emulator::useEmulatorSocket(mux.socketPath());
+//     mux.start();
+//     std::filesystem::create_directories(dir.file("afc"));
+//     auto phone = std::make_shared<emulator::FakePhone>("00008030-0000EMULATED01", dir.file("afc"));
+//     mux.attach(phone);                                      // paired by default; setPaired(false) before attach
+//     ... idevice_event_subscribe / idevice_new(udid) / lockdownd_client_new_with_handshake / afc / np ...
+//     phone->notifications(), phone->lockCalls(), files under dir.file("afc") show what the phone received.
+//
+// libusbmuxd reads USBMUXD_SOCKET_ADDRESS at each connection, so one subscription follows a usbmuxd that is
+// stopped and started again on the same path (it sees REMOVE, then ADD within about a second).
 namespace emulator {
 
 // Certificates and keys of one pairing, PEM. Made once per process (RSA-2048 key generation is slow) and shared
@@ -116,7 +129,7 @@ public:
     FakeUsbmuxd& operator=(const FakeUsbmuxd&) = delete;
 
     const std::string& socketPath() const;
-    bool start();   // binds and listens; false when the socket can't be made
+    bool start();   // binds and listens; false when the socket can't be made. Ignores SIGPIPE process-wide.
     void stop();    // closes every connection and joins every thread; returns promptly; idempotent
     void restart(); // stop then start: listeners see their connection drop (REMOVE) and re-listen (ADD)
 

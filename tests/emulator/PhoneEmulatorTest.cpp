@@ -225,6 +225,11 @@ TEST_F(PhoneEmulatorTest, HandshakeWithAPairedPhoneRunsATlsSession)
 {
     m_mux.attach(m_phone);
     Device device = newDevice();
+    lockdownd_client_t plain = nullptr;
+    ASSERT_EQ(lockdownd_client_new(device.get(), &plain, Label), LOCKDOWN_E_SUCCESS);
+    EXPECT_EQ(lockdownd_validate_pair(plain, nullptr), LOCKDOWN_E_SUCCESS);
+    lockdownd_client_free(plain);
+
     lockdownd_error_t result = LOCKDOWN_E_UNKNOWN_ERROR;
     Lockdown lockdown = handshake(device.get(), &result);
     ASSERT_EQ(result, LOCKDOWN_E_SUCCESS);
