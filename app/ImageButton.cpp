@@ -1,0 +1,42 @@
+#include "app/ImageButton.h"
+
+#include <QPainter>
+
+ImageButton::ImageButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ImageButton::setImage(const Image& image)
+{
+    m_image = image;
+    updateGeometry();
+    update();
+}
+
+void ImageButton::setAlternateImage(const Image& image)
+{
+    m_alternateImage = image;
+    update();
+}
+
+QSize ImageButton::sizeHint() const
+{
+    if (!m_image.isValid())
+        return QSize(120, 40);
+    return m_image.qimage().size();
+}
+
+void ImageButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const Image& shown = isDown() && m_alternateImage.isValid() ? m_alternateImage : m_image;
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    if (shown.isValid())
+        painter.drawImage(rect(), shown.qimage());
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().highlight(), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+}

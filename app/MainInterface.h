@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class MainWindowController;
+class QMenuBar;
+class QWidget;
+
+// The interface description: builds the main window, the About box, the ringtone manager window and the
+// menu bar, connects the controller's outlets and wires every action, then wakes the controller.
+class MainInterface : public QObject
+{
+    Q_OBJECT
+public:
+    MainInterface();
+    ~MainInterface() override;
+
+    QWidget* mainWindow() const { return m_mainWindow.get(); }
+    QWidget* aboutBox() const { return m_aboutBox.get(); }
+    QWidget* ringtoneManager() const { return m_ringtoneManager.get(); }
+    QMenuBar* menuBar() const { return m_menuBar; }
+    MainWindowController& controller() const { return *m_controller; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMainWindow();
+    void buildAboutBox();
+    void buildRingtoneManager();
+    void buildMenuBar();
+
+    std::unique_ptr<QWidget> m_mainWindow;
+    std::unique_ptr<QWidget> m_aboutBox;
+    std::unique_ptr<QWidget> m_ringtoneManager;
+    QMenuBar* m_menuBar = nullptr;
+    // Declared last so it goes first: its outlets point into the windows above.
+    std::unique_ptr<MainWindowController> m_controller;
+};

@@ -1,0 +1,68 @@
+#include "tests/app/AppTestSupport.h"
+
+#include "platform/kit/Application.h"
+#include "platform/kit/Sleep.h"
+#include "platform/kit/Workspace.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+std::optional<QStringList> ScriptedPanels::runOpenPanel(const OpenPanelOptions& options)
+{
+    openPanelRequests.push_back(options);
+    if (openPanelAnswers.empty())
+        return std::nullopt;
+    const QStringList paths = openPanelAnswers.front().value_or(QStringList());
+    const bool chosen = openPanelAnswers.front().has_value();
+    openPanelAnswers.pop_front();
+    if (!chosen)
+        return std::nullopt;
+    return paths;
+}
+
+void ScriptedPanels::runAlert(const QString& message, const QString& informative)
+{
+    alerts.push_back({message, informative});
+}
+
+void ScriptedPanels::runModalForWindow(QWidget* window)
+{
+    modalWindows.push_back(window);
+    if (duringModal)
+        duringModal(window);
+}
+
+AppTestEnvironment::AppTestEnvironment()
+    : m_urls(std::make_shared<std::vector<QUrl>>()), m_terminations(std::make_shared<int>(0))
+{
+    auto panels = std::make_unique<ScriptedPanels>();
+    m_panels = panels.get();
+    Panels::setHandler(std::move(panels));
+    Workspace::setOpener([urls = m_urls](const QUrl& url) {
+        urls->push_back(url);
+        return true;
+    });
+    Application::setTerminator([count = m_terminations] { ++*count; });
+}
+
+AppTestEnvironment::~AppTestEnvironment()
+{
+    Panels::setHandler(nullptr);
+    Workspace::setOpener({});
+    Application::setTerminator({});
+    Sleep::setSleeper({});
+}
+
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}

@@ -1,0 +1,200 @@
+#include "app/AppConfigure.h"
+#include "app/ImageButton.h"
+#include "app/MainInterface.h"
+#include "app/MainWindowController.h"
+#include "media/MediaCallbacks.h"
+#include "platform/kit/Bundle.h"
+#include "platform/kit/NotificationCenter.h"
+#include "platform/kit/RepeatingTimer.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/PrintTo.h"
+#include "ui/slider/EditClipSlider.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Startup : public ::testing::Test
+{
+protected:
+    AppTestEnvironment env;
+    MainInterface ui;
+    MainWindowController& c = ui.controller();
+
+    void post(const char* name) { NotificationCenter::defaultCenter().postNotification(name); }
+
+    // Slider, four text fields and five workflow buttons follow the file; box and manager the phone.
+    void expectControls(bool hasFile, bool phone)
+    {
+        EXPECT_EQ(c.slider->enableSlider(), hasFile);
+        for (QWidget* w : std::initializer_list<QWidget*>{c.fileTextField, c.startTimeTextField, c.endTimeTextField,
+                                                          c.outPutPathTextField, c.ripButton, c.playButton,
+                                                          c.stopButton, c.seekPlayButton, c.setOutPutPathButton})
+            EXPECT_EQ(w->isEnabled(), hasFile) << w->metaObject()->className();
+        EXPECT_EQ(c.clickBox->isEnabled(), phone);
+        EXPECT_EQ(c.ringtoneEditButton->isEnabled(), phone);
+    }
+};
+
+TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
+{
+    EXPECT_EQ(ui.mainWindow()->windowTitle(), "Brevallo");
+    EXPECT_EQ(c.musicfile(), nullptr);
+    expectControls(false, false);
+    EXPECT_EQ(c.startTimeTextField->text(), "00:00:00");
+    EXPECT_EQ(c.endTimeTextField->text(), "00:00:00");
+    EXPECT_EQ(c.outPutPathTextField->text(), QDir::homePath() + "/Desktop");
+    EXPECT_FALSE(c.isRiping());
+    EXPECT_FALSE(c.isplayingMusic());
+    EXPECT_TRUE(c.ripButton->image().isValid());
+    EXPECT_TRUE(c.ripButton->alternateImage().isValid());
+    EXPECT_TRUE(c.slider->imageLeftTriangle().isValid());
+    EXPECT_EQ(c.helpbutton->text(), "Help");
+    EXPECT_EQ(c.Aboutbutton->text(), "About");
+    EXPECT_EQ(c.Homepagebutton->text(), "Homepage");
+}
+
+TEST_F(Startup, AttachAndDetachFollowThePhone)
+{
+    post(MainWindowController::DeviceMountNotification);
+    EXPECT_TRUE(c.isiPhoneConnected());
+    EXPECT_TRUE(c.clickBox->isChecked());
+    expectControls(false, true);
+
+    c.clickBox->setChecked(false);
+    post(MainWindowController::DeviceUnMountNotification);
+    EXPECT_FALSE(c.isiPhoneConnected());
+    EXPECT_FALSE(c.clickBox->isChecked());
+    expectControls(false, false);
+
+    post(MainWindowController::DeviceMountNotification);
+    EXPECT_TRUE(c.clickBox->isChecked()) << "a second attach ticks the box again";
+    expectControls(false, true);
+}
+
+TEST_F(Startup, ApplicationMenuRetitledWithTheBundleName)
+{
+    QStringList titles;
+    for (QAction* item : ui.menuBar()->actions().first()->menu()->actions())
+        if (!item->isSeparator())
+            titles << item->text();
+    EXPECT_EQ(titles, (QStringList{"About Brevallo", "Hide Brevallo", "Quit Brevallo"}));
+}
+
+TEST_F(Startup, SliderNotificationsReachTheirHandlers)
+{
+    c.slider->setTotalDuration(4000);
+    c.slider->setSelectionRangeEndPosition(3725.0f);
+    c.slider->setSelectionRangeStartPosition(3599.9f);
+    post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
+    post(SliderSetSelectionRangeEndPosition.toUtf8().constData());
+    EXPECT_EQ(c.startTimeTextField->text(), "00:59:59");
+    EXPECT_EQ(c.endTimeTextField->text(), "01:02:05");
+}
+
+TEST_F(Startup, PositionReportMovesTheCursorOnTheMainThread)
+{
+    c.slider->setTotalDuration(180);
+    c.slider->setSelectionRangeEndPosition(180);
+    getPos(29.9f);
+    ASSERT_TRUE(processEventsUntil([&] { return c.slider->currentPosition() == 29.0f; }));
+}
+
+TEST_F(Startup, PositionTimerRepeatsEveryTwoSeconds)
+{
+    ASSERT_NE(c.positionTimer(), nullptr);
+    EXPECT_EQ(c.positionTimer()->interval(), 2.0);
+    EXPECT_TRUE(c.positionTimer()->isActive());
+    c.positionTimer()->fire(); // nothing plays: the query reports nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.slider->currentPosition(), 0.0f);
+}
+
+TEST_F(Startup, AboutBoxTexts)
+{
+    EXPECT_EQ(c.aboutAppNameText->text(), "Brevallo");
+    EXPECT_TRUE(c.aboultCopyRightText->text().contains("Velmora"));
+    EXPECT_EQ(c.versionTextField->text(),
+              "All rights reserved. Version " + Bundle::infoDictionary().value("ProductVersion").toString());
+    EXPECT_EQ(c.aboutHomePage->text(), AppConfigure::HomePageUrl);
+    EXPECT_EQ(c.aboutAboutSupport->text(), AppConfigure::SupportUrl);
+
+    c.Aboutbutton->click();
+    ASSERT_EQ(env.panels().modalWindows.size(), 1u);
+    EXPECT_EQ(env.panels().modalWindows[0], ui.aboutBox());
+    EXPECT_FALSE(ui.aboutBox()->isVisible());
+    c.closeabout(nullptr);
+    EXPECT_EQ(env.panels().stopModalCalls, 1);
+}
+
+TEST_F(Startup, HelpAndHomeOpenTheirAddresses)
+{
+    c.helpbutton->click();
+    c.Homepagebutton->click();
+    ASSERT_EQ(env.openedUrls().size(), 2u);
+    EXPECT_EQ(env.openedUrls()[0], QUrl::fromLocalFile(Bundle::resourcePath() + "/help/brevallo.html"));
+    EXPECT_TRUE(QFile::exists(env.openedUrls()[0].toLocalFile()));
+    EXPECT_EQ(env.openedUrls()[1], QUrl("https://brevallo.example.org/"));
+}
+
+TEST_F(Startup, ClosingTheWindowOrItsButtonEndsTheProgram)
+{
+    c.closeButton->click();
+    EXPECT_EQ(env.terminateCalls(), 1);
+    ui.mainWindow()->close();
+    EXPECT_EQ(env.terminateCalls(), 2);
+}
+
+TEST(StartupMenus, RetitlingKeepsOtherItemsAndSearchesSubmenus)
+{
+    AppTestEnvironment env;
+    QMenuBar bar;
+    QMenu* app = bar.addMenu("App");
+    QAction* aboutPlaceholder = app->addAction("About @");
+    QAction* plainAbout = app->addAction("About");
+    app->addSeparator();
+    QAction* first = app->addAction("Twice");
+    QAction* second = app->addAction("Twice");
+    QMenu* sub = app->addMenu("More");
+    QAction* quit = sub->addAction("Quit @");
+    QMenu* empty = app->addMenu("Empty");
+
+    MainWindowController controller;
+    controller.mainMenu = &bar;
+    controller.initApp();
+
+    EXPECT_EQ(aboutPlaceholder->text(), "About Brevallo");
+    EXPECT_EQ(plainAbout->text(), "About");
+    EXPECT_EQ(quit->text(), "Quit Brevallo");
+    EXPECT_EQ(first->text(), "Twice");
+    EXPECT_EQ(second->text(), "Twice");
+    EXPECT_EQ(controller.appMenuDict().value("Twice"), second);
+    EXPECT_FALSE(controller.appMenuDict().contains(""));
+    EXPECT_EQ(controller.appMenuDict().value("Empty"), empty->menuAction());
+    EXPECT_EQ(controller.appMenuDict().size(), 7) << "App, About @, About, Twice, More, Quit @, Empty";
+}
+
+TEST(StartupAbsentControls, AControllerWithoutOutletsStartsAndFollowsThePhone)
+{
+    AppTestEnvironment env;
+    MainWindowController controller;
+    controller.awakeFromNib();
+    NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceMountNotification);
+    EXPECT_TRUE(controller.isiPhoneConnected());
+    controller.processCallback({{"CUR_POS", 10}});
+    controller.about(nullptr);
+    controller.buttonStatus();
+}
+
+} // namespace
