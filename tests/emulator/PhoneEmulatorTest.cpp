@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -445,21 +446,34 @@ TEST_F(PhoneEmulatorTest, NotificationProxyRecordsPostedNames)
 
 TEST_F(PhoneEmulatorTest, DetachAtAnAfcOperationFailsTheCallWithoutHanging)
 {
-    m_mux.attach(m_phone);
-    Device device = newDevice();
-    Afc afc = openAfc(device.get());
-    ASSERT_TRUE(afc);
-    uint64_t handle = 0;
-    ASSERT_EQ(afc_file_open(afc.get(), "/tone.m4r", AFC_FOPEN_WRONLY, &handle), AFC_E_SUCCESS);
-    m_phone->detachAtAfcOperation(AfcOperation::Write);
+    const struct {
+        const char* name;
+        std::function<void(FakePhone&)> arm;
+        bool writeSucceeds;
+    } cases[] = {
+        {"next request", [](FakePhone& phone) { phone.detachAtAfcOperation(1); }, false},
+        {"first write", [](FakePhone& phone) { phone.detachAtAfcOperation(AfcOperation::Write); }, false},
+        {"first close", [](FakePhone& phone) { phone.detachAtAfcOperation(AfcOperation::Close); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_mux.attach(m_phone);
+        Device device = newDevice();
+        Afc afc = openAfc(device.get());
+        ASSERT_TRUE(afc);
+        uint64_t handle = 0;
+        ASSERT_EQ(afc_file_open(afc.get(), "/tone.m4r", AFC_FOPEN_WRONLY, &handle), AFC_E_SUCCESS);
+        c.arm(*m_phone);
 
-    const std::string bytes = patterned(100000);
-    uint32_t written = 0;
-    EXPECT_NE(afc_file_write(afc.get(), handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written),
-              AFC_E_SUCCESS);
-    EXPECT_TRUE(m_mux.attachedUdids().empty());
-    EXPECT_NE(afc_file_close(afc.get(), handle), AFC_E_SUCCESS);
-    EXPECT_TRUE(eventually([&] { return m_phone->openAfcConnections() == 0; }));
+        const std::string bytes = patterned(100000);
+        uint32_t written = 0;
+        const afc_error_t wrote =
+            afc_file_write(afc.get(), handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
+        EXPECT_EQ(wrote == AFC_E_SUCCESS, c.writeSucceeds);
+        EXPECT_NE(afc_file_close(afc.get(), handle), AFC_E_SUCCESS);
+        EXPECT_TRUE(m_mux.attachedUdids().empty());
+        EXPECT_TRUE(eventually([&] { return m_phone->openAfcConnections() == 0; }));
+    }
 }
 
 TEST_F(PhoneEmulatorTest, WriteThatStopsPartWayLeavesOnlyWhatArrived)
