@@ -15,12 +15,12 @@
 //     mux.start();
 //     std::filesystem::create_directories(dir.file("afc"));
 //     auto phone = std::make_shared<emulator::FakePhone>("00008030-0000EMULATED01", dir.file("afc"));
-//     mux.attach(phone);                                      // paired by default; setPaired(false) before attach
+//     mux.attach(phone);                                      // paired by default; setPaired(false) at any time
 //     ... idevice_event_subscribe / idevice_new(udid) / lockdownd_client_new_with_handshake / afc / np ...
 //     phone->notifications(), phone->lockCalls(), files under dir.file("afc") show what the phone received.
 //
 // libusbmuxd reads USBMUXD_SOCKET_ADDRESS at each connection, so one subscription follows a usbmuxd that is
-// stopped and started again on the same path (it sees REMOVE, then ADD within about a second).
+// stopped and started again, or replaced by one on a new path (it sees REMOVE, then ADD within about a second).
 namespace emulator {
 
 // Certificates and keys of one pairing, PEM. Made once per process (RSA-2048 key generation is slow) and shared
@@ -51,6 +51,7 @@ enum class AfcOperation : uint64_t {
     Read = 0x0F,
     Write = 0x10,
     Close = 0x14,
+    RenamePath = 0x18,
     Lock = 0x1B,
 };
 
