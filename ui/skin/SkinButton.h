@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/skin/AttributedString.h"
+
+#include <QPushButton>
+
+// The platform's button with an attributed title and a text alignment (0 left, 1 right, 2 centred). The
+// title is drawn with its attributes' font, colour, underline and paragraph style (a tail-truncating style
+// cuts it with "..."); a flat button draws only its title.
+class SkinButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit SkinButton(QWidget* parent = nullptr);
+
+    QString title() const { return m_attributedTitle.string(); }
+    // A plain title: no attributes.
+    void setTitle(const QString& title);
+    const AttributedString& attributedTitle() const { return m_attributedTitle; }
+    void setAttributedTitle(const AttributedString& title);
+    int alignment() const { return m_alignment; }
+    void setAlignment(int alignment);
+
+    // The width of the attributed title as drawn.
+    float titleWidth() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // Called after every title change.
+    virtual void titleChanged() {}
+
+private:
+    AttributedString::Attributes titleAttributes() const;
+
+    AttributedString m_attributedTitle;
+    int m_alignment = 2;
+};
