@@ -344,13 +344,17 @@ TEST_F(PhoneEmulatorTest, AfcRoundTripOnTheFileArea)
     EXPECT_EQ(back.substr(0, got), tone);
     EXPECT_EQ(afc_file_close(afc.get(), handle), AFC_E_SUCCESS);
 
+    EXPECT_EQ(afc_rename_path(afc.get(), "/iTunes_Control/Ringtones/ABCD.m4r", "/iTunes_Control/Ringtones/EFGH.m4r"),
+              AFC_E_SUCCESS);
+    EXPECT_EQ(onDisk("/iTunes_Control/Ringtones/EFGH.m4r"), tone);
+
     const struct {
         const char* path;
         afc_error_t expected;
     } removals[] = {
         {"/iTunes_Control/Ringtones", AFC_E_DIR_NOT_EMPTY},
-        {"/iTunes_Control/Ringtones/ABCD.m4r", AFC_E_SUCCESS},
-        {"/iTunes_Control/Ringtones/ABCD.m4r", AFC_E_OBJECT_NOT_FOUND},
+        {"/iTunes_Control/Ringtones/EFGH.m4r", AFC_E_SUCCESS},
+        {"/iTunes_Control/Ringtones/EFGH.m4r", AFC_E_OBJECT_NOT_FOUND},
         {"/iTunes_Control/Ringtones", AFC_E_SUCCESS},
     };
     for (const auto& removal : removals) {
