@@ -4,6 +4,7 @@
 #include "app/MainWindowController.h"
 #include "platform/kit/Application.h"
 #include "ui/slider/EditClipSlider.h"
+#include "ui/timefield/TimeTextField.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -73,8 +74,11 @@ void MainInterface::buildMainWindow()
     layout->addWidget(c.slider);
 
     auto* times = new QHBoxLayout;
-    c.startTimeTextField = new QLineEdit(window);
-    c.endTimeTextField = new QLineEdit(window);
+    c.startTimeTextField = new TimeTextField(window);
+    c.endTimeTextField = new TimeTextField(window);
+    for (TimeTextField* field : {c.startTimeTextField, c.endTimeTextField})
+        connect(field, &TimeTextField::controlTextDidEndEditing, &c,
+                [&c](const Notification& n) { c.controlTextDidEndEditing(&n); });
     times->addWidget(new QLabel("Start", window));
     times->addWidget(c.startTimeTextField);
     times->addWidget(new QLabel("End", window));
@@ -83,6 +87,9 @@ void MainInterface::buildMainWindow()
     c.playButton = new QPushButton("Play", window);
     c.stopButton = new QPushButton("Pause", window);
     c.seekPlayButton = new QPushButton("Play clip", window);
+    connect(c.playButton, &QAbstractButton::clicked, &c, [&c] { c.playMusic(c.playButton); });
+    connect(c.stopButton, &QAbstractButton::clicked, &c, [&c] { c.stopMusic(c.stopButton); });
+    connect(c.seekPlayButton, &QAbstractButton::clicked, &c, [&c] { c.seekMusic(c.seekPlayButton); });
     times->addWidget(c.playButton);
     times->addWidget(c.stopButton);
     times->addWidget(c.seekPlayButton);

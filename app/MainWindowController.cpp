@@ -15,6 +15,8 @@
 #include "platform/kit/Sleep.h"
 #include "platform/kit/Workspace.h"
 #include "ui/slider/EditClipSlider.h"
+#include "ui/timefield/TimeTextField.h"
+#include "ui/timefield/XLTimeFormatter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -51,6 +53,24 @@ void setText(QLineEdit* field, const QString& text)
 {
     if (field != nullptr)
         field->setText(text);
+}
+
+// Time fields take program text through their formatter, so its curTime follows.
+void setText(TimeTextField* field, const QString& text)
+{
+    if (field != nullptr)
+        field->setStringValue(text);
+}
+
+void setMaxTime(TimeTextField* field, float seconds)
+{
+    if (field != nullptr && field->formatter() != nullptr)
+        field->formatter()->setMaxTime(seconds);
+}
+
+int curTime(TimeTextField* field)
+{
+    return field != nullptr && field->formatter() != nullptr ? field->formatter()->curTime() : 0;
 }
 
 void setText(QLabel* label, const QString& text)
@@ -114,8 +134,12 @@ void MainWindowController::awakeFromNib()
         connect(closeButton, &QAbstractButton::clicked, this, [this] { closemainwindow(closeButton); });
         closeButton->setEnabled(true);
     }
-    setText(startTimeTextField, "00:00:00");
-    setText(endTimeTextField, "00:00:00");
+    for (TimeTextField* field : {startTimeTextField, endTimeTextField}) {
+        if (field == nullptr)
+            continue;
+        field->setFormatter(std::make_shared<XLTimeFormatter>());
+        field->setStringValue("00:00:00");
+    }
     setText(outPutPathTextField, QDir::homePath() + "/Desktop");
     m_isiPhoneConnected = false;
     m_isRiping = false;
@@ -270,6 +294,8 @@ bool MainWindowController::initFile(const QString& path)
         return false;
     }
     m_musicfile.reset();
+    setMaxTime(startTimeTextField, static_cast<float>(duration));
+    setMaxTime(endTimeTextField, static_cast<float>(duration));
     if (slider != nullptr) {
         slider->setTotalDuration(static_cast<float>(duration));
         slider->setSelectionRangeEndPosition(static_cast<float>(duration));
@@ -315,6 +341,18 @@ void MainWindowController::SliderSetEndPositionNotification(const Notification*)
     setText(endTimeTextField, timeText(position));
 }
 
+void MainWindowController::controlTextDidEndEditing(const Notification*)
+{
+    if (startTimeTextField == nullptr || startTimeTextField->text().isEmpty())
+        return;
+    if (slider != nullptr) {
+        slider->setSelectionRangeStartPosition(static_cast<float>(curTime(startTimeTextField)));
+        slider->setSelectionRangeEndPosition(static_cast<float>(curTime(endTimeTextField)));
+    }
+    SliderSetStartPositionNotification(nullptr);
+    SliderSetEndPositionNotification(nullptr);
+}
+
 void MainWindowController::setPlayingPattern()
 {
     setEnabled(playButton, false);
@@ -358,9 +396,11 @@ void MainWindowController::playMusic(QObject*)
     if (m_isplayingMusic) {
         ffplay_do_Pause();
     } else {
+        const int generation = ++m_playGeneration;
         threadStarted();
-        std::thread([this, record = m_musicfile, window = handleText(playWindow), view = handleText(playView)] {
-            playThread(record, window, view);
+        std::thread([this, record = m_musicfile, window = handleText(playWindow), view = handleText(playView),
+                     generation] {
+            playThread(record, window, view, generation);
             threadFinished();
         }).detach();
     }
@@ -368,23 +408,32 @@ void MainWindowController::playMusic(QObject*)
     m_ispauseMusic = false;
 }
 
-void MainWindowController::playThread(std::shared_ptr<Musicfile> record, QByteArray windowHandle, QByteArray viewHandle)
+void MainWindowController::playThread(std::shared_ptr<Musicfile> record, QByteArray windowHandle, QByteArray viewHandle,
+                                      int generation)
 {
     if (record == nullptr)
         return;
     m_isplayingMusic = true;
     const int result =
         ffplay_initPlay(record->fileName().toUtf8().constData(), windowHandle.constData(), viewHandle.constData());
-    if (result == 0)
+    performOnMainThread(
+        [generation, failed = result != 0](MainWindowController& self) { self.previewEnded(generation, failed); });
+}
+
+void MainWindowController::previewEnded(int generation, bool failed)
+{
+    // A later preview owns the flags and the buttons now.
+    if (generation != m_playGeneration)
         return;
-    // The player never started: back to idle, and tell the user instead of showing a preview that isn't there.
+    // Whether it never started or ran to the end of the file, nothing plays: back to idle, so Play starts
+    // a new preview instead of toggling a player that is gone.
     m_isplayingMusic = false;
-    performOnMainThread([](MainWindowController& self) {
-        self.setPausedPattern();
-        self.m_ispauseMusic = false;
+    m_ispauseMusic = false;
+    if (m_musicfile != nullptr)
+        setPausedPattern();
+    if (failed)
         Panels::handler().runAlert("Infomation", "The preview can't start: the file can't be played, or no sound "
                                                  "device is available.");
-    });
 }
 
 void MainWindowController::stopMusic(QObject*)

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 class RepeatingTimer;
+class TimeTextField;
 class EditClipSlider;
 struct Notification;
 
@@ -45,8 +46,8 @@ public:
     QWidget* mainMenu = nullptr; // the menu bar that getMenuItems searches
     EditClipSlider* slider = nullptr;
     QLineEdit* fileTextField = nullptr;
-    QLineEdit* startTimeTextField = nullptr;
-    QLineEdit* endTimeTextField = nullptr;
+    TimeTextField* startTimeTextField = nullptr;
+    TimeTextField* endTimeTextField = nullptr;
     QLineEdit* outPutPathTextField = nullptr;
     QLabel* versionTextField = nullptr;
     QWidget* playWindow = nullptr;
@@ -89,12 +90,14 @@ public:
     // Clip range editing.
     void SliderSetStartPositionNotification(const Notification* notification);
     void SliderSetEndPositionNotification(const Notification* notification);
+    void controlTextDidEndEditing(const Notification* notification);
 
     // Preview playback.
     void playMusic(QObject* sender);
     void stopMusic(QObject* sender);
     void seekMusic(QObject* sender);
-    void playThread(std::shared_ptr<Musicfile> record, QByteArray windowHandle, QByteArray viewHandle);
+    // Body of the playback thread; `generation` tells a later preview's thread from this one.
+    void playThread(std::shared_ptr<Musicfile> record, QByteArray windowHandle, QByteArray viewHandle, int generation);
     void seekPlayMusic(const Notification* notification);
     void loadPosTimer(RepeatingTimer* timer);
     void callbackNotification(const Notification& notification);
@@ -129,6 +132,7 @@ private:
     void setPlayingPattern();
     void setPausedPattern();
     void stopPreview();
+    void previewEnded(int generation, bool failed);
     // Worker threads check in and out, so the controller outlives every thread that uses it.
     void threadStarted();
     void threadFinished();
@@ -142,6 +146,7 @@ private:
     // Set by the playback thread, cleared on the GUI thread; read by both.
     std::atomic<bool> m_isplayingMusic = false;
     bool m_ispauseMusic = false;
+    int m_playGeneration = 0; // GUI thread only
     RepeatingTimer* m_positionTimer = nullptr;
     std::mutex m_threadsMutex;
     std::condition_variable m_threadsDone;

@@ -9,6 +9,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/PrintTo.h"
 #include "ui/slider/EditClipSlider.h"
+#include "ui/timefield/TimeTextField.h"
 
 #include <QAbstractButton>
 #include <QAction>

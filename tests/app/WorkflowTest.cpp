@@ -1,0 +1,285 @@
+#include "app/ImageButton.h"
+#include "app/MainInterface.h"
+#include "app/MainWindowController.h"
+#include "platform/kit/NotificationCenter.h"
+#include "platform/kit/RepeatingTimer.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PrintTo.h"
+#include "ui/slider/EditClipSlider.h"
+#include "ui/timefield/TimeTextField.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Tones are made once per run and shared by the tests.
+class Media
+{
+public:
+    static Media& get()
+    {
+        static Media media;
+        return media;
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    Media()
+    {
+        fixtures::makeTone(path("long.wav"), 185.99, 8000, 1);
+        fixtures::makeTone(path("three-minutes.wav"), 180.0, 8000, 1);
+        fixtures::makeTone(path("minute.wav"), 60.0, 8000, 1);
+        fixtures::makeTone(path("short.wav"), 0.5, 8000, 1);
+        fixtures::makeTone(path("two-seconds.wav"), 2.0, 8000, 1);
+        fixtures::makeMedia(path("silent-video.mp4"),
+                            {"-f", "lavfi", "-i", "color=size=32x32:duration=4", "-c:v", "mpeg4", "-an"});
+        fixtures::writeFile(path("garbage.mp3"), "this is not a sound");
+    }
+    QTemporaryDir m_dir;
+};
+
+class Workflow : public ::testing::Test
+{
+protected:
+    AppTestEnvironment env;
+    MainInterface ui;
+    MainWindowController& c = ui.controller();
+
+    void load(const QString& name)
+    {
+        env.panels().openPanelAnswers.push_back(QStringList{Media::get().path(name)});
+        c.addFile(nullptr);
+    }
+
+    bool buttons(bool play, bool stop, bool seek) const
+    {
+        return c.playButton->isEnabled() == play && c.stopButton->isEnabled() == stop &&
+               c.seekPlayButton->isEnabled() == seek;
+    }
+
+    // Overwrites the field's digits from its start, as a user typing six digits would, and presses Return.
+    void type(TimeTextField* field, const QString& digits)
+    {
+        field->setFocus();
+        field->setCursorPosition(0);
+        QTest::keyClicks(field, digits);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // Asks the player for its position the way the 2.0 s timer does, until the cursor satisfies `done`.
+    bool cursorReaches(const std::function<bool(float)>& done)
+    {
+        return processEventsUntil([&] {
+            c.positionTimer()->fire();
+            QCoreApplication::processEvents();
+            return done(c.slider->currentPosition());
+        });
+    }
+
+    void TearDown() override
+    {
+        if (c.isplayingMusic())
+            c.addFile(nullptr); // stops the preview; the panel is answered "cancelled"
+        processEventsUntil([&] { return !c.isplayingMusic(); });
+    }
+};
+
+TEST_F(Workflow, OpenPanelOffersOneFileOfTheAcceptedTypes)
+{
+    c.addFile(nullptr);
+    ASSERT_EQ(env.panels().openPanelRequests.size(), 1u);
+    const OpenPanelOptions& options = env.panels().openPanelRequests[0];
+    EXPECT_TRUE(options.canChooseFiles);
+    EXPECT_FALSE(options.canChooseDirectories);
+    EXPECT_FALSE(options.allowsMultipleSelection);
+    ASSERT_EQ(options.allowedFileTypes.size(), 46);
+    EXPECT_EQ(options.allowedFileTypes.first(), "3gp");
+    EXPECT_EQ(options.allowedFileTypes.last(), "wma");
+    EXPECT_EQ(c.musicfile(), nullptr) << "a cancelled panel loads nothing";
+}
+
+TEST_F(Workflow, LoadingAFileSetsTimelineRecordAndFields)
+{
+    load("long.wav");
+    ASSERT_NE(c.musicfile(), nullptr);
+    EXPECT_EQ(c.musicfile()->fileName(), Media::get().path("long.wav"));
+    EXPECT_EQ(c.musicfile()->startTime(), 0.0);
+    EXPECT_EQ(c.musicfile()->endTime(), 185.0);
+    EXPECT_EQ(c.endTimeTextField->text(), "00:03:05");
+    EXPECT_EQ(c.fileTextField->text(), Media::get().path("long.wav"));
+    EXPECT_EQ(c.slider->totalDuration(), 185.0f);
+    EXPECT_EQ(c.slider->selectionRangeEndPosition(), 185.0f);
+    EXPECT_EQ(c.endTimeTextField->formatter()->maxTime(), 185.0f);
+    EXPECT_TRUE(c.slider->enableSlider());
+    EXPECT_TRUE(c.ripButton->isEnabled());
+    EXPECT_TRUE(buttons(true, false, true));
+}
+
+TEST_F(Workflow, ASecondFileReplacesTheRecordAndResetsTheStart)
+{
+    load("long.wav");
+    c.slider->setSelectionRangeStartPosition(20.0f);
+    c.SliderSetStartPositionNotification(nullptr);
+    ASSERT_EQ(c.startTimeTextField->text(), "00:00:20");
+
+    load("minute.wav");
+    EXPECT_EQ(c.musicfile()->endTime(), 60.0);
+    EXPECT_EQ(c.musicfile()->startTime(), 0.0);
+    EXPECT_EQ(c.slider->selectionRangeStartPosition(), 0.0f);
+    EXPECT_EQ(c.slider->selectionRangeEndPosition(), 60.0f);
+    EXPECT_EQ(c.startTimeTextField->text(), "00:00:00");
+    EXPECT_EQ(c.endTimeTextField->text(), "00:01:00");
+}
+
+TEST_F(Workflow, AFileThatCantBeUsedIsRefusedAndThePreviousOneStays)
+{
+    load("minute.wav");
+    const auto previous = c.musicfile();
+    for (const char* name : {"short.wav", "garbage.mp3"}) {
+        SCOPED_TRACE(name);
+        env.panels().alerts.clear();
+        load(name);
+        EXPECT_EQ(c.musicfile(), previous);
+        EXPECT_EQ(c.fileTextField->text(), Media::get().path("minute.wav"));
+        EXPECT_EQ(c.endTimeTextField->text(), "00:01:00");
+        ASSERT_EQ(env.panels().alerts.size(), 1u);
+        EXPECT_TRUE(env.panels().alerts[0].informative.contains("can't be used"));
+    }
+}
+
+TEST_F(Workflow, TypedTimesMoveHandlesRecordAndFields)
+{
+    load("three-minutes.wav");
+    struct Case {
+        QString start, end;
+        float sliderStart, sliderEnd;
+    };
+    const Case cases[] = {{"000010", "000040", 10, 40}, {"000100", "000030", 60, 30}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.start.toStdString() + " " + k.end.toStdString());
+        type(c.startTimeTextField, k.start);
+        type(c.endTimeTextField, k.end);
+        EXPECT_EQ(c.slider->selectionRangeStartPosition(), k.sliderStart);
+        EXPECT_EQ(c.slider->selectionRangeEndPosition(), k.sliderEnd);
+        EXPECT_EQ(c.musicfile()->startTime(), k.sliderStart);
+        EXPECT_EQ(c.musicfile()->endTime(), k.sliderEnd);
+        EXPECT_EQ(c.startTimeTextField->text(), MainWindowController::timeText(k.sliderStart));
+        EXPECT_EQ(c.endTimeTextField->text(), MainWindowController::timeText(k.sliderEnd));
+    }
+}
+
+TEST_F(Workflow, EndingTheEditOfAnEmptyStartFieldChangesNothing)
+{
+    load("three-minutes.wav");
+    c.startTimeTextField->setStringValue("");
+    c.endTimeTextField->setStringValue("00:00:40");
+    c.controlTextDidEndEditing(nullptr);
+    EXPECT_EQ(c.slider->selectionRangeEndPosition(), 180.0f);
+    EXPECT_EQ(c.musicfile()->endTime(), 180.0);
+}
+
+TEST_F(Workflow, PlayPauseAndResume)
+{
+    load("three-minutes.wav");
+    c.playButton->click();
+    EXPECT_TRUE(buttons(false, true, false));
+    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+    ASSERT_TRUE(cursorReaches([](float p) { return p >= 1.0f; }));
+
+    c.stopButton->click();
+    EXPECT_TRUE(c.ispauseMusic());
+    EXPECT_TRUE(buttons(true, false, true));
+    EXPECT_TRUE(c.isplayingMusic());
+
+    c.playButton->click();
+    EXPECT_FALSE(c.ispauseMusic());
+    EXPECT_TRUE(buttons(false, true, false));
+    const float before = c.slider->currentPosition();
+    EXPECT_TRUE(cursorReaches([before](float p) { return p > before; })) << "resumed where it was";
+}
+
+TEST_F(Workflow, SeekButtonPlaysFromTheClipStartFromIdleAndWhilePaused)
+{
+    load("three-minutes.wav");
+    c.slider->setSelectionRangeStartPosition(45.0f);
+    c.seekPlayButton->click();
+    EXPECT_TRUE(buttons(false, true, false));
+    ASSERT_TRUE(cursorReaches([](float p) { return p >= 45.0f && p < 50.0f; })) << "25 % of 180 s";
+
+    c.stopButton->click();
+    c.slider->setSelectionRangeStartPosition(90.0f);
+    c.seekPlayButton->click();
+    EXPECT_FALSE(c.ispauseMusic());
+    EXPECT_TRUE(buttons(false, true, false));
+    EXPECT_TRUE(cursorReaches([](float p) { return p >= 90.0f && p < 95.0f; }));
+}
+
+TEST_F(Workflow, AMouseReleaseOnTheSliderSeeksOnlyWhilePlaying)
+{
+    load("three-minutes.wav");
+    NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseUp);
+    EXPECT_FALSE(c.isplayingMusic());
+
+    c.playButton->click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+    c.slider->setCurrentPosition(120.0f);
+    NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseUp);
+    EXPECT_TRUE(cursorReaches([](float p) { return p >= 120.0f && p < 125.0f; }));
+}
+
+TEST_F(Workflow, PreviewStopsAtTheFirstReportAtOrPastTheClipEnd)
+{
+    load("three-minutes.wav");
+    c.slider->setSelectionRangeEndPosition(30.0f);
+    c.playButton->click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+
+    c.processCallback({{"CUR_POS", 29}});
+    EXPECT_TRUE(c.isplayingMusic());
+    EXPECT_EQ(c.slider->currentPosition(), 29.0f);
+
+    c.processCallback({{"CUR_POS", 30}});
+    EXPECT_FALSE(c.isplayingMusic());
+    EXPECT_EQ(c.slider->currentPosition(), 0.0f);
+    EXPECT_TRUE(buttons(true, false, true)) << "idle, so Play starts again";
+}
+
+TEST_F(Workflow, OpeningAFileWhilePreviewingStopsThePreview)
+{
+    load("three-minutes.wav");
+    c.playButton->click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+    c.addFile(nullptr); // cancelled
+    EXPECT_FALSE(c.isplayingMusic());
+    ASSERT_TRUE(processEventsUntil([&] { return c.playButton->isEnabled(); }));
+    c.positionTimer()->fire();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(c.isplayingMusic()) << "the player is really gone: no report";
+}
+
+TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdle)
+{
+    struct Case {
+        const char* file;
+        bool alert;
+    };
+    for (const Case& k : {Case{"two-seconds.wav", false}, Case{"silent-video.mp4", true}}) {
+        SCOPED_TRACE(k.file);
+        env.panels().alerts.clear();
+        load(k.file);
+        ASSERT_NE(c.musicfile(), nullptr);
+        c.playButton->click();
+        ASSERT_TRUE(processEventsUntil([&] { return c.playButton->isEnabled(); }));
+        EXPECT_FALSE(c.isplayingMusic());
+        EXPECT_TRUE(buttons(true, false, true));
+        EXPECT_EQ(env.panels().alerts.size(), k.alert ? 1u : 0u);
+    }
+}
+
+} // namespace
