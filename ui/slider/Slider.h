@@ -1,0 +1,199 @@
+#pragma once
+
+#include "platform/kit/Canvas.h"
+#include "platform/kit/Coder.h"
+#include "platform/kit/Geometry.h"
+#include "platform/kit/Image.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class QFocusEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+
+// Names of the notifications a slider posts, with the slider as object. The texts are what observers and
+// older archives know them by, so their spelling stays as it is.
+inline const QString SliderSetCursorCurrentPosition = QStringLiteral("ChangeCursorCurrentPositionNotification");
+inline const QString SliderSetSelectionRangeStartPosition =
+    QStringLiteral("ChangeSelectionRangeStartPositoiinNotification");
+inline const QString SliderSetSelectionRangeEndPosition = QStringLiteral("ChangeSelectionRageEndPositionNotification");
+inline const QString SliderSetCursorCurrentPositionByMouseDown =
+    QStringLiteral("SliderSetCursorCurrentPositionByMouseDown");
+inline const QString SliderSetCursorCurrentPositionByMouseDragged =
+    QStringLiteral("SliderSetCursorCurrentPositionByMouseDragged");
+inline const QString SliderSetCursorCurrentPositionByMouseUp =
+    QStringLiteral("SliderSetCursorCurrentPositionByMouseUp");
+// User-info key of the ByMouseDown and ByMouseDragged notifications: the pointer time as "%f" text.
+inline const QString SliderCurrentPosKey = QStringLiteral("currentPos");
+
+enum DragAction : std::int32_t { DragActionNone = 0, DragActionCursor = 1, DragActionStart = 2, DragActionEnd = 3 };
+
+// A timeline of length totalDuration with a selected range and a play cursor. Geometry is y-up in the
+// view's own points; times are seconds as 32-bit floats. Main thread only.
+class Slider : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // initWithFrame: `frame` is in the parent's y-up coordinates.
+    explicit Slider(const Rect& frame = Rect(), QWidget* parent = nullptr);
+    ~Slider() override;
+
+    // A slider read from an archive, or nullptr when the archive holds no usable slider.
+    static std::unique_ptr<Slider> initWithCoder(Coder& coder);
+    void encodeWithCoder(Coder& coder) const;
+    // Always a plain Slider, whatever the source's class; nobody's child.
+    std::unique_ptr<Slider> copyWithZone() const;
+
+    bool isOpaque() const { return true; }
+
+    bool setEnableSlider(bool enable);
+    bool enableSlider() const { return m_enableSlider; }
+    void setCanEdit(bool canEdit);
+    bool canEdit() const { return m_canEdit; }
+    void setUseCursor(bool useCursor);
+    bool useCursor() const { return m_useCursor; }
+    void setCanDraggedSelection(bool canDraggedSelection);
+    bool canDraggedSelection() const { return m_canDraggedSelection; }
+    void setShowDraggedImage(bool showDraggedImage);
+    bool showDraggedImage() const { return m_showDraggedImage; }
+    void setIsVolumeSlider(bool isVolumeSlider);
+    bool isVolumeSlider() const { return m_isVolumeSlider; }
+    void setIsProgressSlider(bool isProgressSlider);
+
+    float totalDuration() const { return m_totalDuration; }
+    float currentPosition() const { return m_currentPosition; }
+    float selectionRangeStartPosition() const { return m_selectionRange[0]; }
+    float selectionRangeEndPosition() const { return m_selectionRange[1]; }
+    void setTotalDuration(float duration);
+    void setCurrentPosition(float position);
+    void setSelectionRangeStartPosition(float position);
+    void setSelectionRangeEndPosition(float position);
+
+    std::int32_t dragAction() const { return m_dragAction; }
+    bool bMouseDown() const { return m_bMouseDown; }
+    bool bMouseDragged() const { return m_bMouseDragged; }
+
+    float convertTimesToPixels(float time) const;
+    float convertPixelsToTimes(float x) const;
+
+    Rect sliderRegion() const;
+    Rect sliderUpperCursorRegion() const;
+    Rect imageCursorRegion() const;
+
+    const Image& imageBackground() const { return m_imageBackgroundEnabled; }
+    const Image& imageBackgroundDisabled() const { return m_imageBackgroundDisabled; }
+    const Image& imageCursor() const { return m_imageCursor; }
+    const Image& imageForeground() const { return m_imageForeground; }
+    const Image& imageLeftTriangle() const { return m_imageLeftTriangle; }
+    const Image& imageRightTriangle() const { return m_imageRightTriangle; }
+    const Image& imageUpperCursor() const { return m_imageUpperCursor; }
+    const Image& imageHoleBackground() const { return m_imageHoleBackground; }
+    void setImageBackground(const Image& image);
+    void setImageBackgroundDisabled(const Image& image);
+    void setImageCursor(const Image& image);
+    void setImageForeground(const Image& image);
+    void setImageLeftTriangle(const Image& image);
+    void setImageRightTriangle(const Image& image);
+    void setImageUpperCursor(const Image& image);
+    void setImageHoleBackground(const Image& image);
+    // Loaders keep the stored image when the file does not yield a valid one.
+    void setImageBackgroundByPath(const QString& path);
+    void setImageBackgroundDisabledByPath(const QString& path);
+    void setImageCursorByPath(const QString& path);
+    void setImageForegroundByPath(const QString& path);
+    void setImageLeftTriangleByPath(const QString& path);
+    void setImageRightTriangleByPath(const QString& path);
+    void setImageUpperCursorByPath(const QString& path);
+    void setImageHoleBackgroundByPath(const QString& path);
+
+    // Drawing, on any canvas the size of the view; paintEvent hands in a painter-backed one.
+    void drawRect(Canvas& canvas, const Rect& dirtyRect);
+    void drawHoleBackground(Canvas& canvas);
+    void drawBltImage(Canvas& canvas, const Image& image, const Rect& dstRect);
+    Rect drawBackground(Canvas& canvas, Point point);
+    Rect drawForeground(Canvas& canvas, Point point);
+    void drawCursor(Canvas& canvas, Point point);
+    virtual void drawItem(Canvas& canvas);
+    virtual void drawLeftTriangleByPosition(Canvas& canvas, float y);
+    virtual void drawRightTriangleByPosition(Canvas& canvas, float y);
+    void drawSelectionRange(Canvas& canvas);
+    std::int32_t drawSplitLineByPosition(Canvas& canvas, float y);
+
+    // Event methods, fed by Qt's handlers below; positions arrive in Qt's y-down coordinates.
+    void mouseDown(const QMouseEvent* event);
+    void mouseDragged(const QMouseEvent* event);
+    void mouseUp(const QMouseEvent* event);
+    void keyDown(QKeyEvent* event);
+    void moveLeft(QObject* sender = nullptr);
+    void moveRight(QObject* sender = nullptr);
+    bool acceptsFirstResponder() const { return true; }
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
+
+    void setNeedsDisplay();
+
+protected:
+    struct Unarchived {
+    };
+    // All fields empty, NO or 0: the state an archive is decoded into.
+    Slider(Unarchived, QWidget* parent);
+    bool initFromCoder(Coder& coder);
+
+    // The bounds' width and height, in points.
+    float boundsWidth() const;
+    float boundsHeight() const;
+    float barHeight() const;
+    float handleStripHeight() const;
+    // Draws `image` whole into `dest` with source-over; an empty destination draws nothing.
+    void drawWholeImage(Canvas& canvas, const Image& image, const Rect& dest, CompositeOp op = CompositeOp::SourceOver);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void setUpWidget();
+    Point locationInView(const QMouseEvent* event) const;
+    void interpretKeyEvents(QKeyEvent* event);
+    void post(const QString& name);
+    void postWithPointerTime(const QString& name, float time);
+    bool pressInProgress() const { return m_bMouseDown || m_bMouseDragged; }
+    bool isInWindow() const;
+    void replaceImage(Image& field, const Image& image);
+    void loadImage(Image& field, const QString& path);
+    void decodeKeyed(Coder& coder);
+    void decodeSequential(Coder& coder);
+
+    Image m_imageBackgroundDisabled;
+    Image m_imageBackgroundEnabled;
+    Image m_imageSelection;
+    Image m_imageCursor;
+    Image m_imageForeground;
+    Image m_imageLeftTriangle;
+    Image m_imageRightTriangle;
+    Image m_imageUpperCursor;
+    Image m_imageHoleBackground;
+    bool m_enableSlider = false;
+    float m_selectionRange[2] = {0.0f, 0.0f};
+    float m_totalDuration = 0.0f;
+    float m_currentPosition = 0.0f;
+    std::int32_t m_dragAction = DragActionNone;
+    bool m_canEdit = false;
+    bool m_useCursor = false;
+    bool m_canDraggedSelection = false;
+    bool m_showDraggedImage = false;
+    bool m_isVolumeSlider = false;
+    bool m_bMouseDown = false;
+    bool m_bMouseDragged = false;
+    bool m_isProgressSlider = false;
+};
