@@ -67,10 +67,10 @@ Plist attachedMessage(const std::string& udid, uint32_t deviceId)
     return message;
 }
 
-Plist detachedMessage(uint32_t deviceId)
+Plist deviceMessage(const char* type, uint32_t deviceId)
 {
     Plist message(plist_new_dict());
-    plist_dict_set_item(message.get(), "MessageType", plist_new_string("Detached"));
+    plist_dict_set_item(message.get(), "MessageType", plist_new_string(type));
     plist_dict_set_item(message.get(), "DeviceID", plist_new_uint(deviceId));
     return message;
 }
@@ -390,7 +390,17 @@ struct FakeUsbmuxd::Impl : detail::ServiceHost {
                 ::shutdown(connection->fd, SHUT_RDWR);
             }
         }
-        broadcastLocked(detachedMessage(deviceId).get());
+        broadcastLocked(deviceMessage("Detached", deviceId).get());
+    }
+
+    void announcePaired(const std::string& udid)
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& phone : attached) {
+            if (phone.state->udid == udid) {
+                broadcastLocked(deviceMessage("Paired", phone.deviceId).get());
+            }
+        }
     }
 
     void attach(std::shared_ptr<FakePhone> phone, std::shared_ptr<detail::PhoneState> state)
@@ -464,6 +474,11 @@ void FakeUsbmuxd::attach(std::shared_ptr<FakePhone> phone)
 void FakeUsbmuxd::detach(const std::string& udid)
 {
     m_impl->detachPhone(udid);
+}
+
+void FakeUsbmuxd::announcePaired(const std::string& udid)
+{
+    m_impl->announcePaired(udid);
 }
 
 std::vector<std::string> FakeUsbmuxd::attachedUdids() const

@@ -139,6 +139,8 @@ public:
     // Drops the phone's service connections and announces Detached; the phone keeps its files and records.
     void detach(const std::string& udid);
     std::vector<std::string> attachedUdids() const;
+    // Tells listeners the user tapped Trust (libimobiledevice's PAIRED event); pairing state is not changed.
+    void announcePaired(const std::string& udid);
 
     // Pair records libimobiledevice saved (SavePairRecord), by udid order of arrival.
     std::vector<std::string> savedPairRecordIds() const;

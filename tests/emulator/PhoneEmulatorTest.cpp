@@ -194,16 +194,18 @@ std::string infoValue(afc_client_t afc, const char* path, const std::string& key
 
 } // namespace
 
-TEST_F(PhoneEmulatorTest, AnnouncesAPhoneAttachedBeforeSubscribingAndItsDetach)
+TEST_F(PhoneEmulatorTest, AnnouncesAPhoneAttachedBeforeSubscribingThenTrustAndDetach)
 {
     m_mux.attach(m_phone);
     Events events;
     ASSERT_EQ(idevice_event_subscribe(&Events::callback, &events), IDEVICE_E_SUCCESS);
     EXPECT_TRUE(eventually([&] { return events.contains({{IDEVICE_DEVICE_ADD, Udid}}); }));
 
+    m_mux.announcePaired(Udid);
     m_mux.detach(Udid);
     EXPECT_TRUE(eventually([&] {
-        return events.contains({{IDEVICE_DEVICE_ADD, Udid}, {IDEVICE_DEVICE_REMOVE, Udid}});
+        return events.contains(
+            {{IDEVICE_DEVICE_ADD, Udid}, {IDEVICE_DEVICE_PAIRED, Udid}, {IDEVICE_DEVICE_REMOVE, Udid}});
     }));
     idevice_event_unsubscribe();
 }
