@@ -38,7 +38,6 @@ enum Op : uint64_t {
 
 enum Code : uint64_t {
     Success = 0,
-    UnknownError = 1,
     ReadError = 4,
     WriteError = 5,
     InvalidArg = 7,
