@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QVariantMap>
 
+#include <cmath>
+
 namespace {
 
 // The tolerance, in seconds, by which a pressed start may pass the end before the end moves instead.
@@ -88,8 +90,6 @@ Slider::~Slider() = default;
 
 void Slider::setUpWidget()
 {
-    // The backdrop covers the whole bounds, so Qt need not clear behind it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(acceptsFirstResponder() ? Qt::StrongFocus : Qt::NoFocus);
 }
 
@@ -153,9 +153,15 @@ void Slider::setTotalDuration(float duration)
     setNeedsDisplay();
 }
 
+// Written so that a NaN, which lies nowhere on the timeline, is refused like any other outside value.
+bool Slider::isWithinTimeline(float position) const
+{
+    return position >= 0.0f && position <= m_totalDuration;
+}
+
 void Slider::setCurrentPosition(float position)
 {
-    if (position == m_currentPosition || position < 0.0f || position > m_totalDuration)
+    if (position == m_currentPosition || !isWithinTimeline(position))
         return;
     m_currentPosition = position;
     post(SliderSetCursorCurrentPosition);
@@ -164,7 +170,7 @@ void Slider::setCurrentPosition(float position)
 
 void Slider::setSelectionRangeStartPosition(float position)
 {
-    if (position < 0.0f || position > m_totalDuration)
+    if (!isWithinTimeline(position))
         return;
     if (m_isProgressSlider) {
         m_selectionRange[0] = 0.0f;
@@ -192,7 +198,7 @@ void Slider::setSelectionRangeStartPosition(float position)
 
 void Slider::setSelectionRangeEndPosition(float position)
 {
-    if (position == m_selectionRange[1] || position < 0.0f || position > m_totalDuration)
+    if (position == m_selectionRange[1] || !isWithinTimeline(position))
         return;
     if (m_isProgressSlider) {
         m_selectionRange[1] = position;
@@ -389,8 +395,10 @@ void Slider::setImageHoleBackgroundByPath(const QString& path)
 
 void Slider::drawWholeImage(Canvas& canvas, const Image& image, const Rect& dest, CompositeOp op)
 {
-    // A band over an inverted selection comes out with a negative width; there is nothing to show then.
-    if (!(dest.width() > 0.0f) || !(dest.height() > 0.0f))
+    // A band over an inverted selection comes out with a negative width, a volume band in a view of no width
+    // with an infinite height; there is nothing to show then.
+    if (!(dest.width() > 0.0f) || !(dest.height() > 0.0f) || !std::isfinite(dest.width()) ||
+        !std::isfinite(dest.height()))
         return;
     canvas.drawImage(image, dest, wholeImage(image), op, 1.0f);
 }

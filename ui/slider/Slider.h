@@ -167,6 +167,7 @@ private:
     void interpretKeyEvents(QKeyEvent* event);
     void post(const QString& name);
     void postWithPointerTime(const QString& name, float time);
+    bool isWithinTimeline(float position) const;
     bool pressInProgress() const { return m_bMouseDown || m_bMouseDragged; }
     bool isInWindow() const;
     void replaceImage(Image& field, const Image& image);

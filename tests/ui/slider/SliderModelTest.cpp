@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace slidertest;
@@ -87,7 +89,8 @@ TEST(SliderModel, CursorSetterPostsOnlyAcceptedChanges)
         float expected;
         QStringList posts;
     };
-    const Case cases[] = {{100, 100, {}}, {-1, 100, {}}, {500.5f, 100, {}}, {500, 500, {Cursor}}, {0, 0, {Cursor}}};
+    const Case cases[] = {{100, 100, {}},       {-1, 100, {}},    {500.5f, 100, {}},
+                          {500, 500, {Cursor}}, {0, 0, {Cursor}}, {NAN, 100, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         Slider slider;
@@ -129,6 +132,8 @@ TEST(SliderModel, SelectionSettersTable)
         {"end moves, no press", false, false, 10, 50, SetEnd, 60, 10, 60, {}},
         {"unchanged end, press", true, false, 10, 50, SetEnd, 50, 10, 50, {}},
         {"end beyond duration", true, false, 10, 50, SetEnd, 501, 10, 50, {}},
+        {"start not a number", true, false, 10, 100, SetStart, NAN, 10, 100, {}},
+        {"end not a number", true, false, 10, 100, SetEnd, NAN, 10, 100, {}},
         {"progress start", true, true, 10, 50, SetStart, 30, 0, 50, {}},
         {"progress start out of range", false, true, 10, 50, SetStart, 600, 10, 50, {}},
         {"progress end", true, true, 10, 50, SetEnd, 5, 10, 5, {}},
