@@ -86,6 +86,9 @@ void PlaybackSession::closeDevice()
     if (m_sdlStarted)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_sdlStarted = false;
+    // With no part of SDL left in use, its global state (hints included) goes too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 void PlaybackSession::run()

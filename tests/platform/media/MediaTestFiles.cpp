@@ -7,6 +7,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace mediatest {
 
@@ -38,6 +42,57 @@ long lastLoud(const std::vector<float>& samples, float threshold)
             return static_cast<long>(i);
     }
     return -1;
+}
+
+namespace {
+
+// Runs a program to its end; its standard output is returned when `output` is given.
+bool spawn(const std::vector<std::string>& command, std::string* output = nullptr)
+{
+    std::vector<std::string> texts = command;
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    if (pipe(pipeFds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        if (output)
+            output->append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+bool makeMedia(const QString& path, const QStringList& args)
+{
+    std::vector<std::string> command{"ffmpeg", "-nostdin", "-y", "-v", "error"};
+    for (const QString& arg : args)
+        command.push_back(arg.toStdString());
+    command.push_back(path.toStdString());
+    return spawn(command);
+}
+
+double probeDuration(const QString& path)
+{
+    std::string out;
+    if (!spawn({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path.toStdString()},
+               &out))
+        return -1.0;
+    return QString::fromStdString(out).trimmed().toDouble();
 }
 
 QStringList entries(const QString& folder)

@@ -16,6 +16,12 @@ long lastLoud(const std::vector<float>& samples, float threshold);
 // Names in a folder, hidden ones included.
 QStringList entries(const QString& folder);
 
+// ffmpeg -y -v error <args> <path>, started with posix_spawn rather than QProcess, whose fork leaves
+// ThreadSanitizer blind to the main thread's locks for the rest of the run.
+bool makeMedia(const QString& path, const QStringList& args);
+// ffprobe's format duration in seconds, spawned the same way; -1 when it fails.
+double probeDuration(const QString& path);
+
 // A lavfi source with a 1 kHz burst between the two times and silence elsewhere.
 QStringList burstSource(double seconds, double from, double to, int sampleRate);
 

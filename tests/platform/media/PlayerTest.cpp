@@ -1,5 +1,5 @@
 #include "media/ffplay.h"
-#include "tests/support/Fixtures.h"
+#include "tests/platform/media/MediaTestFiles.h"
 
 #include <QTemporaryDir>
 
@@ -44,6 +44,12 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
     return true;
 }
 
+QStringList tone(double seconds, int rate, const QStringList& extra)
+{
+    return QStringList{"-f", "lavfi", "-i", QString("sine=frequency=440:sample_rate=%1:d=%2").arg(rate).arg(seconds)} +
+           extra;
+}
+
 class PlayerTest : public ::testing::Test
 {
 protected:
@@ -51,10 +57,10 @@ protected:
     {
         s_dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(s_dir->isValid());
-        ASSERT_TRUE(fixtures::makeTone(path("short.mp3"), 1.5, 44100, 2, {"-c:a", "libmp3lame"}));
-        ASSERT_TRUE(fixtures::makeTone(path("four.m4a"), 4.0, 48000, 1, {"-c:a", "aac"}));
-        ASSERT_TRUE(fixtures::makeMedia(path("video.mp4"), {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:d=1",
-                                                            "-c:v", "libx264", "-preset", "ultrafast"}));
+        ASSERT_TRUE(mediatest::makeMedia(path("short.mp3"), tone(1.5, 44100, {"-ac", "2", "-c:a", "libmp3lame"})));
+        ASSERT_TRUE(mediatest::makeMedia(path("four.m4a"), tone(4.0, 48000, {"-c:a", "aac"})));
+        ASSERT_TRUE(mediatest::makeMedia(path("video.mp4"), {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:d=1",
+                                                             "-c:v", "libx264", "-preset", "ultrafast"}));
     }
     static void TearDownTestSuite() { s_dir.reset(); }
 
@@ -89,7 +95,7 @@ protected:
 TEST_F(PlayerTest, PlaysToTheEndAndHoldsThereUntilStopped)
 {
     play("short.mp3");
-    const double duration = fixtures::probeDuration(path("short.mp3"));
+    const double duration = mediatest::probeDuration(path("short.mp3"));
     ASSERT_TRUE(waitFor([&] { return position() >= duration - 0.001; }));
     std::this_thread::sleep_for(300ms);
     EXPECT_NEAR(position(), duration, 0.001);
@@ -115,7 +121,7 @@ TEST_F(PlayerTest, PauseFreezesThePositionAndResumeGoesOn)
 TEST_F(PlayerTest, SeekToHalfReportsHalfTheDurationAndPlaysOn)
 {
     play("four.m4a");
-    const float half = static_cast<float>(fixtures::probeDuration(path("four.m4a")) / 2);
+    const float half = static_cast<float>(mediatest::probeDuration(path("four.m4a")) / 2);
     ffplay_seekToPos(50.0);
     EXPECT_NEAR(position(), half, 0.05);
     EXPECT_TRUE(waitFor([&] { return position() > half + 0.1f; }));
@@ -125,7 +131,7 @@ TEST_F(PlayerTest, SeekToHalfReportsHalfTheDurationAndPlaysOn)
 TEST_F(PlayerTest, SeekFromTheHeldEndPlaysAgain)
 {
     play("short.mp3");
-    const double duration = fixtures::probeDuration(path("short.mp3"));
+    const double duration = mediatest::probeDuration(path("short.mp3"));
     ASSERT_TRUE(waitFor([&] { return position() >= duration - 0.001; }));
     ffplay_seekToPos(0.0);
     EXPECT_TRUE(waitFor([] { return position() > 0.1f && position() < 1.0f; }));
