@@ -237,7 +237,7 @@ int put_file(userDataIphone* data, const char* localPath, const char* devicePath
     if (!openedDeviceSide(data) || localPath == nullptr || devicePath == nullptr)
         return -1;
     const std::string partial = std::string(devicePath) + kPartialSuffix;
-    if (tooLong(localPath) || tooLong(partial.c_str())) {
+    if (tooLong(localPath) || tooLong(devicePath)) {
         say("putfile: Path too long !");
         return -1;
     }

@@ -64,7 +64,8 @@ void SimulatedPhone::attach()
     ++m_generation;
     m_device = toHandle<am_device*>(nextToken());
     m_devices[m_device] = DeviceState{};
-    m_events->postEvent(m_device, ADNCI_MSG_CONNECTED);
+    if (m_subscribed)
+        m_events->postEvent(m_device, ADNCI_MSG_CONNECTED);
 }
 
 void SimulatedPhone::detach()
@@ -80,13 +81,15 @@ void SimulatedPhone::detachLocked()
     ++m_generation; // every handle made so far is stale from here on
     m_devices.clear();
     m_files.clear();
-    m_events->postEvent(m_device, ADNCI_MSG_DISCONNECTED);
+    if (m_subscribed)
+        m_events->postEvent(m_device, ADNCI_MSG_DISCONNECTED);
 }
 
 void SimulatedPhone::sendEvent(uint32_t kind)
 {
     std::lock_guard guard(m_mutex);
-    m_events->postEvent(m_device, kind);
+    if (m_subscribed)
+        m_events->postEvent(m_device, kind);
 }
 
 bool SimulatedPhone::isAttached() const
@@ -256,6 +259,7 @@ mach_error_t SimulatedPhone::notificationSubscribe(am_device_notification_callba
 {
     std::lock_guard guard(m_mutex);
     m_events->subscribe(callback, context);
+    m_subscribed = true;
     if (subscription != nullptr)
         *subscription = toHandle<am_device_notification*>(nextToken());
     // Like usbmuxd, a phone already attached is announced to a new subscriber.

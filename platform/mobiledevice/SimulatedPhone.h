@@ -124,6 +124,7 @@ private:
     mutable std::mutex m_mutex; // guards everything below; taken by whichever thread calls in
 
     bool m_attached = false;
+    bool m_subscribed = false; // events are only announced once someone listens, as usbmuxd's are
     int m_generation = 0;
     uint64_t m_lastToken = 0;
     am_device* m_device = nullptr;

@@ -1,0 +1,218 @@
+#include "tests/device/DeviceContract.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kNotifyService = QStringLiteral("com.apple.mobile.notification_proxy");
+const QStringList kSyncNotifications = {
+    QStringLiteral("com.apple.itunes-mobdev.syncWillStart"), QStringLiteral("com.apple.itunes-mobdev.syncLockRequest"),
+    QStringLiteral("com.apple.itunes-mobdev.syncDidStart"), QStringLiteral("com.apple.itunes-mobdev.syncDidFinish")};
+
+} // namespace
+
+std::string kindName(const ::testing::TestParamInfo<TestPhoneKind>& info)
+{
+    return info.param.name;
+}
+
+TEST_P(DeviceContract, AttachRunsTheSequenceAndAnnouncesOnTheGuiThread)
+{
+    ASSERT_TRUE(session().ready());
+    EXPECT_NE(data()->afcConnection, nullptr);
+    EXPECT_NE(data()->notifyService, 0u);
+    EXPECT_NE(data()->device, nullptr);
+    EXPECT_EQ(session().offMainThread, 0);
+    EXPECT_TRUE(session().sleeps().empty());
+}
+
+TEST_P(DeviceContract, PhoneAttachedBeforeSubscribingIsAnnouncedOnce)
+{
+    phone().plugIn();
+    ASSERT_TRUE(session().subscribe());
+    ASSERT_TRUE(pumpUntil([this] { return session().mounts == 1; }));
+    EXPECT_EQ(session().mounts, 1);
+}
+
+TEST_P(DeviceContract, FailedAttachStepsAnnounceNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestPhone&)> fault;
+    };
+    const Case cases[] = {
+        {"unpaired", [](TestPhone& p) { p.setPaired(false); }},
+        {"session", [](TestPhone& p) { p.failStartSession(1); }},
+        {"afc service", [](TestPhone& p) { p.failStartService(QStringLiteral("com.apple.afc"), 1); }},
+        {"proxy twice", [](TestPhone& p) { p.failStartService(kNotifyService, 2); }},
+    };
+    ASSERT_TRUE(session().subscribe());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault(phone());
+        ASSERT_TRUE(session().plugIn());
+        EXPECT_EQ(session().mounts, 0);
+        ASSERT_TRUE(session().pullOut());
+        phone().setPaired(true);
+    }
+    // A detach is announced even after a failed attach; pairing is never started.
+    EXPECT_EQ(session().unmounts, 4);
+    EXPECT_EQ(phone().pairRequests(), 0);
+}
+
+TEST_P(DeviceContract, NotificationProxyFailingOnceIsAnnouncedAfterTwoSeconds)
+{
+    phone().failStartService(kNotifyService, 1);
+    ASSERT_TRUE(session().ready());
+    EXPECT_EQ(session().sleeps(), std::vector<double>{2.0});
+}
+
+TEST_P(DeviceContract, NotificationProxyFailingTwiceKeepsTheAfcConnection)
+{
+    phone().failStartService(kNotifyService, 2);
+    ASSERT_TRUE(session().subscribe());
+    ASSERT_TRUE(session().plugIn());
+    EXPECT_EQ(session().mounts, 0);
+    EXPECT_EQ(session().sleeps(), std::vector<double>{2.0});
+    EXPECT_EQ(n_mkdir("/still-open", data()), 0);
+    EXPECT_TRUE(QFileInfo(phone().localPath(QStringLiteral("/still-open"))).isDir());
+}
+
+TEST_P(DeviceContract, TransfersAreByteExactBothWays)
+{
+    ASSERT_TRUE(session().ready());
+    for (qsizetype size : {qsizetype(1), qsizetype(65535), qsizetype(65536), qsizetype(65537), qsizetype(1 << 20)}) {
+        SCOPED_TRACE(size);
+        const QByteArray bytes = patternBytes(size);
+        ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), bytes));
+        EXPECT_EQ(put_file(data(), local(QStringLiteral("up")).toUtf8().constData(), "/tone.m4r"), 0);
+        EXPECT_EQ(readBytes(phone().localPath(QStringLiteral("/tone.m4r"))), bytes);
+        EXPECT_EQ(get_file_size(data()->afcConnection, "/tone.m4r"), static_cast<uint32_t>(size));
+        EXPECT_EQ(get_file(data(), local(QStringLiteral("down")).toUtf8().constData(), "/tone.m4r"), 0);
+        EXPECT_EQ(readBytes(local(QStringLiteral("down"))), bytes);
+    }
+}
+
+TEST_P(DeviceContract, EmptyLocalFileIsRefusedWithoutTouchingThePhone)
+{
+    ASSERT_TRUE(session().ready());
+    ASSERT_TRUE(writeBytes(local(QStringLiteral("empty")), {}));
+    int result = 0;
+    const std::string out = printed([&] { result = put_file(data(), local("empty").toUtf8().constData(), "/e.m4r"); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(out, "putfile: Cannot write file with size !\n");
+    EXPECT_FALSE(QFileInfo::exists(phone().localPath(QStringLiteral("/e.m4r"))));
+}
+
+TEST_P(DeviceContract, MissingAndEmptyDeviceFilesAreNotFetched)
+{
+    ASSERT_TRUE(session().ready());
+    const QByteArray target = local(QStringLiteral("fetched")).toUtf8();
+    int result = 0;
+    std::string out = printed([&] { result = get_file(data(), target.constData(), "/missing"); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(out, "getfile: Failed to open remote file !\n");
+    EXPECT_EQ(n_fileExists("/missing", data()), -1);
+
+    ASSERT_TRUE(writeBytes(phone().localPath(QStringLiteral("/empty")), {}));
+    EXPECT_EQ(n_fileExists("/empty", data()), 0);
+    out = printed([&] { result = get_file(data(), target.constData(), "/empty"); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("fetched"))));
+}
+
+TEST_P(DeviceContract, DirectoriesAreMadeTestedAndRemoved)
+{
+    ASSERT_TRUE(session().ready());
+    EXPECT_EQ(dirExists(data(), "/iTunes_Control/Ringtones"), -1);
+    EXPECT_EQ(n_mkdir("/iTunes_Control", data()), 0);
+    EXPECT_EQ(n_mkdir("/iTunes_Control/Ringtones", data()), 0);
+    EXPECT_EQ(dirExists(data(), "/iTunes_Control/Ringtones"), 0);
+    EXPECT_EQ(n_rmdir("/iTunes_Control/Ringtones", data()), 0);
+    EXPECT_EQ(dirExists(data(), "/iTunes_Control/Ringtones"), -1);
+    EXPECT_EQ(n_rmdir("/iTunes_Control/Ringtones", data()), -1);
+}
+
+TEST_P(DeviceContract, LockBusyIsTriedFifteenTimes)
+{
+    struct Case {
+        int busy;
+        int result;
+        int waits;
+    };
+    for (const Case c : {Case{14, 0, 14}, Case{15, -1, 15}, Case{16, -1, 15}}) {
+        SCOPED_TRACE(c.busy);
+        DeviceSession fresh(GetParam().make());
+        ASSERT_TRUE(fresh.ready());
+        fresh.phone().setLockBusy(c.busy);
+        EXPECT_EQ(startToSync(fresh.data()), c.result);
+        EXPECT_EQ(fresh.sleeps(), std::vector<double>(c.waits, 1.0));
+        const QStringList locks = fresh.phone().lockCalls();
+        EXPECT_EQ(locks.size(), std::min(c.busy + 1, 15));
+        EXPECT_EQ(locks.count(QStringLiteral("lock 0")), c.result == 0 ? 1 : 0);
+    }
+}
+
+TEST_P(DeviceContract, SyncNotificationsAndLockCallsComeInOrder)
+{
+    ASSERT_TRUE(session().ready());
+    ASSERT_TRUE(writeBytes(local(QStringLiteral("tone")), patternBytes(100)));
+    EXPECT_EQ(startToSync(data()), 0);
+    EXPECT_NE(data()->syncLockFile, 0u);
+    // The proxy answers nothing: the phone's record may lag behind the post.
+    EXPECT_TRUE(pumpUntil([this] { return phone().notifications().size() >= 2; }));
+    EXPECT_EQ(phone().notifications(), kSyncNotifications.mid(0, 2));
+    EXPECT_EQ(put_file(data(), local(QStringLiteral("tone")).toUtf8().constData(), "/tone.m4r"), 0);
+    EXPECT_EQ(endsync(data()), 0);
+    EXPECT_EQ(data()->syncLockFile, 0u);
+    EXPECT_TRUE(pumpUntil([this] { return phone().notifications().size() >= 4; }));
+    EXPECT_EQ(phone().notifications(), kSyncNotifications);
+    EXPECT_EQ(phone().lockCalls(), (QStringList{QStringLiteral("lock 0"), QStringLiteral("unlock 0")}));
+}
+
+TEST_P(DeviceContract, EndsyncWithoutLockFilePostsNothing)
+{
+    ASSERT_TRUE(session().ready());
+    EXPECT_EQ(endsync(data()), -1);
+    EXPECT_TRUE(phone().notifications().isEmpty());
+    EXPECT_EQ(endsync(nullptr), -1);
+    EXPECT_EQ(startToSync(nullptr), -1);
+}
+
+TEST_P(DeviceContract, StaleHandlesAfterADetachFailCleanly)
+{
+    ASSERT_TRUE(session().ready());
+    ASSERT_TRUE(writeBytes(phone().localPath(QStringLiteral("/kept")), patternBytes(10)));
+    ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), patternBytes(10)));
+    ASSERT_TRUE(session().pullOut());
+    EXPECT_EQ(session().unmounts, 1);
+    const QByteArray up = local(QStringLiteral("up")).toUtf8();
+    const QByteArray down = local(QStringLiteral("down")).toUtf8();
+    int put = 0;
+    int got = 0;
+    EXPECT_EQ(printed([&] { put = put_file(data(), up.constData(), "/new"); }),
+              "putfile: Failed to open remote file!\n");
+    EXPECT_EQ(printed([&] { got = get_file(data(), down.constData(), "/kept"); }),
+              "getfile: Failed to open remote file !\n");
+    EXPECT_EQ(put, -1);
+    EXPECT_EQ(got, -1);
+    EXPECT_EQ(n_mkdir("/dir", data()), -1);
+    EXPECT_EQ(dirExists(data(), "/"), -1);
+    EXPECT_EQ(startToSync(data()), -1);
+    EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
+}
+
+TEST_P(DeviceContract, ReplugGivesFreshHandles)
+{
+    ASSERT_TRUE(session().ready());
+    const userDataIphone before = *data();
+    ASSERT_TRUE(session().pullOut());
+    ASSERT_TRUE(session().plugIn());
+    EXPECT_EQ(session().mounts, 2);
+    EXPECT_NE(data()->device, before.device);
+    EXPECT_NE(data()->afcConnection, before.afcConnection);
+    EXPECT_NE(AFCDirectoryCreate(before.afcConnection, "/old"), 0);
+    EXPECT_NE(AMDPostNotification(before.notifyService, "old", nullptr), 0);
+    EXPECT_EQ(n_mkdir("/new", data()), 0);
+}

@@ -1,0 +1,78 @@
+#include "tests/device/DeviceSessionFixture.h"
+#include "tests/device/EmulatedTestPhone.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// What only the emulated phone can show: the wire's short reads and a connection dropped mid-transfer.
+class DeviceEmulated : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto phone = std::make_unique<EmulatedTestPhone>();
+        m_phone = phone.get();
+        m_session = std::make_unique<DeviceSession>(std::move(phone));
+        ASSERT_TRUE(m_session->ready());
+    }
+    void TearDown() override { m_session.reset(); }
+
+    emulator::FakePhone& phone() { return m_phone->phone(); }
+    userDataIphone* data() { return m_session->data(); }
+    QString local(const QString& name) const { return m_local.filePath(name); }
+    QString devicePath(const QString& path) const { return m_phone->localPath(path); }
+
+    std::unique_ptr<DeviceSession> m_session;
+    EmulatedTestPhone* m_phone = nullptr;
+    QTemporaryDir m_local;
+};
+
+} // namespace
+
+TEST_F(DeviceEmulated, ShortReadsStillGiveTheWholeFile)
+{
+    phone().setReadCap(1000);
+    for (qsizetype size : {qsizetype(1), qsizetype(65535), qsizetype(65537), qsizetype(1 << 20)}) {
+        SCOPED_TRACE(size);
+        const QByteArray bytes = patternBytes(size);
+        ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/tone.m4r")), bytes));
+        const QByteArray target = local(QStringLiteral("down")).toUtf8();
+        EXPECT_EQ(get_file(data(), target.constData(), "/tone.m4r"), 0);
+        EXPECT_EQ(readBytes(local(QStringLiteral("down"))), bytes);
+    }
+}
+
+TEST_F(DeviceEmulated, ConnectionDroppedDuringAWriteFailsAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/tone.m4r")), "old"));
+    ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), patternBytes(1 << 20)));
+    phone().dropWriteAfter(4096);
+    const QByteArray source = local(QStringLiteral("up")).toUtf8();
+    int result = 0;
+    const std::string out = printed([&] { result = put_file(data(), source.constData(), "/tone.m4r"); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(out, "putfile: Failed to write to remote file! \n");
+    EXPECT_EQ(readBytes(devicePath(QStringLiteral("/tone.m4r"))), QByteArray("old"));
+    ASSERT_TRUE(pumpUntil([this] { return m_session->unmounts == 1; }));
+}
+
+TEST_F(DeviceEmulated, ConnectionDroppedDuringAReadFailsAndWritesNothing)
+{
+    ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/tone.m4r")), patternBytes(1 << 20)));
+    phone().detachAtAfcOperation(emulator::AfcOperation::Read);
+    const QByteArray target = local(QStringLiteral("down")).toUtf8();
+    int result = 0;
+    const std::string out = printed([&] { result = get_file(data(), target.constData(), "/tone.m4r"); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(out, "getfile: Failed to read from remote file \n");
+    EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
+}
+
+TEST_F(DeviceEmulated, UsbmuxdRestartAnnouncesDetachAndAttach)
+{
+    ASSERT_TRUE(m_session->deliver([this] { m_phone->usbmuxd().restart(); }, 2));
+    EXPECT_EQ(m_session->unmounts, 1);
+    EXPECT_EQ(m_session->mounts, 2);
+    EXPECT_EQ(n_mkdir("/after-restart", data()), 0);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "tests/device/TestPhone.h"
+
+#include "device/loadiPhone.h"
+#include "platform/kit/MainThread.h"
+#include "platform/kit/NotificationCenter.h"
+#include "platform/kit/Sleep.h"
+#include "platform/mobiledevice/MobileDevice.h"
+#include "tests/support/PrintTo.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+// A session record subscribed to one test phone, the two device notifications counted, and sleeping recorded
+// instead of done.
+class DeviceSession
+{
+public:
+    explicit DeviceSession(std::unique_ptr<TestPhone> phone) : m_phone(std::move(phone))
+    {
+        Sleep::setSleeper([this](double seconds) {
+            std::lock_guard guard(m_sleepMutex);
+            m_sleeps.push_back(seconds);
+        });
+        auto& center = NotificationCenter::defaultCenter();
+        center.addObserver(this, DeviceMountNotification, nullptr, [this](const Notification&) {
+            ++mounts;
+            offMainThread += MainThread::isMainThread() ? 0 : 1;
+        });
+        center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) {
+            ++unmounts;
+            offMainThread += MainThread::isMainThread() ? 0 : 1;
+        });
+    }
+
+    ~DeviceSession()
+    {
+        NotificationCenter::defaultCenter().removeObserver(this);
+        m_phone.reset(); // the subscription goes with the backend, before the record
+        Sleep::setSleeper({});
+    }
+
+    TestPhone& phone() { return *m_phone; }
+    userDataIphone* data() { return &record; }
+
+    bool subscribe() { return initDevice(&record) == 0; }
+
+    // Runs `change` and waits until the GUI thread has handed `events` more device events to the callback.
+    bool deliver(const std::function<void()>& change, int events = 1)
+    {
+        const uint64_t target = MobileDevice::deliveredEventCount() + static_cast<uint64_t>(events);
+        change();
+        return pumpUntil([target] { return MobileDevice::deliveredEventCount() >= target; });
+    }
+    bool plugIn()
+    {
+        return deliver([this] { m_phone->plugIn(); });
+    }
+    bool pullOut()
+    {
+        return deliver([this] { m_phone->pullOut(); });
+    }
+    // Subscribed and attached, with the attach announced.
+    bool ready() { return subscribe() && plugIn() && mounts == 1; }
+
+    std::vector<double> sleeps()
+    {
+        std::lock_guard guard(m_sleepMutex);
+        return m_sleeps;
+    }
+
+    userDataIphone record;
+    std::atomic<int> mounts{0};
+    std::atomic<int> unmounts{0};
+    std::atomic<int> offMainThread{0};
+
+private:
+    std::unique_ptr<TestPhone> m_phone;
+    std::mutex m_sleepMutex;
+    std::vector<double> m_sleeps;
+};
+
+// Runs `body` with standard output captured and returns what it printed.
+template <typename Body> std::string printed(Body body)
+{
+    testing::internal::CaptureStdout();
+    body();
+    return testing::internal::GetCapturedStdout();
+}
+
+QByteArray patternBytes(qsizetype size);
+bool writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tests/device/TestPhone.h"
+
+#include "tests/emulator/PhoneEmulator.h"
+
+// The emulated phone behind a fake usbmuxd, reached through the libimobiledevice backend.
+class EmulatedTestPhone : public TestPhone
+{
+public:
+    static constexpr const char* Udid = "00008030-0000BREVALLO01";
+
+    EmulatedTestPhone();
+    ~EmulatedTestPhone() override;
+
+    emulator::FakePhone& phone() { return *m_phone; }
+    emulator::FakeUsbmuxd& usbmuxd() { return m_usbmuxd; }
+
+    QString localPath(const QString& devicePath) const override;
+    void plugIn() override;
+    void pullOut() override;
+    void setPaired(bool paired) override;
+    void failStartSession(int times) override;
+    void failStartService(const QString& service, int times) override;
+    void setLockBusy(int tries) override;
+    QStringList notifications() const override;
+    QStringList lockCalls() const override;
+    int pairRequests() const override;
+
+    static std::unique_ptr<TestPhone> make();
+
+private:
+    emulator::TempDir m_dir;
+    emulator::FakeUsbmuxd m_usbmuxd;
+    std::shared_ptr<emulator::FakePhone> m_phone;
+};

@@ -1,0 +1,209 @@
+#include "tests/device/DeviceSessionFixture.h"
+#include "tests/device/SimulatedTestPhone.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+// Cases that need the simulated phone's finer switches.
+class LoadiPhoneSimulated : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        auto phone = std::make_unique<SimulatedTestPhone>();
+        m_phone = phone.get();
+        m_session = std::make_unique<DeviceSession>(std::move(phone));
+        ASSERT_TRUE(m_session->ready());
+    }
+    void TearDown() override { m_session.reset(); }
+
+    SimulatedPhone& phone() { return m_phone->phone(); }
+    userDataIphone* data() { return m_session->data(); }
+    QString local(const QString& name) const { return m_local.filePath(name); }
+    QByteArray localPath(const QString& name) const { return local(name).toUtf8(); }
+    QString devicePath(const QString& path) const { return m_phone->localPath(path); }
+
+    std::unique_ptr<DeviceSession> m_session;
+    SimulatedTestPhone* m_phone = nullptr;
+    QTemporaryDir m_local;
+};
+
+} // namespace
+
+TEST_F(LoadiPhoneSimulated, EveryTransferFailurePrintsItsLine)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LoadiPhoneSimulated&)> setup;
+        bool get; // get_file, else put_file
+        QString localName;
+        const char* device;
+        QString expected; // "%L" stands for the local path
+    };
+    const Case cases[] = {
+        {"remote missing", {}, true, "down", "/missing", "getfile: Failed to open remote file !\n"},
+        {"read fails", [](auto& t) { t.phone().failCall("AFCFileRefRead", 1); }, true, "down", "/file",
+         "getfile: Failed to read from remote file \n"},
+        {"close fails", [](auto& t) { t.phone().failCall("AFCFileRefClose", 1); }, true, "down", "/file",
+         "getfile: Failed to close remote file \n"},
+        {"local can't be made", {}, true, "no/such/folder/down", "/file", "getfile: Failed to open local file: %L !\n"},
+        {"local missing", {}, false, "absent", "/up", "putfile: Failed to open local file %L !\n"},
+        {"local empty", [](auto& t) { writeBytes(t.local("empty"), {}); }, false, "empty", "/up",
+         "putfile: Cannot write file with size !\n"},
+        {"remote can't open", [](auto& t) { t.phone().failCall("AFCFileRefOpen", 1); }, false, "up", "/up",
+         "putfile: Failed to open remote file!\n"},
+        {"remote folder missing", {}, false, "up", "/no/folder/up", "putfile: Failed to open remote file!\n"},
+        {"write fails", [](auto& t) { t.phone().failCall("AFCFileRefWrite", 1); }, false, "up", "/up",
+         "putfile: Failed to write to remote file! \n"},
+        {"close after write fails", [](auto& t) { t.phone().failCall("AFCFileRefClose", 1); }, false, "up", "/up",
+         "putfile: Failed to close remote file!\n"},
+        {"info can't open", [](auto& t) { t.phone().failCall("AFCFileInfoOpen", 1); }, true, "down", "/file",
+         "AFCFileInfoOpen: could not open file /file !\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/file")), patternBytes(300)));
+        ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), patternBytes(300)));
+        QFile::remove(local(QStringLiteral("down")));
+        QFile::remove(devicePath(QStringLiteral("/up")));
+        if (c.setup)
+            c.setup(*this);
+        const QByteArray localName = localPath(c.localName);
+        int result = 0;
+        const std::string out = printed([&] {
+            result = c.get ? get_file(data(), localName.constData(), c.device)
+                           : put_file(data(), localName.constData(), c.device);
+        });
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(QString::fromStdString(out), QString(c.expected).replace(QStringLiteral("%L"), local(c.localName)));
+        // Nothing half-made is left under a final name.
+        EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
+        EXPECT_FALSE(QFileInfo::exists(devicePath(QStringLiteral("/up"))));
+        phone().clearFaults();
+    }
+}
+
+TEST_F(LoadiPhoneSimulated, ShortReadWritesNothingAndFails)
+{
+    ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/file")), patternBytes(5000)));
+    phone().setReadCap(4096);
+    int result = 0;
+    const std::string out = printed([&] { result = get_file(data(), localPath("down").constData(), "/file"); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(out, "getfile: Failed to read from remote file \n");
+    EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
+}
+
+TEST_F(LoadiPhoneSimulated, AttributesWithoutSizeGiveZeroAndNoCopy)
+{
+    ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/file")), patternBytes(10)));
+    phone().setOmitSizeAttribute(true);
+    EXPECT_EQ(get_file_size(data()->afcConnection, "/file"), 0u);
+    EXPECT_EQ(printed([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), "/file"), -1); }), "");
+    EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
+    EXPECT_EQ(printed([&] { EXPECT_EQ(get_file_size(data()->afcConnection, "/nothing"), 0u); }),
+              "AFCFileInfoOpen: could not open file /nothing !\n");
+}
+
+TEST_F(LoadiPhoneSimulated, FilesOfFourGibibytesAreRefusedNotWrapped)
+{
+    const qint64 fourGiB = qint64(1) << 32;
+    QFile big(local(QStringLiteral("big")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(fourGiB)); // sparse: no disk space used
+    big.close();
+    EXPECT_EQ(printed([&] { EXPECT_EQ(put_file(data(), localPath("big").constData(), "/big"), -1); }),
+              "putfile: Cannot write file of 4 GiB or more !\n");
+
+    QFile remote(devicePath(QStringLiteral("/big")));
+    ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(remote.resize(fourGiB + 10));
+    remote.close();
+    EXPECT_EQ(get_file_size(data()->afcConnection, "/big"), 0u);
+    EXPECT_EQ(printed([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), "/big"), -1); }),
+              "getfile: Cannot read file of 4 GiB or more !\n");
+    QFile::remove(devicePath(QStringLiteral("/big")));
+}
+
+TEST_F(LoadiPhoneSimulated, OverLongPathsAreRefusedNotCut)
+{
+    const std::string longDevice = "/" + std::string(1023, 'a');
+    ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), patternBytes(10)));
+    EXPECT_EQ(printed([&] { EXPECT_EQ(put_file(data(), localPath("up").constData(), longDevice.c_str()), -1); }),
+              "putfile: Path too long !\n");
+    EXPECT_EQ(printed([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), longDevice.c_str()), -1); }),
+              "getfile: Path too long !\n");
+    EXPECT_EQ(n_mkdir(longDevice.c_str(), data()), -1);
+    EXPECT_EQ(n_fileExists(longDevice.c_str(), data()), -1);
+    for (const SimulatedPhone::Call& call : phone().calls())
+        EXPECT_NE(call.argument.size(), qsizetype(longDevice.size()));
+}
+
+TEST_F(LoadiPhoneSimulated, LockAndCopiesInterleaveAsThePhoneExpects)
+{
+    ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), patternBytes(10)));
+    phone().clearRecords();
+    ASSERT_EQ(startToSync(data()), 0);
+    ASSERT_EQ(put_file(data(), localPath("up").constData(), "/tone.m4r"), 0);
+    ASSERT_EQ(endsync(data()), 0);
+    const QStringList expected = {
+        "AMDPostNotification com.apple.itunes-mobdev.syncWillStart",
+        "AFCFileRefOpen /com.apple.itunes.lock_sync",
+        "AMDPostNotification com.apple.itunes-mobdev.syncLockRequest",
+        "AFCFileRefLock",
+        "AFCFileRefOpen /tone.m4r.brevallo-partial",
+        "AFCFileRefWrite /tone.m4r.brevallo-partial",
+        "AFCFileRefClose /tone.m4r.brevallo-partial",
+        "AFCRenamePath /tone.m4r",
+        "AMDPostNotification com.apple.itunes-mobdev.syncDidStart",
+        "AFCFileRefUnlock",
+        "AFCFileRefClose /com.apple.itunes.lock_sync",
+        "AMDPostNotification com.apple.itunes-mobdev.syncDidFinish",
+    };
+    EXPECT_EQ(phone().journal(), expected);
+}
+
+TEST_F(LoadiPhoneSimulated, EventOfAnotherKindOnlyChangesTheDevice)
+{
+    const userDataIphone before = *data();
+    phone().clearRecords();
+    ASSERT_TRUE(m_session->deliver([this] { phone().sendEvent(7); }));
+    EXPECT_EQ(m_session->mounts, 1);
+    EXPECT_EQ(m_session->unmounts, 0);
+    EXPECT_EQ(phone().callCount(), 0);
+    EXPECT_EQ(data()->afcConnection, before.afcConnection);
+    EXPECT_EQ(data()->device, before.device);
+}
+
+TEST_F(LoadiPhoneSimulated, DetachDuringACopyFailsAndLeavesNoPartialFile)
+{
+    ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), patternBytes(1000)));
+    ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/tone.m4r")), "old"));
+    for (int call = 1; call <= 4; ++call) {
+        SCOPED_TRACE(call);
+        DeviceSession fresh(SimulatedTestPhone::make());
+        ASSERT_TRUE(fresh.ready());
+        auto& simulated = static_cast<SimulatedTestPhone&>(fresh.phone()).phone();
+        ASSERT_TRUE(writeBytes(simulated.localPath(QStringLiteral("/tone.m4r")), "old"));
+        simulated.detachAtCall(call);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(put_file(fresh.data(), localPath("up").constData(), "/tone.m4r"), -1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(readBytes(simulated.localPath(QStringLiteral("/tone.m4r"))), QByteArray("old"));
+        ASSERT_TRUE(pumpUntil([&] { return fresh.unmounts == 1; }));
+    }
+}
+
+TEST_F(LoadiPhoneSimulated, WithoutARecordEverythingFails)
+{
+    EXPECT_EQ(n_mkdir("/a", nullptr), -1);
+    EXPECT_EQ(n_rmdir("/a", nullptr), -1);
+    EXPECT_EQ(dirExists(nullptr, "/"), -1);
+    EXPECT_EQ(n_fileExists("/a", nullptr), -1);
+    EXPECT_EQ(get_file(nullptr, "/tmp/x", "/a"), -1);
+    EXPECT_EQ(put_file(nullptr, "/tmp/x", "/a"), -1);
+}
