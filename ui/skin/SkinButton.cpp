@@ -27,9 +27,18 @@ void SkinButton::setAttributedTitle(const AttributedString& title)
     titleChanged();
 }
 
+// Like the platform's button, the alignment is also written into a styled title's paragraph style.
 void SkinButton::setAlignment(int alignment)
 {
     m_alignment = alignment;
+    const QVariant styleValue =
+        m_attributedTitle.attributesAtIndex(0).value(AttributedString::ParagraphStyleAttributeName);
+    if (styleValue.metaType() == QMetaType::fromType<ParagraphStyle>()) {
+        ParagraphStyle style = styleValue.value<ParagraphStyle>();
+        style.alignment = alignment;
+        m_attributedTitle.addAttribute(AttributedString::ParagraphStyleAttributeName, QVariant::fromValue(style), 0,
+                                       m_attributedTitle.length());
+    }
     update();
 }
 
@@ -66,13 +75,14 @@ void SkinButton::paintEvent(QPaintEvent*)
     }
     const AttributedString::Attributes attributes = titleAttributes();
     const QVariant styleValue = attributes.value(AttributedString::ParagraphStyleAttributeName);
-    const bool styled = styleValue.canConvert<ParagraphStyle>();
+    const bool styled = styleValue.metaType() == QMetaType::fromType<ParagraphStyle>();
     const ParagraphStyle style = styled ? styleValue.value<ParagraphStyle>() : ParagraphStyle{m_alignment, 0};
 
     QFont font = attributes.value(AttributedString::FontAttributeName).value<QFont>();
     font.setUnderline(attributes.value(AttributedString::UnderlineStyleAttributeName).toInt() != 0);
     const QVariant colorValue = attributes.value(AttributedString::ForegroundColorAttributeName);
-    const QColor color = colorValue.canConvert<QColor>() ? colorValue.value<QColor>() : palette().buttonText().color();
+    const QColor color = colorValue.metaType() == QMetaType::fromType<QColor>() ? colorValue.value<QColor>()
+                                                                                : palette().buttonText().color();
 
     const QRect area = rect().adjusted(2, 0, -2, 0);
     QString text = m_attributedTitle.string();

@@ -134,7 +134,7 @@ void drawBltCornerThenStretchImage(Canvas& canvas, const Image& image, const Rec
 float measureText(const QString& text, const AttributedString::Attributes& attributes)
 {
     const QVariant font = attributes.value(AttributedString::FontAttributeName);
-    const QFont chosen = font.canConvert<QFont>() ? font.value<QFont>() : QApplication::font();
+    const QFont chosen = font.metaType() == QMetaType::fromType<QFont>() ? font.value<QFont>() : QApplication::font();
     return static_cast<float>(QFontMetricsF(chosen).horizontalAdvance(text));
 }
 

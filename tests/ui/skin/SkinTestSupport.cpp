@@ -1,0 +1,63 @@
+#include "SkinTestSupport.h"
+
+#include "platform/kit/Bundle.h"
+
+std::array<float, 4> quad(const Rect& rect)
+{
+    return {rect.minX(), rect.minY(), rect.width(), rect.height()};
+}
+
+void DrawRecorder::drawImage(const Image& image, const Rect& dest, const Rect& source, CompositeOp op, float fraction)
+{
+    RecordingCanvas::drawImage(image, dest, source, op, fraction);
+    Operation operation;
+    operation.kind = Kind::DrawImage;
+    operation.image = image;
+    operation.dest = dest;
+    operation.source = source;
+    operation.op = op;
+    operation.fraction = fraction;
+    m_draws.push_back(operation);
+}
+
+Image filledImage(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return Image(image);
+}
+
+QColor gridColor(int column, int row)
+{
+    return QColor(4 * row, 4 * column, 128);
+}
+
+Image gridImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column)
+            image.setPixelColor(column, height - 1 - row, gridColor(column, row));
+    }
+    return Image(image);
+}
+
+QColor pixel(const Image& image, int column, int row)
+{
+    return image.qimage().pixelColor(column, image.qimage().height() - 1 - row);
+}
+
+ResourceFolder::ResourceFolder()
+{
+    Bundle::setResourcePath(m_dir.path());
+}
+
+ResourceFolder::~ResourceFolder()
+{
+    Bundle::setResourcePath(QString());
+}
+
+void ResourceFolder::add(const QString& fileName, const QImage& image)
+{
+    image.save(m_dir.filePath(fileName), "PNG");
+}

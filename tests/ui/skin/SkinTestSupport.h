@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/kit/RecordingCanvas.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <array>
+#include <vector>
+
+// Rectangles as arrays, so a failed comparison prints numbers.
+std::array<float, 4> quad(const Rect& rect);
+
+// Keeps its own list of image draws besides the recording canvas's log.
+class DrawRecorder : public RecordingCanvas
+{
+public:
+    using RecordingCanvas::RecordingCanvas;
+    void drawImage(const Image& image, const Rect& dest, const Rect& source, CompositeOp op,
+                   float fraction = 1.0f) override;
+    const std::vector<Operation>& draws() const { return m_draws; }
+    std::vector<Operation> fills() const { return operations(Kind::FillRect); }
+
+private:
+    std::vector<Operation> m_draws;
+};
+
+Image filledImage(int width, int height, QColor color);
+// Pixel (column c, y-up row r) = rgb(4r, 4c, 128), up to 64 x 64: every row and column tells itself apart.
+Image gridImage(int width, int height);
+QColor gridColor(int column, int row);
+// The colour at column c, y-up row r.
+QColor pixel(const Image& image, int column, int row);
+
+// A resource folder for the bundle, restored when it goes.
+class ResourceFolder
+{
+public:
+    ResourceFolder();
+    ~ResourceFolder();
+    void add(const QString& fileName, const QImage& image);
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
