@@ -2,29 +2,77 @@
 
 #include "app/ImageButton.h"
 #include "app/MainWindowController.h"
+#include "app/RingtoneTableView.h"
 #include "platform/kit/Application.h"
+#include "ui/skin/CustomWindow.h"
+#include "ui/skin/EditRingtoneView.h"
+#include "ui/skin/EditRingtoneWindow.h"
+#include "ui/skin/LinkButton.h"
+#include "ui/skin/MainView.h"
+#include "ui/skin/Progress.h"
+#include "ui/skin/ToolkitButton.h"
+#include "ui/skin/WindowStyle.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
-QPushButton* linkButton(const QString& title, QWidget* parent)
+// The skin's body is dark: light text, quiet fields and buttons that match the header.
+const char* const BodyStyle = R"(
+QLabel { color: #c9cfdb; }
+QLabel#section { color: #8d96a8; font-size: 11px; }
+QLineEdit { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; border-radius: 4px; padding: 2px 6px;
+            selection-background-color: #d99a2b; }
+QLineEdit:disabled { color: #5d6577; border-color: #2b3140; }
+QPushButton { background: #2d3445; color: #e6e9ef; border: 1px solid #414a5e; border-radius: 4px;
+              padding: 3px 12px; }
+QPushButton:hover { background: #364058; }
+QPushButton:pressed { background: #232937; }
+QPushButton:disabled { color: #5d6577; background: #242937; border-color: #2b3140; }
+QCheckBox { color: #c9cfdb; }
+QCheckBox:disabled { color: #5d6577; }
+QMenuBar { background: transparent; color: #c9cfdb; }
+QMenuBar::item { background: transparent; padding: 3px 8px; }
+QMenuBar::item:selected { background: #364058; border-radius: 3px; }
+QTableView { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; gridline-color: #2b3140;
+             selection-background-color: #d99a2b; selection-color: #1b1e27; }
+QHeaderView::section { background: #2d3445; color: #c9cfdb; border: none; padding: 3px 6px; }
+)";
+
+QLabel* label(const QString& text, QWidget* parent, const QRect& geometry, const char* name = nullptr)
 {
-    auto* button = new QPushButton(title, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    auto* l = new QLabel(text, parent);
+    if (name != nullptr)
+        l->setObjectName(name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+template <typename T> T* place(T* widget, const QRect& geometry)
+{
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace
@@ -42,93 +90,93 @@ MainInterface::~MainInterface() = default;
 
 bool MainInterface::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_mainWindow.get() && event->type() == QEvent::Close)
-        m_controller->windowWillClose(nullptr);
+    if (event->type() == QEvent::Close) {
+        if (watched == m_mainWindow.get())
+            m_controller->windowWillClose(nullptr);
+        else if (watched == m_ringtoneManager.get())
+            m_controller->closeEditRingtone(nullptr);
+        else if (watched == m_aboutBox.get())
+            m_controller->closeabout(nullptr);
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void MainInterface::buildMainWindow()
 {
     MainWindowController& c = *m_controller;
-    m_mainWindow = std::make_unique<QWidget>();
-    QWidget* window = m_mainWindow.get();
+    auto window = std::make_unique<CustomWindow>(Rect(0, 0, 640, 400), WindowStyle::Borderless,
+                                                 WindowStyle::BackingBuffered, false);
+    auto* view = new MainView(window.get());
+    view->awakeFromNib();
+    window->setContentView(view);
+    window->setWindowTitle("Brevallo");
     window->installEventFilter(this);
-    c.window = window;
-    c.playWindow = window;
-    c.playView = window;
+    view->setStyleSheet(BodyStyle);
+    c.window = window.get();
+    c.playWindow = window.get();
+    c.playView = view;
 
-    auto* layout = new QVBoxLayout(window);
+    c.closeButton = place(new ToolkitButton(view), QRect(598, 21, 20, 20));
+    c.closeButton->awakeFromNib();
+    c.closeButton->setToolTip("Close Brevallo");
 
-    auto* fileRow = new QHBoxLayout;
-    c.fileTextField = new QLineEdit(window);
+    label("SOURCE FILE", view, QRect(32, 66, 200, 16), "section");
+    c.fileTextField = place(new QLineEdit(view), QRect(32, 84, 470, 28));
     c.fileTextField->setReadOnly(true);
-    c.fileTextField->setPlaceholderText("No file opened");
-    auto* openButton = new QPushButton("Open\u2026", window);
+    c.fileTextField->setPlaceholderText("Open an audio or video file to begin");
+    auto* openButton = place(new QPushButton("Open\u2026", view), QRect(512, 84, 96, 28));
     connect(openButton, &QPushButton::clicked, &c, [&c, openButton] { c.addFile(openButton); });
-    fileRow->addWidget(c.fileTextField, 1);
-    fileRow->addWidget(openButton);
-    layout->addLayout(fileRow);
 
-    c.slider = new EditClipSlider(Rect(0, 0, 560, 48), window);
-    c.slider->setMinimumSize(560, 48);
-    layout->addWidget(c.slider);
+    label("CLIP", view, QRect(32, 124, 200, 16), "section");
+    c.slider = new EditClipSlider(Rect(20, 0, 600, 48), view);
+    c.slider->setGeometry(20, 142, 600, 48);
 
-    auto* times = new QHBoxLayout;
-    c.startTimeTextField = new TimeTextField(window);
-    c.endTimeTextField = new TimeTextField(window);
-    for (TimeTextField* field : {c.startTimeTextField, c.endTimeTextField})
+    label("Start", view, QRect(32, 204, 40, 26));
+    c.startTimeTextField = place(new TimeTextField(view), QRect(72, 204, 88, 26));
+    label("End", view, QRect(176, 204, 32, 26));
+    c.endTimeTextField = place(new TimeTextField(view), QRect(208, 204, 88, 26));
+    for (TimeTextField* field : {c.startTimeTextField, c.endTimeTextField}) {
+        field->setAlignment(Qt::AlignCenter);
         connect(field, &TimeTextField::controlTextDidEndEditing, &c,
                 [&c](const Notification& n) { c.controlTextDidEndEditing(&n); });
-    times->addWidget(new QLabel("Start", window));
-    times->addWidget(c.startTimeTextField);
-    times->addWidget(new QLabel("End", window));
-    times->addWidget(c.endTimeTextField);
-    times->addStretch(1);
-    c.playButton = new QPushButton("Play", window);
-    c.stopButton = new QPushButton("Pause", window);
-    c.seekPlayButton = new QPushButton("Play clip", window);
+    }
+    c.playButton = place(new QPushButton("Play", view), QRect(368, 203, 72, 28));
+    c.stopButton = place(new QPushButton("Pause", view), QRect(446, 203, 72, 28));
+    c.seekPlayButton = place(new QPushButton("Play clip", view), QRect(524, 203, 84, 28));
+    c.playButton->setToolTip("Play the file from its beginning, or resume");
+    c.seekPlayButton->setToolTip("Play from the clip start");
     connect(c.playButton, &QAbstractButton::clicked, &c, [&c] { c.playMusic(c.playButton); });
     connect(c.stopButton, &QAbstractButton::clicked, &c, [&c] { c.stopMusic(c.stopButton); });
     connect(c.seekPlayButton, &QAbstractButton::clicked, &c, [&c] { c.seekMusic(c.seekPlayButton); });
-    times->addWidget(c.playButton);
-    times->addWidget(c.stopButton);
-    times->addWidget(c.seekPlayButton);
-    layout->addLayout(times);
 
-    auto* output = new QHBoxLayout;
-    c.outPutPathTextField = new QLineEdit(window);
-    c.setOutPutPathButton = new QPushButton("Choose\u2026", window);
-    output->addWidget(new QLabel("Save to", window));
-    output->addWidget(c.outPutPathTextField, 1);
-    output->addWidget(c.setOutPutPathButton);
-    layout->addLayout(output);
+    label("SAVE TO", view, QRect(32, 244, 200, 16), "section");
+    c.outPutPathTextField = place(new QLineEdit(view), QRect(32, 262, 470, 28));
+    c.setOutPutPathButton = place(new QPushButton("Choose\u2026", view), QRect(512, 262, 96, 28));
+    connect(c.setOutPutPathButton, &QAbstractButton::clicked, &c,
+            [&c] { c.selectOutPutFilePath(c.setOutPutPathButton); });
 
-    auto* job = new QHBoxLayout;
-    c.clickBox = new QCheckBox("Copy to iPhone", window);
-    c.ringtoneEditButton = new QPushButton("Ringtones on iPhone\u2026", window);
-    c.ripButton = new ImageButton(window);
-    c.ripProgress = new QWidget(window);
-    job->addWidget(c.clickBox);
-    job->addWidget(c.ringtoneEditButton);
-    job->addStretch(1);
-    job->addWidget(c.ripProgress);
-    job->addWidget(c.ripButton);
-    layout->addLayout(job);
+    c.clickBox = place(new QCheckBox("Copy to iPhone", view), QRect(32, 302, 150, 24));
+    c.ringtoneEditButton = place(new QPushButton("Ringtones on iPhone\u2026", view), QRect(186, 300, 170, 28));
+    connect(c.ringtoneEditButton, &QAbstractButton::clicked, &c, [&c] { c.editRingtone(c.ringtoneEditButton); });
 
-    auto* links = new QHBoxLayout;
-    c.helpbutton = linkButton("Help", window);
-    c.Aboutbutton = linkButton("About", window);
-    c.Homepagebutton = linkButton("Homepage", window);
-    c.closeButton = new QPushButton(window);
+    c.ripProgress = new Progress(view);
+    c.ripProgress->awakeFromNib();
+    c.ripProgress->move(38, 350);
+    c.ripButton = place(new ImageButton(view), QRect(472, 338, 136, 34));
+    c.ripButton->setToolTip("Make the ringtone, or stop making it");
+    connect(c.ripButton, &QAbstractButton::clicked, &c, [&c] { c.Rip(c.ripButton); });
+
+    c.helpbutton = place(new LinkButton(view), QRect(392, 18, 56, 26));
+    c.Aboutbutton = place(new LinkButton(view), QRect(448, 18, 60, 26));
+    c.Homepagebutton = place(new LinkButton(view), QRect(508, 18, 84, 26));
+    for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton})
+        link->awakeFromNib();
     connect(c.helpbutton, &QAbstractButton::clicked, &c, [&c] { c.help(c.helpbutton); });
     connect(c.Aboutbutton, &QAbstractButton::clicked, &c, [&c] { c.about(c.Aboutbutton); });
     connect(c.Homepagebutton, &QAbstractButton::clicked, &c, [&c] { c.home(c.Homepagebutton); });
-    links->addWidget(c.helpbutton);
-    links->addWidget(c.Aboutbutton);
-    links->addWidget(c.Homepagebutton);
-    links->addStretch(1);
-    links->addWidget(c.closeButton);
-    layout->addLayout(links);
+
+    centreOnScreen(window.get());
+    m_mainWindow = std::move(window);
 }
 
 void MainInterface::buildAboutBox()
@@ -136,38 +184,77 @@ void MainInterface::buildAboutBox()
     MainWindowController& c = *m_controller;
     m_aboutBox = std::make_unique<QWidget>(nullptr, Qt::Dialog);
     QWidget* box = m_aboutBox.get();
+    box->setWindowTitle("About");
+    box->installEventFilter(this);
+    box->setStyleSheet("QWidget { background: #1f2330; } QLabel { color: #c9cfdb; } "
+                       "QPushButton { background: #2d3445; color: #e6e9ef; border: 1px solid #414a5e; "
+                       "border-radius: 4px; padding: 3px 14px; }");
     c.aboultDlg = box;
     auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(28, 22, 28, 18);
+    auto* icon = new QLabel(box);
+    icon->setPixmap(QPixmap::fromImage(Image::named("brevallo").qimage())
+                        .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     c.aboutAppNameText = new QLabel(box);
     QFont nameFont = c.aboutAppNameText->font();
     nameFont.setPointSize(nameFont.pointSize() + 6);
     nameFont.setBold(true);
     c.aboutAppNameText->setFont(nameFont);
+    c.aboutAppNameText->setStyleSheet("color: #eef1f6;");
     c.aboultCopyRightText = new QLabel(box);
     c.versionTextField = new QLabel(box);
-    c.aboutHomePage = linkButton(QString(), box);
-    c.aboutAboutSupport = linkButton(QString(), box);
+    c.aboutHomePage = new LinkButton(box);
+    c.aboutAboutSupport = new LinkButton(box);
+    for (LinkButton* link : {c.aboutHomePage, c.aboutAboutSupport})
+        link->awakeFromNib();
     auto* close = new QPushButton("Close", box);
     connect(close, &QPushButton::clicked, &c, [&c, close] { c.closeabout(close); });
-    for (QWidget* w : {static_cast<QWidget*>(c.aboutAppNameText), static_cast<QWidget*>(c.aboultCopyRightText),
-                       static_cast<QWidget*>(c.versionTextField), static_cast<QWidget*>(c.aboutHomePage),
-                       static_cast<QWidget*>(c.aboutAboutSupport)})
+    for (QWidget* w : std::initializer_list<QWidget*>{icon, c.aboutAppNameText, c.aboultCopyRightText,
+                                                      c.versionTextField, c.aboutHomePage, c.aboutAboutSupport})
         layout->addWidget(w, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
     layout->addWidget(close, 0, Qt::AlignRight);
 }
 
 void MainInterface::buildRingtoneManager()
 {
     MainWindowController& c = *m_controller;
-    m_ringtoneManager = std::make_unique<QWidget>(nullptr, Qt::Dialog);
-    c.editRingtoneWindow = m_ringtoneManager.get();
+    auto window = std::make_unique<EditRingtoneWindow>(
+        Rect(0, 0, 420, 320), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
+    window->awakeFromNib();
+    window->setWindowTitle("Ringtones on iPhone");
+    window->setFixedSize(420, 320);
+    window->installEventFilter(this);
+    auto* view = new EditRingtoneView(window.get());
+    view->awakeFromNib();
+    window->setContentView(view);
+    view->setStyleSheet(BodyStyle);
+    c.editRingtoneWindow = window.get();
+
+    auto* title = label("Ringtones on your iPhone", view, QRect(16, 8, 300, 24));
+    title->setStyleSheet("color: #eef1f6; font-weight: bold; font-size: 14px;");
+    c.ringtoneNamesTableView = place(new RingtoneTableView(view), QRect(16, 52, 388, 170));
+    c.ringtoneNamesTableView->setDataSource(
+        {[&c] { return c.numberOfRowsInTableView(c.ringtoneNamesTableView); },
+         [&c](int row) { return c.tableViewObjectValue(c.ringtoneNamesTableView, 0, row); }});
+    connect(c.ringtoneNamesTableView, &RingtoneTableView::selectionDidChange, &c,
+            [&c] { c.tableViewSelectionDidChange(nullptr); });
+
+    label("Name", view, QRect(16, 236, 50, 26));
+    c.ringtoneNameTextField = place(new QLineEdit(view), QRect(62, 236, 174, 26));
+    auto* rename = place(new QPushButton("Rename", view), QRect(244, 235, 78, 28));
+    auto* remove = place(new QPushButton("Remove", view), QRect(326, 235, 78, 28));
+    auto* close = place(new QPushButton("Close", view), QRect(326, 288, 78, 26));
+    connect(rename, &QPushButton::clicked, &c, [&c, rename] { c.renameRingtone(rename); });
+    connect(remove, &QPushButton::clicked, &c, [&c, remove] { c.removeRingtone(remove); });
+    connect(close, &QPushButton::clicked, &c, [&c, close] { c.closeEditRingtone(close); });
+    m_ringtoneManager = std::move(window);
 }
 
 void MainInterface::buildMenuBar()
 {
     MainWindowController& c = *m_controller;
-    m_menuBar = new QMenuBar(m_mainWindow.get());
-    m_mainWindow->layout()->setMenuBar(m_menuBar);
+    m_menuBar = place(new QMenuBar(c.playView), QRect(232, 19, 128, 26));
     c.mainMenu = m_menuBar;
 
     QMenu* appMenu = m_menuBar->addMenu("Brevallo");
@@ -185,4 +272,6 @@ void MainInterface::buildMenuBar()
     QAction* open = fileMenu->addAction("Open\u2026");
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, &c, [&c] { c.addFile(nullptr); });
+    // Shortcuts of a menu bar inside a frameless window only work once the window holds them too.
+    m_mainWindow->addActions({hide, quit, open});
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppConfigure.h"
 #include "app/ImageButton.h"
+#include "app/RingtoneTableView.h"
 #include "media/MediaCallbacks.h"
 #include "media/ffmpeg.h"
 #include "media/ffplay.h"
@@ -14,6 +15,10 @@
 #include "platform/kit/RepeatingTimer.h"
 #include "platform/kit/Sleep.h"
 #include "platform/kit/Workspace.h"
+#include "ui/skin/EditRingtoneWindow.h"
+#include "ui/skin/LinkButton.h"
+#include "ui/skin/Progress.h"
+#include "ui/skin/ToolkitButton.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 #include "ui/timefield/XLTimeFormatter.h"
@@ -22,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +39,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -117,6 +124,7 @@ bool MainWindowController::waitForThreads(double seconds)
 
 void MainWindowController::awakeFromNib()
 {
+    m_editRingtoneNames.reset();
     m_appMenuDict.clear();
     initApp();
     m_musicfile.reset();
@@ -130,8 +138,11 @@ void MainWindowController::awakeFromNib()
         slider->setImageRightTriangle(Image::named("starttick_right"));
     }
     if (closeButton != nullptr) {
-        closeButton->setIcon(QIcon(QPixmap::fromImage(Image::named("close_1").qimage())));
-        connect(closeButton, &QAbstractButton::clicked, this, [this] { closemainwindow(closeButton); });
+        closeButton->setNormalImage(Image::named("close_1"));
+        closeButton->setImage(closeButton->normalImage());
+        closeButton->setOnImage(Image::named("close_2"));
+        closeButton->setDownImage(Image::named("close_3"));
+        closeButton->setOverAction(&MainWindowController::closemainwindow, this);
         closeButton->setEnabled(true);
     }
     for (TimeTextField* field : {startTimeTextField, endTimeTextField}) {
@@ -151,20 +162,21 @@ void MainWindowController::awakeFromNib()
     if (slider != nullptr)
         slider->setCurrentPosition(0);
     if (aboutHomePage != nullptr)
-        aboutHomePage->setText(AppConfigure::HomePageUrl);
+        aboutHomePage->setLinkAttribute(AppConfigure::HomePageUrl);
     if (aboutAboutSupport != nullptr)
-        aboutAboutSupport->setText(AppConfigure::SupportUrl);
+        aboutAboutSupport->setLinkAttribute(AppConfigure::SupportUrl);
     buttonStatus();
-    if (ripButton != nullptr) {
-        ripButton->setImage(Image::named("generate-1"));
-        ripButton->setAlternateImage(Image::named("generate-2"));
+    setRipButtonImages(false);
+    if (clickBox != nullptr) {
+        m_copyToPhone = clickBox->isChecked();
+        connect(clickBox, &QCheckBox::toggled, this, [this](bool checked) { m_copyToPhone = checked; });
     }
     if (helpbutton != nullptr)
-        helpbutton->setText("Help");
+        helpbutton->setwordstype("Help");
     if (Aboutbutton != nullptr)
-        Aboutbutton->setText("About");
+        Aboutbutton->setwordstype("About");
     if (Homepagebutton != nullptr)
-        Homepagebutton->setText("Homepage");
+        Homepagebutton->setwordstype("Homepage");
 }
 
 void MainWindowController::initApp()
@@ -244,12 +256,25 @@ void MainWindowController::iPhoneDisConnectedNotification(const Notification*)
 
 void MainWindowController::windowWillClose(const Notification*)
 {
+    stopWorkForExit();
     Application::terminate();
 }
 
 void MainWindowController::closemainwindow(QObject*)
 {
+    stopWorkForExit();
     Application::terminate();
+}
+
+void MainWindowController::stopWorkForExit()
+{
+    if (!m_jobRunning)
+        return;
+    m_stopRequested = true;
+    doStop();
+    if (m_isplayingMusic)
+        ffplay_do_Stop();
+    waitForThreads(20.0);
 }
 
 const QStringList& MainWindowController::acceptedFileTypes()
@@ -490,18 +515,283 @@ void MainWindowController::processCallback(const QVariantMap& userInfo)
         setPausedPattern();
 }
 
+QStringList MainWindowController::conversionArguments(const Musicfile& record, const QString& outputPath)
+{
+    const double startTime = record.startTime();
+    const double endTime = record.endTime();
+    int length = static_cast<int>(endTime - startTime);
+    if (length == 0)
+        length = static_cast<int>(record.musicDuration());
+    return {"ffmpeg",
+            "-y",
+            "-vn",
+            "-ss",
+            QString::number(static_cast<int>(startTime)),
+            "-t",
+            QString::number(length),
+            "-i",
+            record.fileName(),
+            outputPath};
+}
+
+QString MainWindowController::outputPathFor(const QString& folder, const QString& sourcePath)
+{
+    const QString base = QFileInfo(sourcePath).completeBaseName();
+    const auto taken = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
+    QString candidate = QString("%1/%2").arg(folder, base + ".m4a");
+    for (int counter = 0; taken(candidate); ++counter)
+        candidate = QString("%1/%2_%3.m4a").arg(folder, base).arg(counter);
+    return candidate;
+}
+
+void MainWindowController::setRipButtonImages(bool running)
+{
+    if (ripButton == nullptr)
+        return;
+    ripButton->setImage(Image::named(running ? "stop generate-1" : "generate-1"));
+    ripButton->setAlternateImage(Image::named(running ? "stop generate-2" : "generate-2"));
+}
+
+void MainWindowController::Rip(QObject*)
+{
+    if (m_musicfile == nullptr)
+        return;
+    // From the press on, until its finish, a job owns the button: a second press stops it, even before the
+    // conversion itself has begun, so two jobs never run at once.
+    if (m_jobRunning) {
+        m_stopRequested = true;
+        doStop();
+        m_isRiping = false;
+        if (ripProgress != nullptr)
+            ripProgress->setProgressValue(0.0);
+        setRipButtonImages(false);
+        return;
+    }
+    m_jobRunning = true;
+    m_stopRequested = false;
+    setRipButtonImages(true);
+    RipJob job{m_musicfile, outPutPathTextField != nullptr ? outPutPathTextField->text() : QString()};
+    threadStarted();
+    std::thread([this, job = std::move(job)] {
+        ripThread(job);
+        threadFinished();
+    }).detach();
+}
+
+void MainWindowController::ripThread(RipJob job)
+{
+    const Musicfile& record = *job.record;
+    const QString& folder = job.folder;
+    if (!QFileInfo::exists(folder) && (folder.isEmpty() || !QDir().mkdir(folder))) {
+        finishRip(RipResult::FolderFailed, folder);
+        return;
+    }
+    const QString outputPath = outputPathFor(folder, record.fileName());
+    const QStringList arguments = conversionArguments(record, outputPath);
+    m_ripLength = arguments[6].toDouble();
+
+    std::vector<QByteArray> texts;
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+
+    if (m_stopRequested) {
+        finishRip(RipResult::Stopped, folder);
+        return;
+    }
+    m_isRiping = true;
+    const int result = init(ripProgressfu, argv.data(), static_cast<int>(argv.size()));
+    RipResult outcome = RipResult::Success;
+    if (m_stopRequested || result != 0) {
+        // The name was free when the job began, so whatever stands there now is this job's unfinished work.
+        QFile::remove(outputPath);
+        outcome = m_stopRequested ? RipResult::Stopped : RipResult::ConversionFailed;
+    } else if (m_copyToPhone && !uploadToPhone(outputPath, record.title())) {
+        outcome = RipResult::UploadFailed;
+    }
+    finishRip(outcome, folder);
+}
+
+void MainWindowController::finishRip(RipResult result, const QString& folder)
+{
+    {
+        std::lock_guard guard(m_outcomeMutex);
+        m_ripResult = result;
+        m_ripFolder = folder;
+    }
+    m_isRiping = false;
+    NotificationCenter::defaultCenter().postNotification(RipFinishNotification);
+}
+
 void MainWindowController::ripProgressCallbackNotification(const Notification& notification)
 {
     const QVariantMap userInfo = notification.userInfo;
     performOnMainThread([userInfo](MainWindowController& self) { self.ripprocessCallback(userInfo); });
 }
 
-void MainWindowController::ripprocessCallback(const QVariantMap&)
+void MainWindowController::ripprocessCallback(const QVariantMap& userInfo)
 {
+    const QVariant position = userInfo.value(MediaCallbacks::CurPosKey);
+    if (!m_isRiping || !position.canConvert<double>() || ripProgress == nullptr)
+        return;
+    // The length the converter was asked for: a clip under one second falls back to the whole file there.
+    const double length = m_ripLength;
+    if (length <= 0.0)
+        return;
+    ripProgress->setProgressValue(static_cast<float>(position.toDouble() / length));
 }
 
 void MainWindowController::ripFinish(const Notification*)
 {
+    RipResult result;
+    QString folder;
+    {
+        std::lock_guard guard(m_outcomeMutex);
+        result = m_ripResult;
+        folder = m_ripFolder;
+    }
+    m_jobRunning = false;
+    setRipButtonImages(false);
+    switch (result) {
+    case RipResult::Success:
+        Panels::handler().runAlert("Infomation", "Generate ringtone Success.");
+        break;
+    case RipResult::ConversionFailed:
+        Panels::handler().runAlert("Infomation", "The ringtone could not be made from this clip. Check that the "
+                                                 "clip starts before it ends and that the file holds sound.");
+        break;
+    case RipResult::UploadFailed:
+        Panels::handler().runAlert("Infomation", "The ringtone was saved in the output folder, but it could not "
+                                                 "be copied to the iPhone.");
+        break;
+    case RipResult::FolderFailed:
+        Panels::handler().runAlert(
+            "Infomation", QString("The output folder \"%1\" could not be created. Choose another folder.").arg(folder));
+        break;
+    case RipResult::Stopped:
+        break;
+    }
+}
+
+void MainWindowController::selectOutPutFilePath(QObject*)
+{
+    OpenPanelOptions options;
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    options.allowsMultipleSelection = false;
+    const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
+    if (paths && !paths->isEmpty())
+        setText(outPutPathTextField, paths->first());
+}
+
+void MainWindowController::editRingtone(QObject*)
+{
+    if (m_isplayingMusic)
+        stopPreview();
+    m_editRingtoneNames = ringtonesName();
+    if (ringtoneNamesTableView != nullptr)
+        ringtoneNamesTableView->reloadData();
+    Panels::handler().runModalForWindow(editRingtoneWindow);
+    if (editRingtoneWindow != nullptr)
+        editRingtoneWindow->hide();
+}
+
+void MainWindowController::closeEditRingtone(QObject*)
+{
+    m_editRingtoneNames.reset();
+    Panels::handler().stopModal();
+}
+
+int MainWindowController::numberOfRowsInTableView(RingtoneTableView*) const
+{
+    return m_editRingtoneNames ? static_cast<int>(m_editRingtoneNames->size()) : 0;
+}
+
+std::optional<QVariantMap> MainWindowController::ringtoneEntry(int row) const
+{
+    if (!m_editRingtoneNames || row < 0 || row >= m_editRingtoneNames->size())
+        return std::nullopt;
+    const QVariant entry = std::next(m_editRingtoneNames->cbegin(), row).value();
+    if (entry.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return entry.toMap();
+}
+
+QVariant MainWindowController::tableViewObjectValue(RingtoneTableView*, int, int row) const
+{
+    const std::optional<QVariantMap> entry = ringtoneEntry(row);
+    return entry ? entry->value("Name") : QVariant();
+}
+
+void MainWindowController::tableViewSelectionDidChange(const Notification*)
+{
+    if (!m_editRingtoneNames || ringtoneNamesTableView == nullptr)
+        return;
+    const int row = ringtoneNamesTableView->selectedRow();
+    if (row == -1) {
+        setText(ringtoneNameTextField, QString());
+        return;
+    }
+    const std::optional<QVariantMap> entry = ringtoneEntry(row);
+    if (entry && entry->contains("Name"))
+        setText(ringtoneNameTextField, entry->value("Name").toString());
+}
+
+void MainWindowController::removeRingtone(QObject*)
+{
+    if (!m_editRingtoneNames || ringtoneNamesTableView == nullptr)
+        return;
+    const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView->selectedRow());
+    if (!entry || !entry->contains("GUID"))
+        return;
+    if (!removeRingtoneFromPhone(entry->value("GUID").toString()))
+        return;
+    refreshRingtones();
+}
+
+void MainWindowController::renameRingtone(QObject*)
+{
+    if (!m_editRingtoneNames || ringtoneNamesTableView == nullptr || ringtoneNameTextField == nullptr)
+        return;
+    const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView->selectedRow());
+    if (!entry || !entry->contains("GUID"))
+        return;
+    if (!renameRingtoneOnPhone(ringtoneNameTextField->text(), entry->value("GUID").toString()))
+        return;
+    refreshRingtones();
+}
+
+void MainWindowController::refreshRingtones()
+{
+    m_editRingtoneNames = ringtonesName();
+    if (ringtoneNamesTableView != nullptr)
+        ringtoneNamesTableView->reloadData();
+    setText(ringtoneNameTextField, QString());
+}
+
+std::optional<QVariantMap> MainWindowController::ringtonesName() const
+{
+    return std::nullopt;
+}
+
+bool MainWindowController::removeRingtoneFromPhone(const QString&) const
+{
+    return false;
+}
+
+bool MainWindowController::renameRingtoneOnPhone(const QString&, const QString&) const
+{
+    return false;
+}
+
+bool MainWindowController::uploadToPhone(const QString&, const QString&) const
+{
+    return false;
 }
 
 void MainWindowController::help(QObject*)

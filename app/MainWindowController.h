@@ -14,8 +14,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+class EditRingtoneWindow;
 class ImageButton;
+class LinkButton;
+class Progress;
+class RingtoneTableView;
+class ToolkitButton;
 class QAbstractButton;
 class QAction;
 class QCheckBox;
@@ -52,15 +58,15 @@ public:
     QLabel* versionTextField = nullptr;
     QWidget* playWindow = nullptr;
     QWidget* playView = nullptr;
-    QWidget* ripProgress = nullptr;
+    Progress* ripProgress = nullptr;
     QCheckBox* clickBox = nullptr;
     QWidget* aboultDlg = nullptr;
-    QAbstractButton* closeButton = nullptr;
-    QAbstractButton* aboutHomePage = nullptr;
-    QAbstractButton* aboutAboutSupport = nullptr;
-    QAbstractButton* helpbutton = nullptr;
-    QAbstractButton* Aboutbutton = nullptr;
-    QAbstractButton* Homepagebutton = nullptr;
+    ToolkitButton* closeButton = nullptr;
+    LinkButton* aboutHomePage = nullptr;
+    LinkButton* aboutAboutSupport = nullptr;
+    LinkButton* helpbutton = nullptr;
+    LinkButton* Aboutbutton = nullptr;
+    LinkButton* Homepagebutton = nullptr;
     ImageButton* ripButton = nullptr;
     QAbstractButton* playButton = nullptr;
     QAbstractButton* stopButton = nullptr;
@@ -68,7 +74,9 @@ public:
     QAbstractButton* setOutPutPathButton = nullptr;
     QLabel* aboutAppNameText = nullptr;
     QLabel* aboultCopyRightText = nullptr;
-    QWidget* editRingtoneWindow = nullptr;
+    EditRingtoneWindow* editRingtoneWindow = nullptr;
+    RingtoneTableView* ringtoneNamesTableView = nullptr;
+    QLineEdit* ringtoneNameTextField = nullptr;
     QAbstractButton* ringtoneEditButton = nullptr;
 
     // Start-up and window state.
@@ -104,9 +112,31 @@ public:
     void processCallback(const QVariantMap& userInfo);
 
     // Conversion job.
+    enum class RipResult { Success, ConversionFailed, UploadFailed, Stopped, FolderFailed };
+    struct RipJob {
+        std::shared_ptr<Musicfile> record;
+        QString folder;
+    };
+    void Rip(QObject* sender);
+    void ripThread(RipJob job);
+    // The converter's ten texts for the record's clip, writing to `outputPath`.
+    static QStringList conversionArguments(const Musicfile& record, const QString& outputPath);
+    // F/B.m4a, or the first of F/B_0.m4a, F/B_1.m4a, ... that doesn't exist yet.
+    static QString outputPathFor(const QString& folder, const QString& sourcePath);
+    void selectOutPutFilePath(QObject* sender);
     void ripProgressCallbackNotification(const Notification& notification);
     void ripprocessCallback(const QVariantMap& userInfo);
     void ripFinish(const Notification* notification);
+
+    // Ringtone manager window; the table's data source and delegate.
+    void editRingtone(QObject* sender);
+    void closeEditRingtone(QObject* sender);
+    int numberOfRowsInTableView(RingtoneTableView* table) const;
+    QVariant tableViewObjectValue(RingtoneTableView* table, int column, int row) const;
+    void tableViewSelectionDidChange(const Notification* notification);
+    void removeRingtone(QObject* sender);
+    void renameRingtone(QObject* sender);
+    const std::optional<QVariantMap>& editRingtoneNames() const { return m_editRingtoneNames; }
 
     // Help, home page and About box.
     void help(QObject* sender);
@@ -119,6 +149,7 @@ public:
     bool isiPhoneConnected() const { return m_isiPhoneConnected; }
     bool isRiping() const { return m_isRiping; }
     bool isplayingMusic() const { return m_isplayingMusic; }
+    bool isConverting() const { return m_jobRunning; }
     bool ispauseMusic() const { return m_ispauseMusic; }
     RepeatingTimer* positionTimer() const { return m_positionTimer; }
 
@@ -132,13 +163,27 @@ private:
     void setPlayingPattern();
     void setPausedPattern();
     void stopPreview();
+    void setRipButtonImages(bool running);
+    void finishRip(RipResult result, const QString& folder);
+    // Before the program ends: a running conversion stops and takes its unfinished file with it.
+    void stopWorkForExit();
+    bool uploadToPhone(const QString& path, const QString& title) const;
     void previewEnded(int generation, bool failed);
     // Worker threads check in and out, so the controller outlives every thread that uses it.
     void threadStarted();
     void threadFinished();
     bool waitForThreads(double seconds);
 
+    // The entry shown in `row`, or nothing.
+    std::optional<QVariantMap> ringtoneEntry(int row) const;
+    void refreshRingtones();
+    // The phone's ringtone library; nothing, or NO, without one.
+    std::optional<QVariantMap> ringtonesName() const;
+    bool removeRingtoneFromPhone(const QString& guid) const;
+    bool renameRingtoneOnPhone(const QString& name, const QString& guid) const;
+
     std::shared_ptr<Musicfile> m_musicfile;
+    std::optional<QVariantMap> m_editRingtoneNames;
     QMap<QString, QAction*> m_appMenuDict;
     bool m_isiPhoneConnected = false;
     // Set and cleared by the conversion thread, cleared by a stop on the GUI thread; read by both.
@@ -146,6 +191,18 @@ private:
     // Set by the playback thread, cleared on the GUI thread; read by both.
     std::atomic<bool> m_isplayingMusic = false;
     bool m_ispauseMusic = false;
+    // The length the running conversion was asked for, in seconds: written by the conversion thread before
+    // the conversion starts, read by the GUI thread for the progress.
+    std::atomic<double> m_ripLength = 0.0;
+    bool m_jobRunning = false; // GUI thread only: from a press of the generate button to its finish
+    // Set by a stop on the GUI thread, read by the conversion thread.
+    std::atomic<bool> m_stopRequested = false;
+    // Mirrors the copy box for the conversion thread, which reads it when the conversion ends.
+    std::atomic<bool> m_copyToPhone = false;
+    // Written by the conversion thread before it posts "ripFinish", read by the GUI thread after.
+    std::mutex m_outcomeMutex;
+    RipResult m_ripResult = RipResult::Success;
+    QString m_ripFolder;
     int m_playGeneration = 0; // GUI thread only
     RepeatingTimer* m_positionTimer = nullptr;
     std::mutex m_threadsMutex;

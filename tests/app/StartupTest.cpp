@@ -8,6 +8,9 @@
 #include "platform/kit/RepeatingTimer.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/PrintTo.h"
+#include "ui/skin/LinkButton.h"
+#include "ui/skin/Progress.h"
+#include "ui/skin/ToolkitButton.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 
@@ -61,9 +64,12 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
     EXPECT_TRUE(c.ripButton->image().isValid());
     EXPECT_TRUE(c.ripButton->alternateImage().isValid());
     EXPECT_TRUE(c.slider->imageLeftTriangle().isValid());
-    EXPECT_EQ(c.helpbutton->text(), "Help");
-    EXPECT_EQ(c.Aboutbutton->text(), "About");
-    EXPECT_EQ(c.Homepagebutton->text(), "Homepage");
+    EXPECT_EQ(c.helpbutton->title(), "Help");
+    EXPECT_EQ(c.Aboutbutton->title(), "About");
+    EXPECT_EQ(c.Homepagebutton->title(), "Homepage");
+    EXPECT_TRUE(c.closeButton->ebled());
+    EXPECT_TRUE(c.closeButton->image().isValid());
+    EXPECT_TRUE(c.closeButton->downImage().isValid());
 }
 
 TEST_F(Startup, AttachAndDetachFollowThePhone)
@@ -128,8 +134,8 @@ TEST_F(Startup, AboutBoxTexts)
     EXPECT_TRUE(c.aboultCopyRightText->text().contains("Velmora"));
     EXPECT_EQ(c.versionTextField->text(),
               "All rights reserved. Version " + Bundle::infoDictionary().value("ProductVersion").toString());
-    EXPECT_EQ(c.aboutHomePage->text(), AppConfigure::HomePageUrl);
-    EXPECT_EQ(c.aboutAboutSupport->text(), AppConfigure::SupportUrl);
+    EXPECT_EQ(c.aboutHomePage->linkURL(), QUrl(AppConfigure::HomePageUrl));
+    EXPECT_EQ(c.aboutAboutSupport->linkURL(), QUrl(AppConfigure::SupportUrl));
 
     c.Aboutbutton->click();
     ASSERT_EQ(env.panels().modalWindows.size(), 1u);
@@ -151,7 +157,7 @@ TEST_F(Startup, HelpAndHomeOpenTheirAddresses)
 
 TEST_F(Startup, ClosingTheWindowOrItsButtonEndsTheProgram)
 {
-    c.closeButton->click();
+    c.closeButton->mouseDown();
     EXPECT_EQ(env.terminateCalls(), 1);
     ui.mainWindow()->close();
     EXPECT_EQ(env.terminateCalls(), 2);

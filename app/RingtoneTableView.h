@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <functional>
+
+// The ringtone manager's one-column list. Its rows come from a data source (the controller) through a small
+// model that asks it on every read, the way the platform's table view asks its data source.
+class RingtoneTableView : public QTableView
+{
+    Q_OBJECT
+public:
+    struct DataSource {
+        std::function<int()> numberOfRows;
+        std::function<QVariant(int row)> objectValue;
+    };
+
+    explicit RingtoneTableView(QWidget* parent = nullptr);
+
+    void setDataSource(DataSource source);
+    // Reads every row again.
+    void reloadData();
+    // -1 when no row is selected.
+    int selectedRow() const;
+
+signals:
+    void selectionDidChange();
+
+private:
+    class Model : public QAbstractTableModel
+    {
+    public:
+        DataSource source;
+        using QAbstractTableModel::QAbstractTableModel;
+        int rowCount(const QModelIndex& parent) const override;
+        int columnCount(const QModelIndex& parent) const override;
+        QVariant data(const QModelIndex& index, int role) const override;
+        QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+        void reset();
+    };
+
+    Model m_model;
+};
