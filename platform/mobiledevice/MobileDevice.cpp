@@ -48,7 +48,8 @@ void useLibimobiledevice()
 
 bool useSimulatedPhone(const QString& dir)
 {
-    if (!QDir().mkpath(dir))
+    // A phone's file area always holds the folder of the ringtone index.
+    if (!QDir().mkpath(dir + QStringLiteral("/iTunes_Control/iTunes")))
         return false;
     auto phone = std::make_shared<SimulatedPhone>(dir);
     phone->attach();

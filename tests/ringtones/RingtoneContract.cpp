@@ -1,0 +1,222 @@
+#include "tests/ringtones/RingtoneContract.h"
+
+#include "platform/kit/PropertyList.h"
+#include "tests/support/PrintTo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <thread>
+
+namespace {
+
+const QString kFirstGuid = QStringLiteral("0000000000002000");
+
+QByteArray tone(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 7 + 3);
+    return bytes;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList workingFiles(iphoneController& controller)
+{
+    return QDir(controller.workingFolder()).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+std::string ringtoneKindName(const ::testing::TestParamInfo<TestPhoneKind>& info)
+{
+    return info.param.name;
+}
+
+TEST_P(RingtoneContract, UploadIntoAnEmptyPhoneMakesFolderFileAndEntry)
+{
+    ASSERT_FALSE(lib().hasRingtoneFolder());
+    const QString song = lib().makeLocal(QStringLiteral("song.m4a"), tone(3000));
+    EXPECT_TRUE(controller().upSong(song, QStringLiteral("ignored title")));
+    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song.m4r"))), tone(3000));
+    EXPECT_EQ(lib().readIndex()->toMap(), indexOf({{QStringLiteral("song.m4r"), entry(kFirstGuid, "song")}}));
+    EXPECT_TRUE(workingFiles(controller()).isEmpty());
+}
+
+TEST_P(RingtoneContract, UploadKeepsEntriesWholeAndDropsOtherTopLevelKeysOfABinaryIndex)
+{
+    QVariantMap old = entry(kFirstGuid, QStringLiteral("Old"));
+    old.insert(QStringLiteral("Protected Content"), false);
+    old.insert(QStringLiteral("PID"), qint64(123456789012));
+    const QVariantMap top{{QStringLiteral("Ringtones"), QVariantMap{{QStringLiteral("old.m4r"), old}}},
+                          {QStringLiteral("Version"), qint64(3)}};
+    ASSERT_TRUE(lib().writeIndex(top, true));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("old.m4r"), tone(10)));
+    // 2000 is taken: n starts at 2001 + 4, and the retry adds 1 + 0.
+    lib().queueRandom({4, 0});
+    EXPECT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("new.m4a"), tone(20)), {}));
+    const QVariantMap expected =
+        indexOf({{QStringLiteral("old.m4r"), old},
+                 {QStringLiteral("new.m4r"), entry(QStringLiteral("0000000000002006"), "new")}});
+    EXPECT_EQ(lib().readIndex()->toMap(), expected);
+}
+
+TEST_P(RingtoneContract, UploadCasesThatEndWithoutSendingAnything)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> index; // nullopt: no index on the phone
+    };
+    const Case cases[] = {
+        {"empty index file", QByteArray()},
+        {"unreadable index", QByteArray("this is no property list")},
+        {"index that is not a dictionary", PropertyList::toXml(QVariantList{1, 2})},
+        {"index without Ringtones", PropertyList::toXml(QVariantMap{{QStringLiteral("Other"), QVariantMap()}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(lib().writeIndexBytes(*c.index));
+        EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(100)), {}));
+        EXPECT_EQ(fileBytes(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist"))),
+                  *c.index);
+        EXPECT_FALSE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("song.m4r"))));
+        EXPECT_TRUE(workingFiles(controller()).isEmpty());
+    }
+}
+
+TEST_P(RingtoneContract, PhoneWithoutIndexGetsOneWithJustTheNewEntry)
+{
+    ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
+    EXPECT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("a b.m4a"), tone(10)), {}));
+    EXPECT_EQ(lib().ringtonesOnPhone(), (QVariantMap{{QStringLiteral("a b.m4r"), entry(kFirstGuid, "a b")}}));
+}
+
+TEST_P(RingtoneContract, SameNameTwiceGivesOneEntryWithANewGuidAndTheNewFile)
+{
+    const QString song = lib().makeLocal(QStringLiteral("song.m4a"), tone(10));
+    ASSERT_TRUE(controller().upSong(song, {}));
+    lib().makeLocal(QStringLiteral("song.m4a"), tone(99));
+    lib().queueRandom({0, 0});
+    ASSERT_TRUE(controller().upSong(song, {}));
+    EXPECT_EQ(lib().ringtonesOnPhone(),
+              (QVariantMap{{QStringLiteral("song.m4r"), entry(QStringLiteral("0000000000002002"), "song")}}));
+    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song.m4r"))), tone(99));
+}
+
+TEST_P(RingtoneContract, EmptyLocalFileSendsNeitherFileNorIndex)
+{
+    const QVariantMap before = indexOf({{QStringLiteral("x.m4r"), entry(kFirstGuid, "x")}});
+    ASSERT_TRUE(lib().writeIndex(before));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("x.m4r"), tone(5)));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("empty.m4a"), {}), {}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "putfile: Cannot write file with size !\n");
+    EXPECT_EQ(lib().readIndex()->toMap(), before);
+    EXPECT_FALSE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("empty.m4r"))));
+}
+
+TEST_P(RingtoneContract, UnsafeUploadNamesAreRefusedBeforeTheyReachThePhone)
+{
+    for (const QString& file : {QStringLiteral("...m4a"), QStringLiteral(".m4a")}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(controller().upSong(lib().makeLocal(file, tone(10)), {}));
+    }
+    const QString longName = QString(1000, QLatin1Char('n')) + QStringLiteral(".m4a");
+    EXPECT_FALSE(controller().upSong(QStringLiteral("/tmp/") + longName, {}));
+    EXPECT_FALSE(lib().hasRingtoneFolder());
+}
+
+TEST_P(RingtoneContract, ListRenameAndRemoveTheirCases)
+{
+    const QString bell = QStringLiteral("0000000000002000");
+    ASSERT_TRUE(lib().writeIndex(indexOf({{QStringLiteral("song.m4r"), entry(bell, "song")}})));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("song.m4r"), tone(10)));
+
+    const std::optional<QVariantMap> listed = controller().ringtonesName();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->keys(), QStringList{QStringLiteral("song.m4r")});
+
+    EXPECT_TRUE(controller().renameRingtone(QStringLiteral("Bell"), bell));
+    EXPECT_EQ(lib().ringtonesOnPhone().value("song.m4r").toMap().value("Name"), QVariant(QStringLiteral("Bell")));
+    EXPECT_TRUE(controller().renameRingtone(QString(), bell));
+    EXPECT_EQ(lib().ringtonesOnPhone().value("song.m4r").toMap().value("Name"), QVariant(QString()));
+    EXPECT_TRUE(controller().renameRingtone(QStringLiteral("Nobody"), QStringLiteral("0000000000009999")));
+    EXPECT_EQ(lib().ringtonesOnPhone().value("song.m4r").toMap().value("Name"), QVariant(QString()));
+
+    EXPECT_FALSE(controller().removeRingtone(QStringLiteral("0000000000009999")));
+    EXPECT_EQ(lib().ringtonesOnPhone().keys(), QStringList{QStringLiteral("song.m4r")});
+    EXPECT_TRUE(controller().removeRingtone(bell));
+    EXPECT_TRUE(lib().ringtonesOnPhone().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("song.m4r"))));
+    EXPECT_EQ(controller().ringtonesName(), std::optional<QVariantMap>(QVariantMap()));
+}
+
+TEST_P(RingtoneContract, WithoutARingtoneFolderOnlyRenameWorks)
+{
+    const QString guid = QStringLiteral("0000000000002000");
+    ASSERT_TRUE(lib().writeIndex(indexOf({{QStringLiteral("song.m4r"), entry(guid, "song")}})));
+    EXPECT_FALSE(controller().ringtonesName());
+    EXPECT_FALSE(controller().removeRingtone(guid));
+    EXPECT_TRUE(controller().renameRingtone(QStringLiteral("Bell"), guid));
+    EXPECT_EQ(lib().ringtonesOnPhone().value("song.m4r").toMap().value("Name"), QVariant(QStringLiteral("Bell")));
+}
+
+TEST_P(RingtoneContract, RemoveRefusesKeysThatLeaveTheRingtoneFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("../../x"), tone(3)));
+    ASSERT_TRUE(QFileInfo::exists(lib().phone().localPath(QStringLiteral("/x"))));
+    const QString guid = QStringLiteral("0000000000002000");
+    for (const QString& key : {QStringLiteral("../../x"), QStringLiteral(".."), QStringLiteral("."), QString()}) {
+        SCOPED_TRACE(key.toStdString());
+        const QVariantMap index = indexOf({{key, entry(guid, "bad")}});
+        ASSERT_TRUE(lib().writeIndex(index));
+        EXPECT_FALSE(controller().removeRingtone(guid));
+        EXPECT_EQ(lib().readIndex()->toMap(), index);
+    }
+    EXPECT_TRUE(QFileInfo::exists(lib().phone().localPath(QStringLiteral("/x"))));
+    EXPECT_TRUE(lib().hasRingtoneFolder());
+}
+
+TEST_P(RingtoneContract, UploadOnAWorkerRacingARenameKeepsBothChanges)
+{
+    const QString guid = QStringLiteral("0000000000002000");
+    ASSERT_TRUE(lib().writeIndex(indexOf({{QStringLiteral("old.m4r"), entry(guid, "old")}})));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("old.m4r"), tone(10)));
+    const QString song = lib().makeLocal(QStringLiteral("new.m4a"), tone(1 << 18));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        bool uploaded = false;
+        std::thread conversion([&] { uploaded = controller().upSong(song, {}); });
+        const bool renamed = controller().renameRingtone(QStringLiteral("Renamed %1").arg(round), guid);
+        conversion.join();
+        EXPECT_TRUE(uploaded);
+        EXPECT_TRUE(renamed);
+        const QVariantMap ringtones = lib().ringtonesOnPhone();
+        EXPECT_TRUE(ringtones.contains(QStringLiteral("new.m4r")));
+        EXPECT_EQ(ringtones.value("old.m4r").toMap().value("Name"), QVariant(QStringLiteral("Renamed %1").arg(round)));
+    }
+}
+
+TEST_P(RingtoneContract, WorkingCopiesLiveInAPrivateFolder)
+{
+    const QString folder = controller().workingFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    struct stat info {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_NE(QDir(folder).absolutePath(), QDir::tempPath());
+    ASSERT_TRUE(lib().writeIndex(indexOf({})));
+    ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
+    ASSERT_TRUE(controller().renameRingtone(QStringLiteral("x"), QStringLiteral("y")));
+    EXPECT_EQ(workingFiles(controller()), (QStringList{QStringLiteral("1.plist"), QStringLiteral("Ringtones.plist")}));
+}

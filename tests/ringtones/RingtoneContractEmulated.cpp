@@ -1,0 +1,5 @@
+#include "tests/device/EmulatedTestPhone.h"
+#include "tests/ringtones/RingtoneContract.h"
+
+INSTANTIATE_TEST_SUITE_P(Emulated, RingtoneContract,
+                         ::testing::Values(TestPhoneKind{"Emulated", EmulatedTestPhone::make}), ringtoneKindName);

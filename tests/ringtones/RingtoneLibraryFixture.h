@@ -1,0 +1,55 @@
+#pragma once
+
+#include "tests/device/TestPhone.h"
+
+#include "ringtones/iphoneController.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// An iphoneController woken up against one test phone, which is plugged in and announced.
+class RingtoneLibrary
+{
+public:
+    explicit RingtoneLibrary(std::unique_ptr<TestPhone> phone);
+    ~RingtoneLibrary();
+
+    bool ready() const { return m_ready; }
+    iphoneController& controller() { return *m_controller; }
+    TestPhone& phone() { return *m_phone; }
+    // Random numbers the controller gets next; 0 once they run out.
+    void queueRandom(std::initializer_list<int> numbers);
+
+    // The phone's index, written in either form, and read back.
+    bool writeIndex(const QVariant& top, bool binary = false);
+    bool writeIndexBytes(const QByteArray& bytes);
+    std::optional<QVariant> readIndex() const;
+    QVariantMap ringtonesOnPhone() const;
+    bool putRingtoneFile(const QString& fileName, const QByteArray& bytes);
+    QString ringtoneFile(const QString& fileName) const;
+    bool hasRingtoneFolder() const;
+
+    // A converted file on this computer.
+    QString makeLocal(const QString& fileName, const QByteArray& bytes);
+    std::atomic<int> mounts{0};
+
+private:
+    std::unique_ptr<iphoneController> m_controller;
+    std::unique_ptr<TestPhone> m_phone;
+    std::deque<int> m_random;
+    std::mutex m_randomMutex;
+    QTemporaryDir m_local;
+    bool m_ready = false;
+};
+
+QVariantMap entry(const QString& guid, const QString& name);
+QVariantMap indexOf(const QVariantMap& ringtones);

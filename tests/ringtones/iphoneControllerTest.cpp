@@ -1,0 +1,177 @@
+#include "tests/device/SimulatedTestPhone.h"
+#include "tests/ringtones/RingtoneLibraryFixture.h"
+#include "tests/support/PrintTo.h"
+
+#include "device/loadiPhone.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray tone(int size)
+{
+    return QByteArray(size, 'r');
+}
+
+} // namespace
+
+TEST(iphoneControllerGuid, FirstCandidateAndRetriesPastUsedOnes)
+{
+    struct Case {
+        const char* name;
+        QStringList inUse;
+        std::vector<int> random;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"empty index", {}, {7}, "0000000000002000"},
+        {"first one used", {"0000000000002000"}, {3, 5}, "0000000000002010"},
+        {"retry past a used one", {"0000000000002000", "0000000000002010"}, {3, 5, 2}, "0000000000002013"},
+        {"largest first retry", {"0000000000002000"}, {9, 9}, "0000000000002020"},
+        {"other forms block only equal texts", {"000000000000200A", "2000"}, {1}, "0000000000002000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        iphoneController controller;
+        size_t next = 0;
+        controller.setRandomSource([&] { return next < c.random.size() ? c.random[next++] : 0; });
+        EXPECT_EQ(controller.randValue(c.inUse), c.expected);
+    }
+    iphoneController controller;
+    QStringList used;
+    for (int n = 2000; n < 10010; ++n)
+        used << QStringLiteral("000000000000%1").arg(n);
+    controller.setRandomSource([] { return 9; });
+    EXPECT_EQ(controller.randValue(used).size(), 17);
+}
+
+TEST(iphoneControllerGuid, IsSameValueComparesWholeTexts)
+{
+    const QStringList values = {QStringLiteral("abc"), QStringLiteral("0000000000002000")};
+    EXPECT_TRUE(iphoneController::isSameValue(values, QStringLiteral("abc")));
+    EXPECT_FALSE(iphoneController::isSameValue(values, QStringLiteral("ABC")));
+    EXPECT_FALSE(iphoneController::isSameValue(values, QStringLiteral("000000000000200")));
+    EXPECT_FALSE(iphoneController::isSameValue({}, QString()));
+}
+
+TEST(iphoneControllerNoPhone, EveryOperationFailsWithoutARecord)
+{
+    iphoneController controller;
+    ASSERT_EQ(user_Data, nullptr);
+    EXPECT_FALSE(controller.ringtonesName());
+    EXPECT_FALSE(controller.renameRingtone(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_FALSE(controller.removeRingtone(QStringLiteral("b")));
+    EXPECT_FALSE(controller.upSong(QStringLiteral("/tmp/none.m4a"), {}));
+}
+
+namespace {
+
+// Cases that need the simulated phone's switches.
+class iphoneControllerSimulated : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto phone = std::make_unique<SimulatedTestPhone>();
+        m_phone = &phone->phone();
+        m_library = std::make_unique<RingtoneLibrary>(std::move(phone));
+        ASSERT_TRUE(m_library->ready());
+    }
+    void TearDown() override { m_library.reset(); }
+
+    RingtoneLibrary& lib() { return *m_library; }
+    iphoneController& controller() { return m_library->controller(); }
+    SimulatedPhone& phone() { return *m_phone; }
+
+    std::unique_ptr<RingtoneLibrary> m_library;
+    SimulatedPhone* m_phone = nullptr;
+};
+
+} // namespace
+
+TEST_F(iphoneControllerSimulated, FolderThatCannotBeMadeEndsTheUploadAtOnce)
+{
+    phone().failCall(QStringLiteral("AFCDirectoryCreate"));
+    phone().clearRecords();
+    EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
+    const QStringList journal = phone().journal();
+    EXPECT_EQ(journal.filter(QStringLiteral("Ringtones.plist")), QStringList());
+    EXPECT_FALSE(lib().readIndex());
+}
+
+TEST_F(iphoneControllerSimulated, RenameAndRemoveFailWhenTheIndexCannotBeSent)
+{
+    const QString guid = QStringLiteral("0000000000002000");
+    const QVariantMap index = indexOf({{QStringLiteral("song.m4r"), entry(guid, "song")}});
+    ASSERT_TRUE(lib().writeIndex(index));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("song.m4r"), tone(4)));
+    testing::internal::CaptureStdout();
+    phone().failCall(QStringLiteral("AFCFileRefWrite"), 1);
+    EXPECT_FALSE(controller().renameRingtone(QStringLiteral("Bell"), guid));
+    phone().failCall(QStringLiteral("AFCFileRefWrite"), 1);
+    EXPECT_FALSE(controller().removeRingtone(guid));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "putfile: Failed to write to remote file! \nputfile: Failed to write to remote file! \n");
+    EXPECT_EQ(lib().readIndex()->toMap(), index);
+    EXPECT_TRUE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("song.m4r"))));
+}
+
+TEST_F(iphoneControllerSimulated, DetachAtAnyCallOfAnUploadLeavesAnIndexThatListsOnlyPresentFiles)
+{
+    const QString guid = QStringLiteral("0000000000002000");
+    const QVariantMap index = indexOf({{QStringLiteral("old.m4r"), entry(guid, "old")}});
+    const QByteArray song = tone(5000);
+    bool completed = false;
+    for (int call = 1; !completed && call < 100; ++call) {
+        SCOPED_TRACE(call);
+        RingtoneLibrary fresh(SimulatedTestPhone::make());
+        ASSERT_TRUE(fresh.ready());
+        auto& simulated = static_cast<SimulatedTestPhone&>(fresh.phone()).phone();
+        ASSERT_TRUE(fresh.writeIndex(index));
+        ASSERT_TRUE(fresh.putRingtoneFile(QStringLiteral("old.m4r"), tone(3)));
+        simulated.detachAtCall(call);
+        testing::internal::CaptureStdout();
+        const bool uploaded = fresh.controller().upSong(fresh.makeLocal(QStringLiteral("new.m4a"), song), {});
+        testing::internal::GetCapturedStdout();
+        completed = simulated.isAttached();
+        const std::optional<QVariant> after = fresh.readIndex();
+        ASSERT_TRUE(after);
+        const QVariantMap ringtones = after->toMap().value(QStringLiteral("Ringtones")).toMap();
+        for (auto it = ringtones.begin(); it != ringtones.end(); ++it)
+            EXPECT_TRUE(QFileInfo::exists(fresh.ringtoneFile(it.key()))) << it.key().toStdString();
+        EXPECT_EQ(ringtones.contains(QStringLiteral("new.m4r")), uploaded);
+        EXPECT_TRUE(uploaded || !completed);
+        EXPECT_TRUE(QDir(fresh.controller().workingFolder()).isEmpty());
+    }
+    EXPECT_TRUE(completed);
+}
+
+TEST_F(iphoneControllerSimulated, UploadTakesTheLockAroundBothCopiesFileFirst)
+{
+    phone().clearRecords();
+    ASSERT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
+    const QStringList journal = phone().journal();
+    const auto at = [&](const QString& line) { return journal.indexOf(line); };
+    const qsizetype lock = at(QStringLiteral("AFCFileRefLock"));
+    const qsizetype file = at(QStringLiteral("AFCRenamePath /iTunes_Control/Ringtones/song.m4r"));
+    const qsizetype index = at(QStringLiteral("AFCRenamePath /iTunes_Control/iTunes/Ringtones.plist"));
+    const qsizetype unlock = at(QStringLiteral("AFCFileRefUnlock"));
+    ASSERT_GE(lock, 0);
+    EXPECT_LT(lock, file);
+    EXPECT_LT(file, index);
+    EXPECT_LT(index, unlock);
+}
+
+TEST_F(iphoneControllerSimulated, ADetachedPhoneFailsEveryOperation)
+{
+    ASSERT_TRUE(lib().writeIndex(indexOf({})));
+    lib().phone().pullOut();
+    EXPECT_FALSE(controller().ringtonesName());
+    EXPECT_FALSE(controller().renameRingtone(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_FALSE(controller().removeRingtone(QStringLiteral("b")));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
+    testing::internal::GetCapturedStdout();
+}
