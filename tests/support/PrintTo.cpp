@@ -18,3 +18,13 @@ void PrintTo(const QRectF& value, std::ostream* os)
 {
     *os << "QRectF(" << value.x() << ", " << value.y() << ", " << value.width() << ", " << value.height() << ')';
 }
+
+void PrintTo(const Rect& value, std::ostream* os)
+{
+    *os << "Rect(" << value.minX() << ", " << value.minY() << ", " << value.width() << ", " << value.height() << ')';
+}
+
+void PrintTo(const Point& value, std::ostream* os)
+{
+    *os << "Point(" << value.x << ", " << value.y << ')';
+}

@@ -2,6 +2,7 @@
 
 #include "platform/kit/Image.h"
 #include "platform/kit/NotificationCenter.h"
+#include "tests/support/PrintTo.h"
 #include "ui/slider/Slider.h"
 
 #include <QColor>
@@ -11,12 +12,6 @@
 
 #include <ostream>
 #include <vector>
-
-// Readable rectangles in failed assertions.
-inline void PrintTo(const Rect& rect, std::ostream* os)
-{
-    *os << "Rect(" << rect.minX() << ", " << rect.minY() << ", " << rect.width() << ", " << rect.height() << ')';
-}
 
 namespace slidertest {
 
