@@ -83,9 +83,10 @@ void PlaybackSession::closeDevice()
     if (m_device != 0)
         SDL_CloseAudioDevice(m_device);
     m_device = 0;
-    if (m_sdlStarted)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!m_sdlStarted)
+        return;
     m_sdlStarted = false;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // With no part of SDL left in use, its global state (hints included) goes too.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
         SDL_Quit();
