@@ -4,6 +4,7 @@
 #include "app/MainWindowController.h"
 #include "app/RingtoneTableView.h"
 #include "platform/kit/Application.h"
+#include "ringtones/iphoneController.h"
 #include "ui/skin/CustomWindow.h"
 #include "ui/skin/EditRingtoneView.h"
 #include "ui/skin/EditRingtoneWindow.h"
@@ -77,13 +78,17 @@ void centreOnScreen(QWidget* window)
 
 } // namespace
 
-MainInterface::MainInterface() : m_controller(std::make_unique<MainWindowController>())
+MainInterface::MainInterface()
+    : m_ringtoneLibrary(std::make_unique<iphoneController>()), m_controller(std::make_unique<MainWindowController>())
 {
     buildMainWindow();
     buildAboutBox();
     buildRingtoneManager();
     buildMenuBar();
+    m_controller->upSongiphoneController = m_ringtoneLibrary.get();
+    // The controller listens before the phone library subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
+    m_ringtoneLibrary->awakeFromNib();
 }
 
 MainInterface::~MainInterface() = default;

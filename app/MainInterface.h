@@ -6,6 +6,7 @@
 
 class MainWindowController;
 class QMenuBar;
+class iphoneController;
 class QWidget;
 
 // The interface description: builds the main window, the About box, the ringtone manager window and the
@@ -22,6 +23,7 @@ public:
     QWidget* ringtoneManager() const { return m_ringtoneManager.get(); }
     QMenuBar* menuBar() const { return m_menuBar; }
     MainWindowController& controller() const { return *m_controller; }
+    iphoneController& ringtoneLibrary() const { return *m_ringtoneLibrary; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +38,7 @@ private:
     std::unique_ptr<QWidget> m_aboutBox;
     std::unique_ptr<QWidget> m_ringtoneManager;
     QMenuBar* m_menuBar = nullptr;
+    std::unique_ptr<iphoneController> m_ringtoneLibrary;
     // Declared last so it goes first: its outlets point into the windows above.
     std::unique_ptr<MainWindowController> m_controller;
 };

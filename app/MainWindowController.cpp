@@ -15,6 +15,7 @@
 #include "platform/kit/RepeatingTimer.h"
 #include "platform/kit/Sleep.h"
 #include "platform/kit/Workspace.h"
+#include "ringtones/iphoneController.h"
 #include "ui/skin/EditRingtoneWindow.h"
 #include "ui/skin/LinkButton.h"
 #include "ui/skin/Progress.h"
@@ -776,22 +777,22 @@ void MainWindowController::refreshRingtones()
 
 std::optional<QVariantMap> MainWindowController::ringtonesName() const
 {
-    return std::nullopt;
+    return upSongiphoneController != nullptr ? upSongiphoneController->ringtonesName() : std::nullopt;
 }
 
-bool MainWindowController::removeRingtoneFromPhone(const QString&) const
+bool MainWindowController::removeRingtoneFromPhone(const QString& guid) const
 {
-    return false;
+    return upSongiphoneController != nullptr && upSongiphoneController->removeRingtone(guid);
 }
 
-bool MainWindowController::renameRingtoneOnPhone(const QString&, const QString&) const
+bool MainWindowController::renameRingtoneOnPhone(const QString& name, const QString& guid) const
 {
-    return false;
+    return upSongiphoneController != nullptr && upSongiphoneController->renameRingtone(name, guid);
 }
 
-bool MainWindowController::uploadToPhone(const QString&, const QString&) const
+bool MainWindowController::uploadToPhone(const QString& path, const QString& title) const
 {
-    return false;
+    return upSongiphoneController != nullptr && upSongiphoneController->upSong(path, title);
 }
 
 void MainWindowController::help(QObject*)

@@ -30,6 +30,7 @@ class QLineEdit;
 class QWidget;
 class RepeatingTimer;
 class TimeTextField;
+class iphoneController;
 class EditClipSlider;
 struct Notification;
 
@@ -60,6 +61,8 @@ public:
     QWidget* playView = nullptr;
     Progress* ripProgress = nullptr;
     QCheckBox* clickBox = nullptr;
+    // Used by the GUI thread and, for the upload, by the conversion thread; it serialises its own work.
+    iphoneController* upSongiphoneController = nullptr;
     QWidget* aboultDlg = nullptr;
     ToolkitButton* closeButton = nullptr;
     LinkButton* aboutHomePage = nullptr;

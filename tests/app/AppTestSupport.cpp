@@ -3,8 +3,11 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Sleep.h"
 #include "platform/kit/Workspace.h"
+#include "platform/mobiledevice/MobileDevice.h"
+#include "platform/mobiledevice/SimulatedPhone.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -44,6 +47,10 @@ AppTestEnvironment::AppTestEnvironment()
         return true;
     });
     Application::setTerminator([count = m_terminations] { ++*count; });
+    m_phone = std::make_shared<SimulatedPhone>(m_phoneRoot.path());
+    // A phone always has its media folder; the ringtone folder comes with the first ringtone.
+    QDir().mkpath(m_phone->localPath("/iTunes_Control/iTunes"));
+    MobileDevice::setBackend(m_phone);
 }
 
 AppTestEnvironment::~AppTestEnvironment()

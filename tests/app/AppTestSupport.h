@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 
@@ -37,6 +38,9 @@ public:
 };
 
 // Installs ScriptedPanels, a recording URL opener and a recording terminator; restores the real ones after.
+class SimulatedPhone;
+
+// Also puts a simulated phone, unplugged, behind the phone functions.
 class AppTestEnvironment
 {
 public:
@@ -46,11 +50,14 @@ public:
     ScriptedPanels& panels() { return *m_panels; }
     const std::vector<QUrl>& openedUrls() const { return *m_urls; }
     int terminateCalls() const { return *m_terminations; }
+    SimulatedPhone& phone() { return *m_phone; }
 
 private:
     ScriptedPanels* m_panels = nullptr;
     std::shared_ptr<std::vector<QUrl>> m_urls;
     std::shared_ptr<int> m_terminations;
+    QTemporaryDir m_phoneRoot;
+    std::shared_ptr<SimulatedPhone> m_phone;
 };
 
 // Lets queued main-thread work run until `done` holds or the time is up.
