@@ -9,9 +9,10 @@ namespace brevallo::media {
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1000000;
-// A device period of about 25 ms keeps pause, seek and stop quick at every sample rate.
-constexpr int kPeriodsPerSecond = 40;
-constexpr Uint16 kMinPeriodFrames = 256;
+// A device period of about 12 ms keeps pause, seek and stop quick at every sample rate: closing an SDL device
+// waits out about two periods.
+constexpr int kPeriodsPerSecond = 80;
+constexpr Uint16 kMinPeriodFrames = 128;
 // How much decoded audio waits ahead of the device.
 constexpr int kQueueDivisor = 4;
 // Bounds a missed wake-up from the device thread, which never takes the wake mutex.
