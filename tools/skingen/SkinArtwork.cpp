@@ -33,6 +33,8 @@ const QColor Muted(0x7f, 0x8a, 0xa3);
 const QRectF MainPanel(10, 8, 620, 380);
 constexpr qreal MainRadius = 12;
 constexpr qreal MainHeaderHeight = 46;
+// The generate row sits on a darker footer band from here to the panel's bottom.
+constexpr qreal MainFooterTop = 333;
 
 QImage blank(int width, int height)
 {
@@ -263,6 +265,10 @@ QImage SkinArtwork::mainBackground()
     painter.fillRect(header, vertical(header, HeaderTop, HeaderBottom));
     painter.fillRect(QRectF(header.left(), header.bottom(), header.width(), 1), Hairline);
     painter.fillRect(QRectF(header.left(), header.bottom() + 1, header.width(), 1), withAlpha(Qt::white, 0.04));
+    const QRectF footer(MainPanel.left(), MainFooterTop, MainPanel.width(), MainPanel.bottom() - MainFooterTop);
+    painter.fillRect(footer, vertical(footer, QColor(0x19, 0x1d, 0x28), QColor(0x15, 0x19, 0x22)));
+    painter.fillRect(QRectF(footer.left(), footer.top(), footer.width(), 1), Hairline);
+    painter.fillRect(QRectF(footer.left(), footer.top() + 1, footer.width(), 1), withAlpha(Qt::white, 0.03));
     painter.restore();
 
     painter.setPen(QPen(withAlpha(Qt::white, 0.07), 1));

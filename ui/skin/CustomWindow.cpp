@@ -1,11 +1,11 @@
 #include "ui/skin/CustomWindow.h"
 
+#include "ui/skin/CustomView.h"
 #include "ui/skin/XLWindowGeometry.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -143,8 +143,6 @@ void CustomWindow::resizeEvent(QResizeEvent* event)
 
 void CustomWindow::invalidateShadow()
 {
-    if (m_renderingShape)
-        return;
     emit shadowInvalidated();
     if (m_composited || m_shapePending)
         return;
@@ -152,19 +150,21 @@ void CustomWindow::invalidateShadow()
     QTimer::singleShot(0, this, &CustomWindow::updateShape);
 }
 
-// Without a compositor clear pixels would show black: the window takes the outline of what it draws
-// (pixels at least half opaque), which drops the soft shadow but keeps rounded corners.
+// Without a compositor clear pixels would show black: the window takes the outline of the image its
+// background view draws (pixels at least half opaque), which drops the soft shadow but keeps rounded corners.
 void CustomWindow::updateShape()
 {
     m_shapePending = false;
-    if (size().isEmpty())
+    const auto* view = qobject_cast<const CustomView*>(m_contentView);
+    if (view == nullptr || !view->bgImage().isValid()) {
+        clearMask();
         return;
-    QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
-    m_renderingShape = true;
-    render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
-    m_renderingShape = false;
-    const QRegion shape(QBitmap::fromImage(drawn.createAlphaMask(Qt::ThresholdAlphaDither)));
+    }
+    const QImage& drawn = view->bgImage().qimage();
+    QRegion shape(QBitmap::fromImage(drawn.createAlphaMask(Qt::ThresholdAlphaDither)));
+    // The image stands at the view's bottom-left corner.
+    shape.translate(view->geometry().left(), view->geometry().bottom() + 1 - drawn.height());
+    shape &= rect();
     if (shape != mask())
         setMask(shape.isEmpty() ? QRegion(rect()) : shape);
 }

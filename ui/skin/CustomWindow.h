@@ -37,7 +37,7 @@ public:
     // The window's frame in screen coordinates, y up.
     Rect frame() const;
 
-    // Asks the shadow (and, without a compositor, the window's shape) to follow what was drawn.
+    // Asks the shadow (and, without a compositor, the window's shape) to follow what its CustomView draws.
     void invalidateShadow();
 
 signals:
@@ -57,5 +57,4 @@ private:
     QWidget* m_contentView = nullptr;
     bool m_composited = true;
     bool m_shapePending = false;
-    bool m_renderingShape = false;
 };
