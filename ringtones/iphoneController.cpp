@@ -52,6 +52,17 @@ QString guidOfEntry(const QVariant& entry)
     return guid.typeId() == QMetaType::QString ? guid.toString() : QString();
 }
 
+QStringList guidsInUse(const QVariantMap& ringtones)
+{
+    QStringList guids;
+    for (const QVariant& entry : ringtones) {
+        const QString guid = guidOfEntry(entry);
+        if (!guid.isEmpty())
+            guids << guid;
+    }
+    return guids;
+}
+
 int timeSeededRandom()
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -102,6 +113,12 @@ bool iphoneController::isSameValue(const QStringList& values, const QString& val
 
 QString iphoneController::workingFolder()
 {
+    std::lock_guard guard(sessionMutex());
+    return ensureWorkingFolder();
+}
+
+QString iphoneController::ensureWorkingFolder()
+{
     if (!m_workingFolder.isEmpty())
         return m_workingFolder;
     // mkdtemp makes the folder with mode 0700, so no other user can plant or read the working copies.
@@ -113,18 +130,18 @@ QString iphoneController::workingFolder()
 
 QString iphoneController::fetchedCopy()
 {
-    return workingFolder() + QLatin1Char('/') + kFetchedName;
+    return ensureWorkingFolder() + QLatin1Char('/') + kFetchedName;
 }
 
 QString iphoneController::editedCopy()
 {
-    return workingFolder() + QLatin1Char('/') + kEditedName;
+    return ensureWorkingFolder() + QLatin1Char('/') + kEditedName;
 }
 
 // The phone's index, copied to the fetched working copy and read; false when any step fails.
 bool iphoneController::fetchIndex(QVariantMap* top)
 {
-    if (workingFolder().isEmpty())
+    if (ensureWorkingFolder().isEmpty())
         return false;
     const QByteArray index = kIndexPath.toUtf8();
     const QByteArray fetched = QFile::encodeName(fetchedCopy());
@@ -159,46 +176,53 @@ bool iphoneController::upSong(const QString& path, const QString&)
         return false;
 
     std::lock_guard guard(sessionMutex());
-    if (user_Data == nullptr || workingFolder().isEmpty())
+    if (user_Data == nullptr || ensureWorkingFolder().isEmpty())
         return false;
     const QByteArray folder = kRingtoneFolder.toUtf8();
     if (dirExists(user_Data, folder.constData()) != 0 && n_mkdir(folder.constData(), user_Data) != 0)
         return false;
-
+    std::optional<QVariantMap> ringtones = ringtonesForUpload();
     bool sent = false;
-    QVariantMap top;
-    const QByteArray index = kIndexPath.toUtf8();
-    bool fetched = false;
-    if (n_fileExists(index.constData(), user_Data) == 0) {
-        fetched = fetchIndex(&top);
-    } else {
-        top = QVariantMap{{kRingtonesKey, QVariantMap()}};
-        fetched = PropertyList::writeXmlFile(top, fetchedCopy());
-        if (!fetched)
-            return false;
-    }
-    bool hasRingtones = false;
-    QVariantMap ringtones = fetched ? mapOf(top.value(kRingtonesKey), &hasRingtones) : QVariantMap();
-    if (hasRingtones) {
-        QStringList inUse;
-        for (const QVariant& entry : std::as_const(ringtones)) {
-            const QString guid = guidOfEntry(entry);
-            if (!guid.isEmpty())
-                inUse << guid;
-        }
-        ringtones.insert(name + QStringLiteral(".m4r"), QVariantMap{{kGuidKey, randValue(inUse)}, {kNameKey, name}});
-        if (PropertyList::writeXmlFile(QVariantMap{{kRingtonesKey, ringtones}}, editedCopy())) {
-            startToSync(user_Data);
-            // The ringtone file goes first: however the upload is cut short, the index never lists a file that
-            // isn't on the phone.
-            const QByteArray edited = QFile::encodeName(editedCopy());
-            sent = put_file(user_Data, localPath.constData(), devicePath.constData()) == 0 &&
-                   put_file(user_Data, edited.constData(), index.constData()) == 0;
-            endsync(user_Data);
-        }
+    if (ringtones) {
+        ringtones->insert(name + QStringLiteral(".m4r"),
+                          QVariantMap{{kGuidKey, randValue(guidsInUse(*ringtones))}, {kNameKey, name}});
+        sent = sendUpload(*ringtones, localPath, devicePath);
     }
     QFile::remove(fetchedCopy());
     QFile::remove(editedCopy());
+    return sent;
+}
+
+// The phone's ringtone dictionary, or an empty one when the phone has no index yet.
+std::optional<QVariantMap> iphoneController::ringtonesForUpload()
+{
+    QVariantMap top;
+    const QByteArray index = kIndexPath.toUtf8();
+    if (n_fileExists(index.constData(), user_Data) != 0) {
+        top = QVariantMap{{kRingtonesKey, QVariantMap()}};
+        if (!PropertyList::writeXmlFile(top, fetchedCopy()))
+            return std::nullopt;
+    } else if (!fetchIndex(&top)) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const QVariantMap ringtones = mapOf(top.value(kRingtonesKey), &ok);
+    return ok ? std::optional<QVariantMap>(ringtones) : std::nullopt;
+}
+
+// Under the sync lock, the ringtone file first and then the index that lists it: however the upload is cut
+// short, the index never lists a file that isn't on the phone.
+bool iphoneController::sendUpload(const QVariantMap& ringtones, const QByteArray& localPath,
+                                  const QByteArray& devicePath)
+{
+    if (!PropertyList::writeXmlFile(QVariantMap{{kRingtonesKey, ringtones}}, editedCopy()))
+        return false;
+    const QByteArray edited = QFile::encodeName(editedCopy());
+    const QByteArray index = kIndexPath.toUtf8();
+    startToSync(user_Data);
+    const bool sent = put_file(user_Data, localPath.constData(), devicePath.constData()) == 0 &&
+                      put_file(user_Data, edited.constData(), index.constData()) == 0;
+    endsync(user_Data);
     return sent;
 }
 

@@ -42,8 +42,11 @@ public:
     QString workingFolder();
 
 private:
+    QString ensureWorkingFolder();
     bool fetchIndex(QVariantMap* top);
     bool storeIndex(const QVariantMap& ringtones);
+    std::optional<QVariantMap> ringtonesForUpload();
+    bool sendUpload(const QVariantMap& ringtones, const QByteArray& localPath, const QByteArray& devicePath);
     QString fetchedCopy();
     QString editedCopy();
 

@@ -170,13 +170,48 @@ TEST_F(LoadiPhoneSimulated, LockAndCopiesInterleaveAsThePhoneExpects)
 TEST_F(LoadiPhoneSimulated, EventOfAnotherKindOnlyChangesTheDevice)
 {
     const userDataIphone before = *data();
+    data()->device = nullptr;
     phone().clearRecords();
     ASSERT_TRUE(m_session->deliver([this] { phone().sendEvent(7); }));
     EXPECT_EQ(m_session->mounts, 1);
     EXPECT_EQ(m_session->unmounts, 0);
     EXPECT_EQ(phone().callCount(), 0);
-    EXPECT_EQ(data()->afcConnection, before.afcConnection);
     EXPECT_EQ(data()->device, before.device);
+    EXPECT_EQ(data()->afcConnection, before.afcConnection);
+    EXPECT_EQ(data()->notifyService, before.notifyService);
+}
+
+TEST(LoadiPhoneAttach, EachStepRunsOnlyAfterTheOneBeforeSucceeded)
+{
+    const QStringList sequence = {
+        "AMDeviceConnect",
+        "AMDeviceIsPaired",
+        "AMDeviceValidatePairing",
+        "AMDeviceStartSession",
+        "AMDeviceStartService com.apple.afc",
+        "AFCConnectionOpen",
+        "AMDeviceStartService com.apple.mobile.notification_proxy",
+    };
+    for (qsizetype failing = 0; failing <= sequence.size(); ++failing) {
+        const bool allSucceed = failing == sequence.size();
+        SCOPED_TRACE(allSucceed ? "none fails" : sequence[failing].toStdString());
+        auto owned = std::make_unique<SimulatedTestPhone>();
+        SimulatedPhone& phone = owned->phone();
+        DeviceSession session(std::move(owned));
+        if (!allSucceed) {
+            const QStringList parts = sequence[failing].split(QLatin1Char(' '));
+            if (parts.size() == 2)
+                phone.failStartService(parts[1]);
+            else if (parts[0] == QStringLiteral("AMDeviceIsPaired"))
+                phone.setPaired(false);
+            else
+                phone.failCall(parts[0]);
+        }
+        ASSERT_TRUE(session.subscribe());
+        ASSERT_TRUE(session.plugIn());
+        EXPECT_EQ(session.mounts, allSucceed ? 1 : 0);
+        EXPECT_EQ(phone.journal(), sequence.mid(0, failing));
+    }
 }
 
 TEST_F(LoadiPhoneSimulated, DetachDuringACopyFailsAndLeavesNoPartialFile)
