@@ -7,19 +7,6 @@ std::array<float, 4> quad(const Rect& rect)
     return {rect.minX(), rect.minY(), rect.width(), rect.height()};
 }
 
-void DrawRecorder::drawImage(const Image& image, const Rect& dest, const Rect& source, CompositeOp op, float fraction)
-{
-    RecordingCanvas::drawImage(image, dest, source, op, fraction);
-    Operation operation;
-    operation.kind = Kind::DrawImage;
-    operation.image = image;
-    operation.dest = dest;
-    operation.source = source;
-    operation.op = op;
-    operation.fraction = fraction;
-    m_draws.push_back(operation);
-}
-
 Image filledImage(int width, int height, QColor color)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);

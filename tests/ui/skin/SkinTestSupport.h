@@ -11,18 +11,13 @@
 // Rectangles as arrays, so a failed comparison prints numbers.
 std::array<float, 4> quad(const Rect& rect);
 
-// Keeps its own list of image draws besides the recording canvas's log.
+// The recording canvas with short names for the two kinds of operation the skin tests read.
 class DrawRecorder : public RecordingCanvas
 {
 public:
     using RecordingCanvas::RecordingCanvas;
-    void drawImage(const Image& image, const Rect& dest, const Rect& source, CompositeOp op,
-                   float fraction = 1.0f) override;
-    const std::vector<Operation>& draws() const { return m_draws; }
+    std::vector<Operation> draws() const { return operations(Kind::DrawImage); }
     std::vector<Operation> fills() const { return operations(Kind::FillRect); }
-
-private:
-    std::vector<Operation> m_draws;
 };
 
 Image filledImage(int width, int height, QColor color);

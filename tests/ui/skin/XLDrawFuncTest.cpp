@@ -148,7 +148,7 @@ TEST(XLDrawFunc, CornerThenStretchDrawsOneComposedImageOfTheDestinationsSize)
     DrawRecorder canvas;
     drawBltCornerThenStretchImage(canvas, gridImage(20, 30), Rect(5, 6, 70, 80), 10, 10);
     ASSERT_EQ(canvas.draws().size(), 1u);
-    const auto& draw = canvas.draws()[0];
+    const auto draw = canvas.draws()[0];
     EXPECT_EQ(quad(draw.dest), quad(Rect(5, 6, 70, 80)));
     EXPECT_EQ(quad(draw.source), quad(Rect(0, 0, 70, 80)));
     EXPECT_EQ(draw.op, CompositeOp::SourceOver);
