@@ -11,8 +11,6 @@ namespace brevallo::media {
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1000000;
-// Timestamps this close to the running sample count are rounding, not a real jump.
-constexpr int kJitterDivisor = 50;
 
 bool sameFile(const std::string& a, const std::string& b)
 {
@@ -87,11 +85,10 @@ Conversion::Result Conversion::run()
 Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& resampler, AacFileWriter& writer)
 {
     const int64_t startUs = m_arguments.startUs;
-    const std::optional<int64_t> seekedTo = source.seek(startUs);
+    source.seek(startUs);
     FramePtr frame(av_frame_alloc());
     if (!frame)
         return Failed;
-    std::optional<int64_t> expected;
     for (;;) {
         if (m_stopped())
             return Stopped;
@@ -103,12 +100,7 @@ Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& re
         if (read == MediaSource::Read::End)
             break;
         const int rate = frame->sample_rate;
-        const std::optional<int64_t> stamped = source.samplePosition(*frame);
-        int64_t position = expected.value_or(av_rescale(seekedTo.value_or(0), rate, kMicrosPerSecond));
-        if (stamped && (!expected || std::llabs(*stamped - *expected) > rate / kJitterDivisor))
-            position = *stamped;
-        expected = position + frame->nb_samples;
-
+        const int64_t position = source.placeFrame(*frame);
         const int64_t first = av_rescale(startUs, rate, kMicrosPerSecond);
         const int64_t last =
             m_arguments.lengthUs ? av_rescale(startUs + *m_arguments.lengthUs, rate, kMicrosPerSecond) : INT64_MAX;

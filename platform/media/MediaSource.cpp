@@ -1,6 +1,7 @@
 #include "platform/media/MediaSource.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace brevallo::media {
@@ -9,6 +10,9 @@ namespace {
 // Decoding restarts this far before a seek target, so the decoder's own warm-up (MP3 bit reservoir, AAC and
 // Opus overlap) is finished by the first sample that is kept.
 constexpr int64_t kPrerollUs = 200000;
+constexpr int64_t kMicrosPerSecond = 1000000;
+// Timestamps within this fraction of a second of the running sample count are rounding, not a jump.
+constexpr int kJitterDivisor = 50;
 
 bool isAudioCarrier(const AVStream& stream)
 {
@@ -117,6 +121,8 @@ std::optional<int64_t> MediaSource::seek(int64_t us)
     avcodec_flush_buffers(m_decoder.get());
     m_draining = false;
     m_started = true;
+    m_restartUs = target;
+    m_expected.reset();
     return target;
 }
 
@@ -160,6 +166,17 @@ std::optional<int64_t> MediaSource::samplePosition(const AVFrame& frame) const
     const AVRational rate{1, frame.sample_rate};
     return av_rescale_q(frame.best_effort_timestamp, stream().time_base, rate) -
            av_rescale_q(m_originUs, AV_TIME_BASE_Q, rate);
+}
+
+int64_t MediaSource::placeFrame(const AVFrame& frame)
+{
+    const int rate = frame.sample_rate;
+    const std::optional<int64_t> stamped = samplePosition(frame);
+    int64_t position = m_expected.value_or(av_rescale(m_restartUs, rate, kMicrosPerSecond));
+    if (stamped && (!m_expected || std::llabs(*stamped - *m_expected) > rate / kJitterDivisor))
+        position = *stamped;
+    m_expected = position + frame.nb_samples;
+    return position;
 }
 
 } // namespace brevallo::media

@@ -33,12 +33,14 @@ public:
     // Returns the time decoding restarts from (which is at or before `us`), or nullopt when it cannot seek.
     std::optional<int64_t> seek(int64_t us);
     Read next(AVFrame* frame);
-    // A decoded frame's first sample, counted at its own rate from the origin; nullopt without a timestamp.
-    std::optional<int64_t> samplePosition(const AVFrame& frame) const;
+    // Where the next decoded frame's first sample lies, counted at the frame's rate from the origin. Follows the
+    // running sample count and takes a timestamp only where it really jumps, so rounding never opens a gap.
+    int64_t placeFrame(const AVFrame& frame);
 
 private:
     explicit MediaSource(std::function<bool()> interrupted);
     static void quietLogging();
+    std::optional<int64_t> samplePosition(const AVFrame& frame) const;
     static int interruptCallback(void* opaque);
     bool openContainer(const std::string& path);
     bool openAudio();
@@ -51,6 +53,8 @@ private:
     int64_t m_originUs = 0;
     bool m_draining = false;
     bool m_started = false;
+    int64_t m_restartUs = 0;
+    std::optional<int64_t> m_expected;
 };
 
 } // namespace brevallo::media

@@ -140,7 +140,6 @@ void PlaybackSession::applySeek(int64_t us)
     m_resampler = std::make_unique<AudioResampler>(AV_SAMPLE_FMT_FLT, m_spec.freq, m_spec.channels);
     m_pending.clear();
     m_pendingOffset = 0;
-    m_expected.reset();
     m_dropUntilUs = us;
     m_endOfInput = false;
     m_segmentStart = framesAt(us);
@@ -159,11 +158,7 @@ bool PlaybackSession::decodeMore()
         return false;
     }
     const int rate = m_frame->sample_rate;
-    const std::optional<int64_t> stamped = m_source->samplePosition(*m_frame);
-    int64_t position = m_expected.value_or(stamped.value_or(0));
-    if (stamped && (!m_expected || std::llabs(*stamped - *m_expected) > rate / 50))
-        position = *stamped;
-    m_expected = position + m_frame->nb_samples;
+    const int64_t position = m_source->placeFrame(*m_frame);
     const int64_t skip =
         std::clamp<int64_t>(av_rescale(m_dropUntilUs, rate, kMicrosPerSecond) - position, 0, m_frame->nb_samples);
     const int keep = m_frame->nb_samples - static_cast<int>(skip);

@@ -59,7 +59,6 @@ private:
     std::vector<uint8_t> m_pending;
     size_t m_pendingOffset = 0;
     int64_t m_dropUntilUs = 0;
-    std::optional<int64_t> m_expected;
     bool m_sdlStarted = false;
     SDL_AudioDeviceID m_device = 0;
     SDL_AudioSpec m_spec{};
