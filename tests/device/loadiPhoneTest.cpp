@@ -242,3 +242,21 @@ TEST_F(LoadiPhoneSimulated, WithoutARecordEverythingFails)
     EXPECT_EQ(get_file(nullptr, "/tmp/x", "/a"), -1);
     EXPECT_EQ(put_file(nullptr, "/tmp/x", "/a"), -1);
 }
+
+TEST(LoadiPhoneApp, SimulatedPhoneChosenAtStartUpIsAnnouncedOnSubscribing)
+{
+    QTemporaryDir dir;
+    const QString area = dir.filePath(QStringLiteral("phone"));
+    ASSERT_TRUE(MobileDevice::useSimulatedPhone(area));
+    EXPECT_TRUE(QFileInfo(area + QStringLiteral("/iTunes_Control/iTunes")).isDir());
+    std::atomic<int> mounts{0};
+    NotificationCenter::defaultCenter().addObserver(&mounts, DeviceMountNotification, nullptr,
+                                                    [&](const Notification&) { ++mounts; });
+    userDataIphone record;
+    ASSERT_EQ(initDevice(&record), 0);
+    EXPECT_TRUE(pumpUntil([&] { return mounts == 1; }));
+    EXPECT_EQ(n_mkdir("/iTunes_Control/Ringtones", &record), 0);
+    EXPECT_TRUE(QFileInfo(area + QStringLiteral("/iTunes_Control/Ringtones")).isDir());
+    NotificationCenter::defaultCenter().removeObserver(&mounts);
+    MobileDevice::setBackend(nullptr);
+}
