@@ -253,6 +253,7 @@ void MainInterface::buildRingtoneManager()
     connect(rename, &QPushButton::clicked, &c, [&c, rename] { c.renameRingtone(rename); });
     connect(remove, &QPushButton::clicked, &c, [&c, remove] { c.removeRingtone(remove); });
     connect(close, &QPushButton::clicked, &c, [&c, close] { c.closeEditRingtone(close); });
+    centreOnScreen(window.get());
     m_ringtoneManager = std::move(window);
 }
 

@@ -98,8 +98,10 @@ MainWindowController::~MainWindowController()
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_isplayingMusic)
         ffplay_do_Stop();
-    if (m_isRiping)
+    if (m_jobRunning) {
+        m_stopRequested = true;
         doStop();
+    }
     waitForThreads(30.0);
 }
 
@@ -156,7 +158,6 @@ void MainWindowController::awakeFromNib()
     m_isiPhoneConnected = false;
     m_isRiping = false;
     m_isplayingMusic = false;
-    playbackLock();
     registerObservers();
     m_positionTimer = new RepeatingTimer(
         2.0, [this] { loadPosTimer(m_positionTimer); }, this);
@@ -705,7 +706,7 @@ void MainWindowController::editRingtone(QObject*)
 void MainWindowController::closeEditRingtone(QObject*)
 {
     m_editRingtoneNames.reset();
-    Panels::handler().stopModal();
+    endModalRun(editRingtoneWindow);
 }
 
 int MainWindowController::numberOfRowsInTableView(RingtoneTableView*) const
@@ -814,6 +815,15 @@ void MainWindowController::about(QObject*)
 
 void MainWindowController::closeabout(QObject*)
 {
+    endModalRun(aboultDlg);
+}
+
+void MainWindowController::endModalRun(QWidget* modalWindow)
+{
+    // Hidden while still modal, so the windows it blocked take input again; the platform's panels drop the
+    // modality once the run has ended, and a window that stops being modal while shown keeps them blocked.
+    if (modalWindow != nullptr)
+        modalWindow->hide();
     Panels::handler().stopModal();
 }
 

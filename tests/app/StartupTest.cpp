@@ -137,12 +137,16 @@ TEST_F(Startup, AboutBoxTexts)
     EXPECT_EQ(c.aboutHomePage->linkURL(), QUrl(AppConfigure::HomePageUrl));
     EXPECT_EQ(c.aboutAboutSupport->linkURL(), QUrl(AppConfigure::SupportUrl));
 
+    env.panels().duringModal = [&](QWidget* box) {
+        box->show();
+        c.closeabout(nullptr);
+        EXPECT_FALSE(box->isVisible()) << "hidden while still modal, so the main window takes input again";
+    };
     c.Aboutbutton->click();
     ASSERT_EQ(env.panels().modalWindows.size(), 1u);
     EXPECT_EQ(env.panels().modalWindows[0], ui.aboutBox());
-    EXPECT_FALSE(ui.aboutBox()->isVisible());
-    c.closeabout(nullptr);
     EXPECT_EQ(env.panels().stopModalCalls, 1);
+    EXPECT_FALSE(ui.aboutBox()->isVisible());
 }
 
 TEST_F(Startup, HelpAndHomeOpenTheirAddresses)
