@@ -4,12 +4,11 @@
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/PropertyList.h"
 #include "platform/kit/Sleep.h"
+#include "tests/support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <plist/plist.h>
 
 namespace {
 
@@ -21,20 +20,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// The kit writes only XML; the phone may hold binary, so the tests make it with libplist.
-QByteArray toBinary(const QByteArray& xml)
-{
-    plist_t root = nullptr;
-    plist_from_xml(xml.constData(), static_cast<uint32_t>(xml.size()), &root);
-    char* data = nullptr;
-    uint32_t size = 0;
-    plist_to_bin(root, &data, &size);
-    QByteArray binary(data, static_cast<qsizetype>(size));
-    std::free(data);
-    plist_free(root);
-    return binary;
 }
 
 } // namespace
@@ -87,7 +72,7 @@ void RingtoneLibrary::queueRandom(std::initializer_list<int> numbers)
 bool RingtoneLibrary::writeIndex(const QVariant& top, bool binary)
 {
     const QByteArray xml = PropertyList::toXml(top);
-    return writeIndexBytes(binary ? toBinary(xml) : xml);
+    return writeIndexBytes(binary ? fixtures::binaryPlist(xml) : xml);
 }
 
 bool RingtoneLibrary::writeIndexBytes(const QByteArray& bytes)

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <plist/plist.h>
+
+#include <cstdlib>
+
 namespace fixtures {
 
 ToolResult runTool(const QString& program, const QStringList& args, int timeoutMs)
@@ -49,6 +53,19 @@ double probeDuration(const QString& path)
     const QString out = probe(path, "format=duration");
     const qsizetype eq = out.indexOf('=');
     return eq < 0 ? -1.0 : out.mid(eq + 1).trimmed().toDouble();
+}
+
+QByteArray binaryPlist(const QByteArray& xml)
+{
+    plist_t root = nullptr;
+    plist_from_xml(xml.constData(), static_cast<uint32_t>(xml.size()), &root);
+    char* data = nullptr;
+    uint32_t size = 0;
+    plist_to_bin(root, &data, &size);
+    QByteArray binary(data, static_cast<qsizetype>(size));
+    std::free(data);
+    plist_free(root);
+    return binary;
 }
 
 QByteArray readFile(const QString& path)

@@ -25,6 +25,9 @@ bool makeTone(const QString& path, double seconds, int sampleRate = 44100, int c
 QString probe(const QString& path, const QString& entries);
 double probeDuration(const QString& path);
 
+// The binary form of an XML property list, as a phone may hold it (the kit itself writes only XML).
+QByteArray binaryPlist(const QByteArray& xml);
+
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
 

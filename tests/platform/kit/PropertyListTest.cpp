@@ -1,13 +1,10 @@
 #include "platform/kit/PropertyList.h"
+#include "tests/support/Fixtures.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <plist/plist.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -25,19 +22,6 @@ QVariantMap sampleTree()
         {"Other", "kept by the reader"}};
 }
 
-QByteArray binaryOf(const QByteArray& xml)
-{
-    plist_t root = nullptr;
-    plist_from_xml(xml.constData(), static_cast<uint32_t>(xml.size()), &root);
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    QByteArray bytes(bin, static_cast<qsizetype>(length));
-    std::free(bin);
-    plist_free(root);
-    return bytes;
-}
-
 } // namespace
 
 TEST(PropertyList, XmlAndBinaryFormsReadToTheSameTree)
@@ -45,7 +29,7 @@ TEST(PropertyList, XmlAndBinaryFormsReadToTheSameTree)
     const QByteArray xml = PropertyList::toXml(sampleTree());
     ASSERT_TRUE(xml.startsWith("<?xml"));
     const auto fromXml = PropertyList::fromData(xml);
-    const auto fromBinary = PropertyList::fromData(binaryOf(xml));
+    const auto fromBinary = PropertyList::fromData(fixtures::binaryPlist(xml));
     ASSERT_TRUE(fromXml && fromBinary);
     EXPECT_EQ(*fromXml, QVariant(sampleTree()));
     EXPECT_EQ(*fromBinary, QVariant(sampleTree()));
