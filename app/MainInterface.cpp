@@ -191,9 +191,8 @@ void MainInterface::buildAboutBox()
     QWidget* box = m_aboutBox.get();
     box->setWindowTitle("About");
     box->installEventFilter(this);
-    box->setStyleSheet("QWidget { background: #1f2330; } QLabel { color: #c9cfdb; } "
-                       "QPushButton { background: #2d3445; color: #e6e9ef; border: 1px solid #414a5e; "
-                       "border-radius: 4px; padding: 3px 14px; }");
+    // Light, so the links keep the platform's link blue readable.
+    box->setStyleSheet("QWidget { background: #f4f5f8; } QLabel { color: #3a4152; }");
     c.aboultDlg = box;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(28, 22, 28, 18);
@@ -205,7 +204,7 @@ void MainInterface::buildAboutBox()
     nameFont.setPointSize(nameFont.pointSize() + 6);
     nameFont.setBold(true);
     c.aboutAppNameText->setFont(nameFont);
-    c.aboutAppNameText->setStyleSheet("color: #eef1f6;");
+    c.aboutAppNameText->setStyleSheet("color: #1f2330;");
     c.aboultCopyRightText = new QLabel(box);
     c.versionTextField = new QLabel(box);
     c.aboutHomePage = new LinkButton(box);
@@ -219,6 +218,9 @@ void MainInterface::buildAboutBox()
         layout->addWidget(w, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(close, 0, Qt::AlignRight);
+    box->adjustSize();
+    box->setFixedSize(box->sizeHint().expandedTo(QSize(320, 0)));
+    centreOnScreen(box);
 }
 
 void MainInterface::buildRingtoneManager()

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 class Startup : public ::testing::Test
@@ -108,6 +110,15 @@ TEST_F(Startup, SliderNotificationsReachTheirHandlers)
     post(SliderSetSelectionRangeEndPosition.toUtf8().constData());
     EXPECT_EQ(c.startTimeTextField->text(), "00:59:59");
     EXPECT_EQ(c.endTimeTextField->text(), "01:02:05");
+}
+
+TEST_F(Startup, FinishNotificationFromAnotherThreadAlertsOnTheMainThread)
+{
+    std::thread([] { NotificationCenter::defaultCenter().postNotification("ripFinish"); }).join();
+    EXPECT_TRUE(env.panels().alerts.empty());
+    ASSERT_TRUE(processEventsUntil([&] { return !env.panels().alerts.empty(); }));
+    EXPECT_EQ(env.panels().alerts[0].message, "Infomation");
+    EXPECT_EQ(env.panels().alerts[0].informative, "Generate ringtone Success.");
 }
 
 TEST_F(Startup, PositionReportMovesTheCursorOnTheMainThread)
