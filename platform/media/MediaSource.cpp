@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <libavutil/intreadwrite.h>
 #include <mutex>
+#include <string_view>
 
 namespace brevallo::media {
 namespace {
@@ -43,7 +45,7 @@ std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, std::fun
 {
     quietLogging();
     std::unique_ptr<MediaSource> source(new MediaSource(std::move(interrupted)));
-    if (!source->m_packet || !source->openContainer(path) || !source->openAudio())
+    if (!source->m_packet || !source->openContainer(path) || !source->openAudio(path))
         return nullptr;
     return source;
 }
@@ -75,7 +77,7 @@ bool MediaSource::openContainer(const std::string& path)
     return avformat_find_stream_info(raw, nullptr) >= 0;
 }
 
-bool MediaSource::openAudio()
+bool MediaSource::openAudio(const std::string& path)
 {
     AVFormatContext* raw = m_format.get();
     const AVCodec* codec = nullptr;
@@ -99,7 +101,25 @@ bool MediaSource::openAudio()
     if (m_decoder->sample_rate <= 0 || m_decoder->ch_layout.nb_channels <= 0)
         return false;
     m_originUs = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
+    if (std::string_view(raw->iformat->name) == "mp3")
+        m_constantBitrate = ConstantBitrateMp3::detect(path, *audio.codecpar);
+    if (m_constantBitrate)
+        holdFirstPacket();
     return true;
+}
+
+// The first packet tells where the audio frames begin; it is kept for decoding, so nothing is lost.
+void MediaSource::holdFirstPacket()
+{
+    while (av_read_frame(m_format.get(), m_packet.get()) >= 0) {
+        if (m_packet->stream_index == m_streamIndex && m_packet->pos >= 0) {
+            m_constantBitrate->setFirstFrame(*m_packet);
+            m_holding = true;
+            return;
+        }
+        av_packet_unref(m_packet.get());
+    }
+    m_constantBitrate.reset();
 }
 
 std::optional<int64_t> MediaSource::durationUs() const
@@ -114,16 +134,64 @@ std::optional<int64_t> MediaSource::seek(int64_t us)
     const int64_t target = std::max<int64_t>(us - kPrerollUs, 0);
     if (target == 0 && !m_started)
         return 0;
-    const int64_t ts = av_rescale_q(target + m_originUs, AV_TIME_BASE_Q, stream().time_base);
+    m_holding = false;
+    av_packet_unref(m_packet.get());
+    if (m_constantBitrate && target > 0) {
+        if (const auto restart = seekByFrameArithmetic(target))
+            return restart;
+    }
+    return seekByTimestamp(target);
+}
+
+std::optional<int64_t> MediaSource::seekByTimestamp(int64_t us)
+{
+    const int64_t ts = av_rescale_q(us + m_originUs, AV_TIME_BASE_Q, stream().time_base);
     if (avformat_seek_file(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, 0) < 0 &&
         avformat_seek_file(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, AVSEEK_FLAG_ANY) < 0)
         return std::nullopt;
+    restartAt(us, true);
+    return us;
+}
+
+std::optional<int64_t> MediaSource::seekByFrameArithmetic(int64_t us)
+{
+    const int rate = stream().codecpar->sample_rate;
+    const int samplesPerFrame = m_constantBitrate->samplesPerFrame();
+    // Two frames early, so the frame found is never past the one wanted.
+    const int64_t wanted = av_rescale(us + m_originUs, rate, kMicrosPerSecond) / samplesPerFrame - 2;
+    if (wanted <= 0)
+        return std::nullopt;
+    if (av_seek_frame(m_format.get(), m_streamIndex, m_constantBitrate->offsetOf(wanted), AVSEEK_FLAG_BYTE) < 0)
+        return std::nullopt;
+    while (av_read_frame(m_format.get(), m_packet.get()) >= 0) {
+        if (m_packet->stream_index != m_streamIndex || !m_constantBitrate->startsWithFrame(*m_packet)) {
+            av_packet_unref(m_packet.get());
+            continue;
+        }
+        const int64_t frame = m_constantBitrate->frameAt(m_packet->pos);
+        const int64_t restart = av_rescale(frame * samplesPerFrame, kMicrosPerSecond, rate) - m_originUs;
+        if (restart > us)
+            break;
+        // The demuxer takes the packet after a byte seek for the stream's first and marks the encoder delay
+        // for skipping; here it is a frame from the middle, whose samples all count.
+        if (uint8_t* skip = av_packet_get_side_data(m_packet.get(), AV_PKT_DATA_SKIP_SAMPLES, nullptr))
+            AV_WL32(skip, 0);
+        m_holding = true;
+        restartAt(restart, false);
+        return restart;
+    }
+    av_packet_unref(m_packet.get());
+    return std::nullopt;
+}
+
+void MediaSource::restartAt(int64_t us, bool trustStamps)
+{
     avcodec_flush_buffers(m_decoder.get());
     m_draining = false;
     m_started = true;
-    m_restartUs = target;
+    m_trustStamps = trustStamps;
+    m_restartUs = us;
     m_expected.reset();
-    return target;
 }
 
 MediaSource::Read MediaSource::next(AVFrame* frame)
@@ -139,7 +207,8 @@ MediaSource::Read MediaSource::next(AVFrame* frame)
             return Read::Error;
         if (m_draining)
             return Read::End;
-        const int read = av_read_frame(m_format.get(), m_packet.get());
+        const int read = m_holding ? 0 : av_read_frame(m_format.get(), m_packet.get());
+        m_holding = false;
         if (read == AVERROR_EXIT || (read < 0 && m_interrupted && m_interrupted()))
             return Read::Interrupted;
         if (read < 0) {
@@ -171,7 +240,7 @@ std::optional<int64_t> MediaSource::samplePosition(const AVFrame& frame) const
 int64_t MediaSource::placeFrame(const AVFrame& frame)
 {
     const int rate = frame.sample_rate;
-    const std::optional<int64_t> stamped = samplePosition(frame);
+    const std::optional<int64_t> stamped = m_trustStamps ? samplePosition(frame) : std::nullopt;
     int64_t position = m_expected.value_or(av_rescale(m_restartUs, rate, kMicrosPerSecond));
     if (stamped && (!m_expected || std::llabs(*stamped - *m_expected) > rate / kJitterDivisor))
         position = *stamped;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/AvHandles.h"
+#include "platform/media/ConstantBitrateMp3.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,7 +44,11 @@ private:
     std::optional<int64_t> samplePosition(const AVFrame& frame) const;
     static int interruptCallback(void* opaque);
     bool openContainer(const std::string& path);
-    bool openAudio();
+    bool openAudio(const std::string& path);
+    void holdFirstPacket();
+    std::optional<int64_t> seekByFrameArithmetic(int64_t us);
+    std::optional<int64_t> seekByTimestamp(int64_t us);
+    void restartAt(int64_t us, bool trustStamps);
 
     std::function<bool()> m_interrupted;
     InputContextPtr m_format;
@@ -53,8 +58,13 @@ private:
     int64_t m_originUs = 0;
     bool m_draining = false;
     bool m_started = false;
+    // m_packet holds a packet already read, which next() decodes before reading on.
+    bool m_holding = false;
+    // False after a byte seek, where the demuxer counts timestamps from an unknown origin.
+    bool m_trustStamps = true;
     int64_t m_restartUs = 0;
     std::optional<int64_t> m_expected;
+    std::optional<ConstantBitrateMp3> m_constantBitrate;
 };
 
 } // namespace brevallo::media

@@ -150,11 +150,8 @@ bool PlaybackSession::decodeMore()
 {
     const MediaSource::Read read = m_source->next(m_frame.get());
     if (read != MediaSource::Read::Frame) {
-        if (m_resampler->flush() && m_resampler->samples() > 0) {
-            const auto* bytes = m_resampler->data()[0];
-            m_pending.assign(bytes, bytes + m_resampler->samples() * m_frameBytes);
-            m_pendingOffset = 0;
-        }
+        if (m_resampler->flush())
+            takeConverted();
         return false;
     }
     const int rate = m_frame->sample_rate;
@@ -162,14 +159,17 @@ bool PlaybackSession::decodeMore()
     const int64_t skip =
         std::clamp<int64_t>(av_rescale(m_dropUntilUs, rate, kMicrosPerSecond) - position, 0, m_frame->nb_samples);
     const int keep = m_frame->nb_samples - static_cast<int>(skip);
-    const bool converted = keep > 0 && m_resampler->convert(*m_frame, static_cast<int>(skip), keep);
+    if (keep > 0 && m_resampler->convert(*m_frame, static_cast<int>(skip), keep))
+        takeConverted();
     av_frame_unref(m_frame.get());
-    if (converted) {
-        const auto* bytes = m_resampler->data()[0];
-        m_pending.assign(bytes, bytes + m_resampler->samples() * m_frameBytes);
-        m_pendingOffset = 0;
-    }
     return true;
+}
+
+void PlaybackSession::takeConverted()
+{
+    const uint8_t* bytes = m_resampler->data()[0];
+    m_pending.assign(bytes, bytes + static_cast<size_t>(m_resampler->samples()) * m_frameBytes);
+    m_pendingOffset = 0;
 }
 
 bool PlaybackSession::pushPending()

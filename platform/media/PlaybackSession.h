@@ -47,6 +47,7 @@ private:
     bool hasSeek() const;
     void applySeek(int64_t us);
     bool decodeMore();
+    void takeConverted();
     bool pushPending();
     int64_t framesAt(int64_t us) const;
     int64_t usAt(int64_t frames) const;
