@@ -72,6 +72,7 @@ protected:
                               {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:d=4", "-ac", "2"}));
         ASSERT_TRUE(makeMedia(source("burst.wav"), mediatest::burstSource(5, 2.5, 3.5, 44100)));
         ASSERT_TRUE(makeMedia(source("burst.mp3"), {"-i", source("burst.wav"), "-c:a", "libmp3lame", "-b:a", "192k"}));
+        ASSERT_TRUE(makeMedia(source("burst-vbr.mp3"), {"-i", source("burst.wav"), "-c:a", "libmp3lame", "-q:a", "2"}));
     }
     static void TearDownTestSuite() { s_dir.reset(); }
 
@@ -178,6 +179,7 @@ TEST_F(ConverterTest, CutLandsOnTheSampleInEverySpellingOfTheStart)
         {"burst.wav", "2", "1.5"},        {"burst.wav", "2.0", "1.5"},
         {"burst.wav", "0:02", "00:01.5"}, {"burst.wav", "00:00:02.000", "1500ms"},
         {"burst.mp3", "2", "1.5"},        {"burst.mp3", "00:02", "1.5s"},
+        {"burst-vbr.mp3", "2", "1.5"},
     };
     // The burst starts at 2.5 s, so 0.5 s into the clip; its sine needs two samples to pass the threshold.
     const long expected = 22050 + 2;
@@ -192,7 +194,7 @@ TEST_F(ConverterTest, CutLandsOnTheSampleInEverySpellingOfTheStart)
 
 TEST_F(ConverterTest, ClipInsideTheBurstHasNoGapAndNoExtraAtEitherEnd)
 {
-    for (const char* file : {"burst.wav", "burst.mp3"}) {
+    for (const char* file : {"burst.wav", "burst.mp3", "burst-vbr.mp3"}) {
         SCOPED_TRACE(file);
         ASSERT_EQ(convert(cut("3", "0.25", source(file), output())), 0);
         const std::vector<float> samples = mediatest::decodeMono(output());
