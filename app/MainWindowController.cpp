@@ -311,7 +311,7 @@ void MainWindowController::addFile(QObject*)
 
 bool MainWindowController::initFile(const QString& path)
 {
-    const qint64 microseconds = getMediaDuration(path.toUtf8().constData());
+    const qint64 microseconds = getMediaDuration(QFile::encodeName(path).constData());
     const qint32 duration = static_cast<qint32>(microseconds / 1000000);
     // A clip of nothing can't be previewed or converted; keep what was loaded and say so.
     if (duration <= 0) {
@@ -441,8 +441,8 @@ void MainWindowController::playThread(std::shared_ptr<Musicfile> record, QByteAr
     if (record == nullptr)
         return;
     m_isplayingMusic = true;
-    const int result =
-        ffplay_initPlay(record->fileName().toUtf8().constData(), windowHandle.constData(), viewHandle.constData());
+    const int result = ffplay_initPlay(QFile::encodeName(record->fileName()).constData(), windowHandle.constData(),
+                                       viewHandle.constData());
     performOnMainThread(
         [generation, failed = result != 0](MainWindowController& self) { self.previewEnded(generation, failed); });
 }
@@ -587,7 +587,9 @@ void MainWindowController::ripThread(RipJob job)
 {
     const Musicfile& record = *job.record;
     const QString& folder = job.folder;
-    if (!QFileInfo::exists(folder) && (folder.isEmpty() || !QDir().mkdir(folder))) {
+    // One level only: a folder whose parent is missing is refused, as is a file standing where it should be.
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir() && (folderInfo.exists() || folder.isEmpty() || !QDir().mkdir(folder))) {
         finishRip(RipResult::FolderFailed, folder);
         return;
     }
@@ -595,9 +597,10 @@ void MainWindowController::ripThread(RipJob job)
     const QStringList arguments = conversionArguments(record, outputPath);
     m_ripLength = arguments[6].toDouble();
 
+    // The paths among them go over in the file system's own encoding, as every path handed to the libraries.
     std::vector<QByteArray> texts;
     for (const QString& argument : arguments)
-        texts.push_back(argument.toUtf8());
+        texts.push_back(QFile::encodeName(argument));
     std::vector<char*> argv;
     for (QByteArray& text : texts)
         argv.push_back(text.data());
@@ -673,7 +676,8 @@ void MainWindowController::ripFinish(const Notification*)
         break;
     case RipResult::FolderFailed:
         Panels::handler().runAlert(
-            "Infomation", QString("The output folder \"%1\" could not be created. Choose another folder.").arg(folder));
+            "Infomation",
+            QString("The output folder \"%1\" can't be used or created. Choose another folder.").arg(folder));
         break;
     case RipResult::Stopped:
         break;

@@ -149,16 +149,20 @@ TEST_F(Conversion, ClipBecomesAnAacFileInANewOutputFolder)
     EXPECT_EQ(outputs(), (QStringList{"song.m4a", "song_0.m4a"}));
 }
 
-TEST_F(Conversion, AFolderWhoseParentIsMissingEndsWithAnAlert)
+TEST_F(Conversion, AFolderThatCantBeMadeEndsWithAnAlertThatNamesIt)
 {
     open(tone());
-    const QString folder = dir.filePath("missing/out");
-    c.outPutPathTextField->setText(folder);
-    ASSERT_TRUE(runJob());
-    ASSERT_EQ(alerts().size(), 1);
-    EXPECT_TRUE(alerts()[0].contains(folder));
-    EXPECT_TRUE(idleImages());
-    EXPECT_FALSE(QFileInfo::exists(folder));
+    ASSERT_TRUE(fixtures::writeFile(dir.filePath("a-file"), "x"));
+    for (const QString& folder : {dir.filePath("missing/out"), dir.filePath("a-file")}) {
+        SCOPED_TRACE(folder.toStdString());
+        env.panels().alerts.clear();
+        c.outPutPathTextField->setText(folder);
+        ASSERT_TRUE(runJob());
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_TRUE(alerts()[0].contains(folder));
+        EXPECT_TRUE(idleImages());
+        EXPECT_FALSE(QFileInfo(folder).isDir());
+    }
 }
 
 TEST_F(Conversion, AnInvertedClipFailsAndLeavesNothing)
