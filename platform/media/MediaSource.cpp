@@ -136,7 +136,9 @@ std::optional<int64_t> MediaSource::seek(int64_t us)
         return 0;
     m_holding = false;
     av_packet_unref(m_packet.get());
-    if (m_constantBitrate && target > 0) {
+    // Once a byte seek has run, the demuxer's own index holds misplaced entries, so a constant-bitrate MP3
+    // keeps to frame arithmetic for every seek.
+    if (m_constantBitrate) {
         if (const auto restart = seekByFrameArithmetic(target))
             return restart;
     }
@@ -158,23 +160,25 @@ std::optional<int64_t> MediaSource::seekByFrameArithmetic(int64_t us)
     const int rate = stream().codecpar->sample_rate;
     const int samplesPerFrame = m_constantBitrate->samplesPerFrame();
     // Two frames early, so the frame found is never past the one wanted.
-    const int64_t wanted = av_rescale(us + m_originUs, rate, kMicrosPerSecond) / samplesPerFrame - 2;
-    if (wanted <= 0)
-        return std::nullopt;
+    const int64_t wanted =
+        std::max<int64_t>(av_rescale(us + m_originUs, rate, kMicrosPerSecond) / samplesPerFrame - 2, 0);
     if (av_seek_frame(m_format.get(), m_streamIndex, m_constantBitrate->offsetOf(wanted), AVSEEK_FLAG_BYTE) < 0)
         return std::nullopt;
-    while (av_read_frame(m_format.get(), m_packet.get()) >= 0) {
+    // The first whole frame is at most a few packets on; a file that shows none is left to the timestamp seek.
+    for (int packets = 0; packets < 8 && av_read_frame(m_format.get(), m_packet.get()) >= 0; ++packets) {
         if (m_packet->stream_index != m_streamIndex || !m_constantBitrate->startsWithFrame(*m_packet)) {
             av_packet_unref(m_packet.get());
             continue;
         }
         const int64_t frame = m_constantBitrate->frameAt(m_packet->pos);
-        const int64_t restart = av_rescale(frame * samplesPerFrame, kMicrosPerSecond, rate) - m_originUs;
+        // The demuxer takes the packet after a byte seek for the stream's first and marks the encoder delay for
+        // skipping. That is right for frame 0, which then starts the timeline; any later frame counts whole.
+        const int64_t restart =
+            frame == 0 ? 0 : av_rescale(frame * samplesPerFrame, kMicrosPerSecond, rate) - m_originUs;
         if (restart > us)
             break;
-        // The demuxer takes the packet after a byte seek for the stream's first and marks the encoder delay
-        // for skipping; here it is a frame from the middle, whose samples all count.
-        if (uint8_t* skip = av_packet_get_side_data(m_packet.get(), AV_PKT_DATA_SKIP_SAMPLES, nullptr))
+        if (uint8_t* skip = av_packet_get_side_data(m_packet.get(), AV_PKT_DATA_SKIP_SAMPLES, nullptr);
+            skip && frame > 0)
             AV_WL32(skip, 0);
         m_holding = true;
         restartAt(restart, false);
