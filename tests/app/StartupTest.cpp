@@ -7,6 +7,7 @@
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 #include "ui/skin/LinkButton.h"
 #include "ui/skin/Progress.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,20 @@ TEST_F(Startup, SliderNotificationsReachTheirHandlers)
     post(SliderSetSelectionRangeEndPosition.toUtf8().constData());
     EXPECT_EQ(c.startTimeTextField->text(), "00:59:59");
     EXPECT_EQ(c.endTimeTextField->text(), "01:02:05");
+    EXPECT_EQ(c.musicfile(), nullptr) << "without a file only the fields change";
+}
+
+TEST_F(Startup, AHandleMovedByTheUserReachesTheRecordExactly)
+{
+    QTemporaryDir dir;
+    const QString tone = dir.filePath("tone.wav");
+    ASSERT_TRUE(fixtures::makeTone(tone, 180.0, 8000, 1));
+    env.panels().openPanelAnswers = {QStringList{tone}};
+    c.addFile(nullptr);
+    c.slider->setSelectionRangeStartPosition(75.6f);
+    post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
+    EXPECT_EQ(c.musicfile()->startTime(), 75.6f);
+    EXPECT_EQ(c.startTimeTextField->text(), "00:01:15");
 }
 
 TEST_F(Startup, FinishNotificationFromAnotherThreadAlertsOnTheMainThread)

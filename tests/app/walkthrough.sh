@@ -3,6 +3,9 @@
 # open a file, type a clip, preview, generate onto the simulated phone, open the ringtone manager, close.
 # Usage: tests/app/walkthrough.sh BUILD_DIR [SHOTS_DIR]   (runs itself under xvfb-run when no display is set)
 set -euo pipefail
+for tool in xvfb-run xdotool import ffmpeg ffprobe; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
 build=$(realpath "${1:?build folder}")
 shots=$(realpath -m "${2:-$build/walkthrough}")
 if [[ -z "${DISPLAY:-}" ]]; then
@@ -25,7 +28,7 @@ wait_window() {
 }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
 
-HOME="$work/home" SDL_AUDIODRIVER=dummy "$build/bin/brevallo" --simulated-phone "$work/phone" &
+HOME="$work/home" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$build/bin/brevallo" --simulated-phone "$work/phone" &
 app=$!
 main=$(wait_window '^Brevallo$')
 sleep 1
