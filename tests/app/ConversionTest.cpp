@@ -149,6 +149,17 @@ TEST_F(Conversion, ClipBecomesAnAacFileInANewOutputFolder)
     EXPECT_EQ(outputs(), (QStringList{"song.m4a", "song_0.m4a"}));
 }
 
+TEST_F(Conversion, AClipUnderOneSecondShowsProgressOverTheLengthAskedFor)
+{
+    open(tone());
+    typeClip("000010", "000010"); // length 0: the converter is asked for the whole duration from the start
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(alerts(), QStringList{Success});
+    EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("song.m4a")), 10.0, 0.1);
+    EXPECT_GT(c.ripProgress->curValue(), 0.0);
+    EXPECT_LE(c.ripProgress->curValue(), 1.0);
+}
+
 TEST_F(Conversion, AFolderThatCantBeMadeEndsWithAnAlertThatNamesIt)
 {
     open(tone());
