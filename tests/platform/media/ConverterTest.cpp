@@ -206,9 +206,9 @@ TEST_F(ConverterTest, ClipInsideTheBurstHasNoGapAndNoExtraAtEitherEnd)
 TEST_F(ConverterTest, StopPartWayReturnsPromptlyAndLeavesNothing)
 {
     const QString in = source("long.wav");
-    ASSERT_TRUE(makeMedia(in, {"-f", "lavfi", "-i", "anoisesrc=d=600:r=44100", "-ac", "2"}));
+    ASSERT_TRUE(makeMedia(in, {"-f", "lavfi", "-i", "anoisesrc=d=300:r=44100", "-ac", "2"}));
     std::atomic<int> result{1};
-    std::thread worker([&] { result = convert(cut("0", "600", in, output())); });
+    std::thread worker([&] { result = convert(cut("0", "300", in, output())); });
     for (int i = 0; i < 2000 && g_lastProgress.load() < 1.0f; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(g_lastProgress.load(), 1.0f);
