@@ -710,7 +710,7 @@ void MainWindowController::editRingtone(QObject*)
 void MainWindowController::closeEditRingtone(QObject*)
 {
     m_editRingtoneNames.reset();
-    endModalRun(editRingtoneWindow);
+    Panels::handler().stopModal();
 }
 
 int MainWindowController::numberOfRowsInTableView(RingtoneTableView*) const
@@ -819,15 +819,6 @@ void MainWindowController::about(QObject*)
 
 void MainWindowController::closeabout(QObject*)
 {
-    endModalRun(aboultDlg);
-}
-
-void MainWindowController::endModalRun(QWidget* modalWindow)
-{
-    // Hidden while still modal, so the windows it blocked take input again; the platform's panels drop the
-    // modality once the run has ended, and a window that stops being modal while shown keeps them blocked.
-    if (modalWindow != nullptr)
-        modalWindow->hide();
     Panels::handler().stopModal();
 }
 

@@ -170,7 +170,6 @@ private:
     void finishRip(RipResult result, const QString& folder);
     // Before the program ends: a running conversion stops and takes its unfinished file with it.
     void stopWorkForExit();
-    void endModalRun(QWidget* modalWindow);
     bool uploadToPhone(const QString& path, const QString& title) const;
     void previewEnded(int generation, bool failed);
     // Worker threads check in and out, so the controller outlives every thread that uses it.

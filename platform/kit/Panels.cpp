@@ -57,7 +57,12 @@ public:
         m_loops.push_back(&loop);
         loop.exec();
         m_loops.pop_back();
+        // Qt applies a modality change only on show, and a window left modal keeps the others blocked.
+        const bool visible = window->isVisible();
+        window->hide();
         window->setWindowModality(Qt::NonModal);
+        if (visible)
+            window->show();
     }
 
     void stopModal() override

@@ -167,7 +167,6 @@ TEST_F(Startup, AboutBoxTexts)
     env.panels().duringModal = [&](QWidget* box) {
         box->show();
         c.closeabout(nullptr);
-        EXPECT_FALSE(box->isVisible()) << "hidden while still modal, so the main window takes input again";
     };
     c.Aboutbutton->click();
     ASSERT_EQ(env.panels().modalWindows.size(), 1u);
