@@ -135,6 +135,9 @@ void MainInterface::buildMainWindow()
     label("CLIP", view, QRect(32, 124, 200, 16), "section");
     c.slider = new EditClipSlider(Rect(20, 0, 600, 48), view);
     c.slider->setGeometry(20, 142, 600, 48);
+    // An empty timeline until a file gives it a length, so the disabled slider shows no clip of its own.
+    c.slider->setTotalDuration(0);
+    c.slider->setSelectionRangeStartPosition(0);
 
     label("Start", view, QRect(32, 204, 40, 26));
     c.startTimeTextField = place(new TimeTextField(view), QRect(72, 204, 88, 26));

@@ -68,6 +68,9 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
     EXPECT_TRUE(c.ripButton->image().isValid());
     EXPECT_TRUE(c.ripButton->alternateImage().isValid());
     EXPECT_TRUE(c.slider->imageLeftTriangle().isValid());
+    EXPECT_EQ(c.slider->totalDuration(), 0.0f);
+    EXPECT_EQ(c.slider->selectionRangeStartPosition(), 0.0f);
+    EXPECT_EQ(c.slider->selectionRangeEndPosition(), 0.0f);
     EXPECT_EQ(c.helpbutton->title(), "Help");
     EXPECT_EQ(c.Aboutbutton->title(), "About");
     EXPECT_EQ(c.Homepagebutton->title(), "Homepage");
