@@ -9,6 +9,7 @@
 // The real modal run, ended by a timer: afterwards no window may stay modal, or the others keep ignoring input.
 TEST(Panels, AModalRunLeavesNoWindowBlocked)
 {
+    Panels::setHandler(nullptr);
     QWidget main;
     main.show();
     QWidget dialog;
