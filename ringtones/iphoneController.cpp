@@ -52,6 +52,15 @@ QString guidOfEntry(const QVariant& entry)
     return guid.typeId() == QMetaType::QString ? guid.toString() : QString();
 }
 
+// Only an entry that holds a GUID text can carry one; an entry without any never matches an empty GUID.
+bool carriesGuid(const QVariant& entry, const QString& guid)
+{
+    if (entry.typeId() != QMetaType::QVariantMap)
+        return false;
+    const QVariant held = entry.toMap().value(kGuidKey);
+    return held.typeId() == QMetaType::QString && held.toString() == guid;
+}
+
 QStringList guidsInUse(const QVariantMap& ringtones)
 {
     QStringList guids;
@@ -254,7 +263,7 @@ bool iphoneController::renameRingtone(const QString& name, const QString& guid)
     bool ok = false;
     QVariantMap ringtones = mapOf(top.value(kRingtonesKey), &ok);
     for (auto it = ringtones.begin(); it != ringtones.end(); ++it) {
-        if (guidOfEntry(it.value()) != guid)
+        if (!carriesGuid(it.value(), guid))
             continue;
         QVariantMap entry = it.value().toMap();
         entry.insert(kNameKey, name);
@@ -279,7 +288,7 @@ bool iphoneController::removeRingtone(const QString& guid)
     QVariantMap kept;
     std::optional<QString> removedKey;
     for (auto it = ringtones.begin(); it != ringtones.end(); ++it) {
-        if (guidOfEntry(it.value()) == guid)
+        if (carriesGuid(it.value(), guid))
             removedKey = it.key();
         else
             kept.insert(it.key(), it.value());

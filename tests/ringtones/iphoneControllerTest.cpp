@@ -175,3 +175,19 @@ TEST_F(iphoneControllerSimulated, ADetachedPhoneFailsEveryOperation)
     EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
     testing::internal::GetCapturedStdout();
 }
+
+TEST_F(iphoneControllerSimulated, AnEmptyGuidNeverMatchesEntriesThatHaveNone)
+{
+    const QVariantMap nameless{{QStringLiteral("Name"), QStringLiteral("nameless")}};
+    const QVariantMap odd{{QStringLiteral("GUID"), QVariantMap()}, {QStringLiteral("Name"), QStringLiteral("odd")}};
+    const QVariantMap index = indexOf({{QStringLiteral("nameless.m4r"), nameless}, {QStringLiteral("odd.m4r"), odd}});
+    ASSERT_TRUE(lib().writeIndex(index));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("nameless.m4r"), tone(4)));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("odd.m4r"), tone(4)));
+    EXPECT_TRUE(controller().renameRingtone(QStringLiteral("Bell"), QString()));
+    EXPECT_EQ(lib().readIndex()->toMap(), index);
+    EXPECT_FALSE(controller().removeRingtone(QString()));
+    EXPECT_EQ(lib().readIndex()->toMap(), index);
+    EXPECT_TRUE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("nameless.m4r"))));
+    EXPECT_TRUE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("odd.m4r"))));
+}
