@@ -9,7 +9,7 @@ packages=(
     libimobiledevice-dev libusbmuxd-dev libplist-dev libssl-dev
     usbmuxd libimobiledevice-utils
     libgtest-dev libgmock-dev libbenchmark-dev
-    ffmpeg xvfb xauth xdotool imagemagick fonts-dejavu-core
+    ffmpeg xvfb xauth xdotool imagemagick fonts-dejavu-core time python3
 )
 
 missing=()
