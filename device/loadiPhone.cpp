@@ -121,18 +121,23 @@ void notification(am_device_notification_callback_info* info, void* context)
     auto* data = static_cast<userDataIphone*>(context);
     if (info == nullptr || data == nullptr)
         return;
+    if (info->msg != ADNCI_MSG_CONNECTED) {
+        // Only the attach sequence (this thread) reads `device`, so a detach takes no lock and is announced at
+        // once, even while an upload holds the phone through its lock wait.
+        data->device = info->dev;
+        if (info->msg == ADNCI_MSG_DISCONNECTED)
+            NotificationCenter::defaultCenter().postNotification(DeviceUnMountNotification);
+        return;
+    }
     bool mounted = false;
     {
         std::lock_guard guard(sessionMutex());
         data->device = info->dev;
-        if (info->msg == ADNCI_MSG_CONNECTED)
-            mounted = attachSequence(data);
+        mounted = attachSequence(data);
     }
     // Posted without the session lock, so observers may use the phone at once.
     if (mounted)
         NotificationCenter::defaultCenter().postNotification(DeviceMountNotification);
-    else if (info->msg == ADNCI_MSG_DISCONNECTED)
-        NotificationCenter::defaultCenter().postNotification(DeviceUnMountNotification);
 }
 
 int n_mkdir(const char* path, userDataIphone* data)

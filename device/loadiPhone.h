@@ -13,7 +13,7 @@ struct userDataIphone {
     service_conn_t afcService = 0;
     afc_connection* afcConnection = nullptr;
     service_conn_t notifyService = 0;
-    am_device* device = nullptr;
+    am_device* device = nullptr; // GUI thread only: written by every device event, read by the attach sequence
     afc_file_ref syncLockFile = 0;
 };
 

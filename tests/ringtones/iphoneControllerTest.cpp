@@ -3,10 +3,16 @@
 #include "tests/support/PrintTo.h"
 
 #include "device/loadiPhone.h"
+#include "platform/kit/NotificationCenter.h"
+#include "platform/kit/Sleep.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -190,4 +196,34 @@ TEST_F(iphoneControllerSimulated, AnEmptyGuidNeverMatchesEntriesThatHaveNone)
     EXPECT_EQ(lib().readIndex()->toMap(), index);
     EXPECT_TRUE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("nameless.m4r"))));
     EXPECT_TRUE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("odd.m4r"))));
+}
+
+TEST_F(iphoneControllerSimulated, ADetachDuringAnUploadsLockWaitIsAnnouncedAtOnce)
+{
+    std::atomic<int> unmounts{0};
+    NotificationCenter::defaultCenter().addObserver(&unmounts, DeviceUnMountNotification, nullptr,
+                                                    [&](const Notification&) { ++unmounts; });
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> announcedWhileWaiting{false};
+    // The first lock wait lasts until the detach is announced; the deadline only ends a broken run.
+    Sleep::setSleeper([&](double) {
+        if (waiting.exchange(true))
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (unmounts == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        announcedWhileWaiting = unmounts > 0;
+    });
+    phone().setLockBusy(1);
+    const QString song = lib().makeLocal(QStringLiteral("song.m4a"), tone(10));
+    testing::internal::CaptureStdout();
+    std::thread upload([&] { controller().upSong(song, {}); });
+    EXPECT_TRUE(pumpUntil([&] { return waiting.load(); }));
+    lib().phone().pullOut();
+    EXPECT_TRUE(pumpUntil([&] { return unmounts > 0; }));
+    upload.join();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(announcedWhileWaiting);
+    Sleep::setSleeper([](double) {});
+    NotificationCenter::defaultCenter().removeObserver(&unmounts);
 }
