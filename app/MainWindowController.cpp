@@ -37,6 +37,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -96,13 +97,14 @@ MainWindowController::MainWindowController(QObject* parent) : QObject(parent)
 MainWindowController::~MainWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_isplayingMusic)
+    m_stopRequested = true;
+    // A stop sent before a thread's player or converter has begun is lost, so keep sending it until every
+    // thread that uses this controller has checked out.
+    while (!waitForThreads(0.05)) {
         ffplay_do_Stop();
-    if (m_jobRunning) {
-        m_stopRequested = true;
-        doStop();
+        if (m_jobRunning)
+            doStop();
     }
-    waitForThreads(30.0);
 }
 
 void MainWindowController::threadStarted()
@@ -245,7 +247,7 @@ void MainWindowController::iPhoneConnectedNotification(const Notification*)
     m_isiPhoneConnected = true;
     if (clickBox != nullptr)
         clickBox->setChecked(true);
-    buttonStatus();
+    buttonStatusKeepingPlayback();
 }
 
 void MainWindowController::iPhoneDisConnectedNotification(const Notification*)
@@ -253,7 +255,20 @@ void MainWindowController::iPhoneDisConnectedNotification(const Notification*)
     m_isiPhoneConnected = false;
     if (clickBox != nullptr)
         clickBox->setChecked(false);
+    buttonStatusKeepingPlayback();
+}
+
+void MainWindowController::buttonStatusKeepingPlayback()
+{
+    const std::array<QAbstractButton*, 3> buttons{playButton, stopButton, seekPlayButton};
+    std::array<bool, 3> enabled{};
+    for (size_t i = 0; i < buttons.size(); ++i)
+        enabled[i] = buttons[i] != nullptr && buttons[i]->isEnabled();
     buttonStatus();
+    if (m_musicfile == nullptr)
+        return;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        setEnabled(buttons[i], enabled[i]);
 }
 
 void MainWindowController::windowWillClose(const Notification*)

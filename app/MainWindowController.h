@@ -161,6 +161,9 @@ public:
 
 private:
     void registerObservers();
+    // A phone coming or going changes the phone controls only: the playback buttons keep the pattern the
+    // preview gave them, or Play would pause a running preview.
+    void buttonStatusKeepingPlayback();
     // Runs `work` on the GUI thread later, unless this controller is gone by then.
     void performOnMainThread(std::function<void(MainWindowController&)> work);
     void setPlayingPattern();

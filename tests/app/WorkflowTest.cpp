@@ -1,6 +1,7 @@
 #include "app/ImageButton.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
+#include "media/ffplay.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
 #include "tests/app/AppTestSupport.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -280,6 +283,33 @@ TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdle)
         EXPECT_TRUE(buttons(true, false, true));
         EXPECT_EQ(env.panels().alerts.size(), k.alert ? 1u : 0u);
     }
+}
+
+TEST_F(Workflow, AttachingOrDetachingAPhoneKeepsThePlaybackButtons)
+{
+    load("three-minutes.wav");
+    NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceMountNotification);
+    EXPECT_TRUE(buttons(true, false, true)) << "idle: nothing to pause";
+
+    c.playButton->click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+    NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceUnMountNotification);
+    EXPECT_TRUE(buttons(false, true, false)) << "playing: Play would pause it";
+}
+
+std::atomic<bool> g_positionReported = false;
+
+TEST(WorkflowExit, AControllerGoneRightAfterPlayLeavesNoPreviewRunning)
+{
+    AppTestEnvironment env;
+    auto ui = std::make_unique<MainInterface>();
+    env.panels().openPanelAnswers.push_back(QStringList{Media::get().path("three-minutes.wav")});
+    ui->controller().addFile(nullptr);
+    ui->controller().playButton->click();
+    ui.reset();
+    g_positionReported = false;
+    ffplay_getProgress([](float) { g_positionReported = true; });
+    EXPECT_FALSE(g_positionReported);
 }
 
 } // namespace
