@@ -19,8 +19,9 @@ UsbmuxEventFilter::Outcome UsbmuxEventFilter::onEvent(int event, uint32_t muxHan
         m_udidByHandle.erase(known);
         std::set<uint32_t>& handles = m_handlesByUdid[udid];
         handles.erase(muxHandle);
+        // Handles made over the connection that went are dead: attach again over one that remains.
         if (!handles.empty())
-            return Outcome::None;
+            return Outcome::Attached;
         m_handlesByUdid.erase(udid);
         return Outcome::Detached;
     }

@@ -6,8 +6,9 @@
 #include <string>
 
 // Turns usbmuxd's events into attach and detach announcements: a phone reachable over USB and Wi-Fi at once is
-// one phone, announced when its first connection appears and gone when its last one does; a PAIRED event (the
-// user tapped Trust) announces a known phone again so its attach sequence runs once more. GUI thread only.
+// one phone, announced when its first connection appears and gone when its last one does; losing one of its
+// connections, or a PAIRED event (the user tapped Trust), announces it again so its attach sequence runs once
+// more over what remains. GUI thread only.
 class UsbmuxEventFilter
 {
 public:

@@ -108,7 +108,9 @@ TEST(UsbmuxEventFilter, APhoneOnUsbAndWifiIsOnePhone)
     udid = "phone";
     EXPECT_EQ(filter.onEvent(UsbmuxEventFilter::Paired, 1, udid), Outcome::Attached); // Trust tapped
     udid.clear();
-    EXPECT_EQ(filter.onEvent(UsbmuxEventFilter::Remove, 1, udid), Outcome::None);
+    // The cable pulled: the handles made over it are dead, so the phone is attached again over Wi-Fi.
+    EXPECT_EQ(filter.onEvent(UsbmuxEventFilter::Remove, 1, udid), Outcome::Attached);
+    EXPECT_EQ(udid, "phone");
     udid.clear();
     EXPECT_EQ(filter.onEvent(UsbmuxEventFilter::Remove, 2, udid), Outcome::Detached);
     EXPECT_EQ(udid, "phone");
