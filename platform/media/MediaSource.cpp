@@ -15,6 +15,9 @@ constexpr int64_t kPrerollUs = 200000;
 constexpr int64_t kMicrosPerSecond = 1000000;
 // Timestamps within this fraction of a second of the running sample count are rounding, not a jump.
 constexpr int kJitterDivisor = 50;
+// Below this a damaged header is far likelier than real audio, and one decoded frame would resample into
+// gigabytes of output.
+constexpr int kMinSampleRate = 1000;
 
 bool isAudioCarrier(const AVStream& stream)
 {
@@ -98,7 +101,7 @@ bool MediaSource::openAudio(const std::string& path)
     m_decoder->pkt_timebase = audio.time_base;
     if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
         return false;
-    if (m_decoder->sample_rate <= 0 || m_decoder->ch_layout.nb_channels <= 0)
+    if (m_decoder->sample_rate < kMinSampleRate || m_decoder->ch_layout.nb_channels <= 0)
         return false;
     m_originUs = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
     if (std::string_view(raw->iformat->name) == "mp3")
@@ -204,7 +207,7 @@ MediaSource::Read MediaSource::next(AVFrame* frame)
     for (;;) {
         const int received = avcodec_receive_frame(m_decoder.get(), frame);
         if (received == 0)
-            return Read::Frame;
+            return frame->sample_rate >= kMinSampleRate ? Read::Frame : Read::Error;
         if (received == AVERROR_EOF)
             return Read::End;
         if (received != AVERROR(EAGAIN) && received != AVERROR_INVALIDDATA)

@@ -13,6 +13,10 @@ constexpr int64_t kMicrosPerSecond = 1000000;
 // waits out about two periods.
 constexpr int kPeriodsPerSecond = 80;
 constexpr Uint16 kMinPeriodFrames = 128;
+// The device runs at a rate real hardware offers; the resampler bridges a file's odd or damaged rate.
+constexpr int kMinDeviceRate = 8000;
+constexpr int kMaxDeviceRate = 192000;
+constexpr int kFallbackDeviceRate = 48000;
 // How much decoded audio waits ahead of the device.
 constexpr int kQueueDivisor = 4;
 // Bounds a missed wake-up from the device thread, which never takes the wake mutex.
@@ -60,10 +64,11 @@ bool PlaybackSession::openDevice()
     m_sdlStarted = true;
     const AVCodecContext& decoder = m_source->decoder();
     SDL_AudioSpec wanted{};
-    wanted.freq = decoder.sample_rate;
+    const bool usualRate = decoder.sample_rate >= kMinDeviceRate && decoder.sample_rate <= kMaxDeviceRate;
+    wanted.freq = usualRate ? decoder.sample_rate : kFallbackDeviceRate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = static_cast<Uint8>(std::min(decoder.ch_layout.nb_channels, 2));
-    wanted.samples = periodFrames(decoder.sample_rate);
+    wanted.samples = periodFrames(wanted.freq);
     wanted.callback = &PlaybackSession::fillCallback;
     wanted.userdata = this;
     const int changes =

@@ -272,6 +272,16 @@ TEST_F(ConverterTest, BadInputsFailWithoutWritingAnything)
     EXPECT_EQ(fixtures::readFile(truncated).size(), whole.size() / 2);
 }
 
+TEST_F(ConverterTest, ImplausiblySlowSampleRateIsRefusedRatherThanBlownUp)
+{
+    // 2 s of 8 kHz samples whose header says 1 Hz: one decoded frame would stretch to half an hour of output.
+    const QString in = source("slow.wav");
+    ASSERT_TRUE(makeMedia(source("8k.wav"), {"-f", "lavfi", "-i", "sine=sample_rate=8000:d=2", "-bitexact"}));
+    ASSERT_TRUE(mediatest::copyWavWithRate(source("8k.wav"), in, 1));
+    EXPECT_LT(convert(cut("0", "3000", in, output())), 0);
+    EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
+}
+
 TEST_F(ConverterTest, EveryBadArgumentVectorIsAnError)
 {
     const QString in = source("tone.wav");

@@ -100,6 +100,19 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+bool copyWavWithRate(const QString& from, const QString& to, quint32 rate)
+{
+    QByteArray bytes = fixtures::readFile(from);
+    if (bytes.mid(12, 4) != "fmt " || bytes.mid(36, 4) != "data")
+        return false;
+    // The rate sits at offset 24 and the byte rate (two bytes a frame for 16-bit mono) after it.
+    for (int i = 0; i < 4; ++i) {
+        bytes[24 + i] = static_cast<char>((rate >> (8 * i)) & 0xff);
+        bytes[28 + i] = static_cast<char>(((rate * 2) >> (8 * i)) & 0xff);
+    }
+    return fixtures::writeFile(to, bytes);
+}
+
 QStringList burstSource(double seconds, double from, double to, int sampleRate)
 {
     const QString expression = QString("aevalsrc='if(between(t,%1,%2),0.8*sin(2*PI*1000*t),0)':s=%3:d=%4")

@@ -22,6 +22,9 @@ bool makeMedia(const QString& path, const QStringList& args);
 // ffprobe's format duration in seconds, spawned the same way; -1 when it fails.
 double probeDuration(const QString& path);
 
+// A copy of a canonical WAV whose header claims another sample rate; the samples stay as they are.
+bool copyWavWithRate(const QString& from, const QString& to, quint32 rate);
+
 // A lavfi source with a 1 kHz burst between the two times and silence elsewhere.
 QStringList burstSource(double seconds, double from, double to, int sampleRate);
 

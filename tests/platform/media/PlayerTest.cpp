@@ -59,6 +59,7 @@ protected:
         ASSERT_TRUE(s_dir->isValid());
         ASSERT_TRUE(mediatest::makeMedia(path("short.mp3"), tone(1.5, 44100, {"-ac", "2", "-c:a", "libmp3lame"})));
         ASSERT_TRUE(mediatest::makeMedia(path("four.m4a"), tone(4.0, 48000, {"-c:a", "aac"})));
+        ASSERT_TRUE(mediatest::makeMedia(path("8k.wav"), tone(2.0, 8000, {"-ac", "1", "-bitexact"})));
         ASSERT_TRUE(mediatest::makeMedia(path("video.mp4"), {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:d=1",
                                                              "-c:v", "libx264", "-preset", "ultrafast"}));
     }
@@ -164,6 +165,20 @@ TEST_F(PlayerTest, ProgressMayBeAskedFromAnotherThread)
     ffplay_seekToPos(25.0);
     asker.join();
     EXPECT_TRUE(sane.load());
+}
+
+TEST_F(PlayerTest, AbsurdSampleRatesPlayOrFailButAlwaysStopPromptly)
+{
+    for (const quint32 rate : {1u, 6000000u, 2147483647u}) {
+        SCOPED_TRACE(rate);
+        ASSERT_TRUE(mediatest::copyWavWithRate(path("8k.wav"), path("odd.wav"), rate));
+        m_file = path("odd.wav").toStdString();
+        m_result = 99;
+        m_thread = std::thread([this] { m_result = ffplay_initPlay(m_file.c_str(), "1", "2"); });
+        EXPECT_TRUE(waitFor([this] { return m_result.load() != 99 || position() >= 0.0f; }));
+        EXPECT_LT(stop(), 1s);
+        EXPECT_NE(m_result.load(), 99);
+    }
 }
 
 TEST_F(PlayerTest, UnplayableFilesReturnAtOnce)
