@@ -603,8 +603,10 @@ void MainWindowController::ripThread(RipJob job)
     const Musicfile& record = *job.record;
     const QString& folder = job.folder;
     // One level only: a folder whose parent is missing is refused, as is a file standing where it should be.
+    // One that can't be written is named too, rather than letting the conversion's failure blame the clip.
     const QFileInfo folderInfo(folder);
-    if (!folderInfo.isDir() && (folderInfo.exists() || folder.isEmpty() || !QDir().mkdir(folder))) {
+    const bool made = folderInfo.isDir() || (!folderInfo.exists() && !folder.isEmpty() && QDir().mkdir(folder));
+    if (!made || !QFileInfo(folder).isWritable()) {
         finishRip(RipResult::FolderFailed, folder);
         return;
     }

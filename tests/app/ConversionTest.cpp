@@ -176,6 +176,19 @@ TEST_F(Conversion, AFolderThatCantBeMadeEndsWithAnAlertThatNamesIt)
     }
 }
 
+TEST_F(Conversion, AFolderThatCantBeWrittenIsNamedInsteadOfBlamingTheClip)
+{
+    open(tone());
+    // Not writable even for the superuser, who passes every permission check of an ordinary folder.
+    const QString folder = "/proc/1";
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    c.outPutPathTextField->setText(folder);
+    ASSERT_TRUE(runJob());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(alerts()[0].contains(folder)) << alerts()[0].toStdString();
+    EXPECT_TRUE(idleImages());
+}
+
 TEST_F(Conversion, AnInvertedClipFailsAndLeavesNothing)
 {
     attachPhone();
