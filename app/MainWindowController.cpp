@@ -630,8 +630,10 @@ void MainWindowController::ripThread(RipJob job)
     const int result = init(ripProgressfu, argv.data(), static_cast<int>(argv.size()));
     RipResult outcome = RipResult::Success;
     if (m_stopRequested || result != 0) {
-        // The name was free when the job began, so whatever stands there now is this job's unfinished work.
-        QFile::remove(outputPath);
+        // The converter takes its unfinished work with it; only a file it finished before the stop is ours to
+        // remove. Anything else at that name was put there by someone else meanwhile.
+        if (result == 0)
+            QFile::remove(outputPath);
         outcome = m_stopRequested ? RipResult::Stopped : RipResult::ConversionFailed;
     } else if (m_copyToPhone && !uploadToPhone(outputPath, record.title())) {
         outcome = RipResult::UploadFailed;

@@ -255,6 +255,21 @@ TEST_F(Conversion, AStopPartWayLeavesNoFileAndNoAlert)
     EXPECT_TRUE(QDir(outputFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
+TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
+{
+    QTemporaryDir media;
+    const QString longTone = media.filePath("long.wav");
+    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
+    open(longTone);
+    c.ripButton->click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress->curValue() > 0.0; }));
+    const QString theirs = QDir(outputFolder()).filePath("long.m4a");
+    ASSERT_TRUE(fixtures::writeFile(theirs, "someone else's"));
+    c.ripButton->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
+    EXPECT_TRUE(QFileInfo::exists(theirs));
+}
+
 TEST_F(Conversion, ASecondPressBeforeTheConversionBeginsStartsNoSecondJob)
 {
     open(tone());
