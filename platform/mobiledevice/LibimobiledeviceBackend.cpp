@@ -10,6 +10,9 @@
 #include <libimobiledevice/notification_proxy.h>
 #include <usbmuxd.h>
 
+#include <pthread.h>
+
+#include <csignal>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -40,6 +43,41 @@ struct NpFree {
     void operator()(std::remove_pointer_t<np_client_t>* p) const { np_client_free(p); }
 };
 
+// OpenSSL writes the lockdown session's TLS records with write(), which raises SIGPIPE (ending the program) once
+// the phone has gone. While one of these lives the signal is held back on this thread, and one it raised is dropped,
+// so the write just fails.
+class SigpipeHeld
+{
+public:
+    SigpipeHeld()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
+        m_ours = sigismember(&m_previous, SIGPIPE) != 1 && !pending();
+    }
+    ~SigpipeHeld()
+    {
+        const timespec now{};
+        if (m_ours && pending())
+            sigtimedwait(&m_pipe, nullptr, &now);
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    static bool pending()
+    {
+        sigset_t set;
+        sigpending(&set);
+        return sigismember(&set, SIGPIPE) == 1;
+    }
+    sigset_t m_pipe;
+    sigset_t m_previous;
+    bool m_ours = false;
+};
+
 template <typename Handle> Handle toHandle(uint64_t token)
 {
     return reinterpret_cast<Handle>(static_cast<uintptr_t>(token));
@@ -55,6 +93,15 @@ template <typename Handle> uint64_t toToken(Handle handle)
 // Members are freed in reverse order: the lockdown client before the device it talks through.
 struct LibimobiledeviceBackend::Device {
     explicit Device(std::string id) : udid(std::move(id)) {}
+    // Ending the lockdown session writes to a phone that may be gone; on whichever thread drops the last use.
+    ~Device()
+    {
+        SigpipeHeld held;
+        lockdown.reset();
+        idevice.reset();
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
     const std::string udid;
     std::mutex mutex; // guards the two below; the attach sequence runs on the GUI thread
     std::unique_ptr<std::remove_pointer_t<idevice_t>, IdeviceFree> idevice;
@@ -257,6 +304,7 @@ mach_error_t LibimobiledeviceBackend::deviceStartSession(am_device* handle)
     // The handshake would start pairing (the phone's Trust dialog) without a record; we never start it.
     if (!PairRecord::existsFor(dev->udid))
         return LOCKDOWN_E_INVALID_HOST_ID;
+    SigpipeHeld held;
     lockdownd_client_t client = nullptr;
     const lockdownd_error_t result = lockdownd_client_new_with_handshake(dev->idevice.get(), &client, kLabel);
     if (result != LOCKDOWN_E_SUCCESS)
@@ -276,6 +324,7 @@ mach_error_t LibimobiledeviceBackend::deviceStartService(am_device* handle, cons
         std::lock_guard guard(dev->mutex);
         if (!dev->lockdown)
             return LOCKDOWN_E_INVALID_ARG;
+        SigpipeHeld held;
         lockdownd_service_descriptor_t descriptor = nullptr;
         const lockdownd_error_t result = lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
         if (result != LOCKDOWN_E_SUCCESS)

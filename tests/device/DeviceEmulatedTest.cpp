@@ -3,7 +3,21 @@
 
 #include <QFileInfo>
 
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
+
 namespace {
+
+std::atomic<int> g_guiThreadPipes{0};
+pthread_t g_guiThread;
+
+void countGuiThreadPipe(int)
+{
+    if (pthread_equal(pthread_self(), g_guiThread))
+        ++g_guiThreadPipes;
+}
 
 // What only the emulated phone can show: the wire's short reads and a connection dropped mid-transfer.
 class DeviceEmulated : public ::testing::Test
@@ -75,4 +89,27 @@ TEST_F(DeviceEmulated, UsbmuxdRestartAnnouncesDetachAndAttach)
     EXPECT_EQ(m_session->unmounts, 1);
     EXPECT_EQ(m_session->mounts, 2);
     EXPECT_EQ(n_mkdir("/after-restart", data()), 0);
+}
+
+// The lockdown session's TLS writes with write(): a phone gone before its session is ended must not raise
+// SIGPIPE, which would end the program unless it is caught.
+TEST_F(DeviceEmulated, PullingOutAPhoneRaisesNoSigpipe)
+{
+    g_guiThread = pthread_self();
+    g_guiThreadPipes = 0;
+    struct sigaction counting {
+    };
+    counting.sa_handler = countGuiThreadPipe;
+    sigemptyset(&counting.sa_mask);
+    counting.sa_flags = SA_RESTART;
+    struct sigaction previous {
+    };
+    ASSERT_EQ(sigaction(SIGPIPE, &counting, &previous), 0);
+    EXPECT_TRUE(m_session->pullOut());
+    EXPECT_EQ(m_session->unmounts, 1);
+    EXPECT_TRUE(m_session->plugIn());
+    EXPECT_EQ(m_session->mounts, 2);
+    m_session.reset();
+    sigaction(SIGPIPE, &previous, nullptr);
+    EXPECT_EQ(g_guiThreadPipes, 0);
 }
