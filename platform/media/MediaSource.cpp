@@ -19,6 +19,13 @@ constexpr int kJitterDivisor = 50;
 // gigabytes of output.
 constexpr int kMinSampleRate = 1000;
 
+// Playlists and manifests name other files to read; a live HLS list is followed without end.
+bool followsOtherFiles(const AVInputFormat& format)
+{
+    const std::string_view name = format.name;
+    return name == "hls" || name == "dash" || name == "concat" || name == "imf";
+}
+
 bool isAudioCarrier(const AVStream& stream)
 {
     return stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
@@ -77,6 +84,8 @@ bool MediaSource::openContainer(const std::string& path)
     if (opened < 0)
         return false;
     m_format.reset(raw);
+    if (followsOtherFiles(*raw->iformat))
+        return false;
     return avformat_find_stream_info(raw, nullptr) >= 0;
 }
 

@@ -282,6 +282,24 @@ TEST_F(ConverterTest, ImplausiblySlowSampleRateIsRefusedRatherThanBlownUp)
     EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
 }
 
+TEST_F(ConverterTest, PlaylistPosingAsAudioIsRefusedRatherThanFollowedForever)
+{
+    // A live HLS playlist never ends by itself: followed, it would keep the conversion waiting for more.
+    const QString in = source("live.mp3");
+    ASSERT_TRUE(fixtures::writeFile(in, "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nburst.mp3\n"));
+    EXPECT_LE(getMediaDuration(in.toUtf8().constData()), 0);
+    std::atomic<int> result{1};
+    std::thread worker([&] { result = convert(cut("0", "60", in, output())); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (result.load() == 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(result.load(), 1);
+    doStop();
+    worker.join();
+    EXPECT_LT(result.load(), 0);
+    EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
+}
+
 TEST_F(ConverterTest, EveryBadArgumentVectorIsAnError)
 {
     const QString in = source("tone.wav");
