@@ -2,6 +2,7 @@
 
 #include "device/loadiPhone.h"
 #include "platform/kit/PropertyList.h"
+#include "platform/mobiledevice/MobileDevice.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,12 +203,15 @@ bool iphoneController::upSong(const QString& path, const QString&)
     return sent;
 }
 
-// The phone's ringtone dictionary, or an empty one when the phone has no index yet.
+// The phone's ringtone dictionary, or an empty one when the phone has no index yet. An index that is there
+// but can't be opened ends the upload: a fresh one in its place would drop every ringtone it lists.
 std::optional<QVariantMap> iphoneController::ringtonesForUpload()
 {
     QVariantMap top;
     const QByteArray index = kIndexPath.toUtf8();
     if (n_fileExists(index.constData(), user_Data) != 0) {
+        if (indexIsPresent())
+            return std::nullopt;
         top = QVariantMap{{kRingtonesKey, QVariantMap()}};
         if (!PropertyList::writeXmlFile(top, fetchedCopy()))
             return std::nullopt;
@@ -217,6 +221,15 @@ std::optional<QVariantMap> iphoneController::ringtonesForUpload()
     bool ok = false;
     const QVariantMap ringtones = mapOf(top.value(kRingtonesKey), &ok);
     return ok ? std::optional<QVariantMap>(ringtones) : std::nullopt;
+}
+
+bool iphoneController::indexIsPresent() const
+{
+    afc_dictionary* info = nullptr;
+    if (user_Data == nullptr || AFCFileInfoOpen(user_Data->afcConnection, kIndexPath.toUtf8().constData(), &info) != 0)
+        return false;
+    AFCKeyValueClose(info);
+    return true;
 }
 
 // Under the sync lock, the ringtone file first and then the index that lists it: however the upload is cut

@@ -46,6 +46,7 @@ private:
     bool fetchIndex(QVariantMap* top);
     bool storeIndex(const QVariantMap& ringtones);
     std::optional<QVariantMap> ringtonesForUpload();
+    bool indexIsPresent() const;
     bool sendUpload(const QVariantMap& ringtones, const QByteArray& localPath, const QByteArray& devicePath);
     QString fetchedCopy();
     QString editedCopy();

@@ -107,6 +107,15 @@ TEST_F(iphoneControllerSimulated, FolderThatCannotBeMadeEndsTheUploadAtOnce)
     EXPECT_FALSE(lib().readIndex());
 }
 
+TEST_F(iphoneControllerSimulated, AnIndexThatCantBeOpenedIsNeverReplacedByAFreshOne)
+{
+    const QVariantMap index = indexOf({{QStringLiteral("old.m4r"), entry(QStringLiteral("0000000000002000"), "old")}});
+    ASSERT_TRUE(lib().writeIndex(index));
+    phone().failCall(QStringLiteral("AFCFileRefOpen"), 1);
+    EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
+    EXPECT_EQ(lib().readIndex()->toMap(), index);
+}
+
 TEST_F(iphoneControllerSimulated, RenameAndRemoveFailWhenTheIndexCannotBeSent)
 {
     const QString guid = QStringLiteral("0000000000002000");
