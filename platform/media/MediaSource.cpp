@@ -26,6 +26,22 @@ bool followsOtherFiles(const AVInputFormat& format)
     return name == "hls" || name == "dash" || name == "concat" || name == "imf";
 }
 
+const AVInputFormat* probeFormat(const std::string& url, const AVIOInterruptCB& interrupt)
+{
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVIOContext* io = nullptr;
+    const int opened = avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &interrupt, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return nullptr;
+    const AVInputFormat* format = nullptr;
+    if (av_probe_input_buffer2(io, &format, url.c_str(), nullptr, 0, 0) < 0)
+        format = nullptr;
+    avio_closep(&io);
+    return format;
+}
+
 bool isAudioCarrier(const AVStream& stream)
 {
     return stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
@@ -79,13 +95,16 @@ bool MediaSource::openContainer(const std::string& path)
     // Only local files: a path is never read as a network address or another protocol.
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     const std::string url = "file:" + path;
-    const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    // The reader is chosen before it opens anything, as a playlist reader would start on the files it names.
+    const AVInputFormat* format = probeFormat(url, raw->interrupt_callback);
+    const int opened = format && !followsOtherFiles(*format) ? avformat_open_input(&raw, url.c_str(), format, &options)
+                                                             : AVERROR_INVALIDDATA;
     av_dict_free(&options);
-    if (opened < 0)
+    if (opened < 0) {
+        avformat_free_context(raw);
         return false;
+    }
     m_format.reset(raw);
-    if (followsOtherFiles(*raw->iformat))
-        return false;
     return avformat_find_stream_info(raw, nullptr) >= 0;
 }
 
