@@ -1,6 +1,8 @@
 #include "platform/media/AacFileWriter.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -32,11 +34,24 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The output's name cut short enough that the temporary name, with its dot and suffix, is still a valid
+// name; the cut falls between UTF-8 characters.
+std::string tempStem(const std::string& path)
+{
+    constexpr size_t kAddedBytes = 1 + 1 + 8 + 5; // ".", ".", the random digits, ".part"
+    std::string name = nameOf(path);
+    size_t keep = std::min(name.size(), size_t{NAME_MAX} - kAddedBytes);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xc0) == 0x80)
+        --keep;
+    name.resize(keep);
+    return folderOf(path) + "/." + name + ".";
+}
+
 // A fresh hidden file beside the output, so the final rename stays within one file system. Made with
 // O_EXCL and mode 0666, so the finished file gets the user's usual permissions.
 std::string makeTempFile(const std::string& path)
 {
-    const std::string stem = folderOf(path) + "/." + nameOf(path) + ".";
+    const std::string stem = tempStem(path);
     std::random_device random;
     for (int attempt = 0; attempt < 64; ++attempt) {
         char suffix[16];

@@ -347,6 +347,15 @@ TEST_F(ConverterTest, ExistingOutputIsKeptUnlessOverwriteIsAsked)
     EXPECT_EQ(mediatest::entries(m_out->path()), QStringList{"out.m4a"});
 }
 
+TEST_F(ConverterTest, OutputNameAsLongAsTheFolderTakesIsWritten)
+{
+    // 83 three-byte characters and ".m4a": 253 bytes, within the 255 that a name may have.
+    const QString name = QString(83, QChar(0x3042)) + ".m4a";
+    ASSERT_EQ(name.toUtf8().size(), 253);
+    EXPECT_EQ(convert(cut("0", "1", source("tone.wav"), output(name))), 0);
+    EXPECT_EQ(mediatest::entries(m_out->path()), QStringList{name});
+}
+
 TEST_F(ConverterTest, OutputOverItsOwnInputIsRefused)
 {
     const QString in = output("self.m4a");
