@@ -10,6 +10,8 @@ extern "C" {
 // Plays the file's best audio stream from its beginning, occupying the calling thread until
 // ffplay_do_Stop(). Returns non-zero at once when the file or the audio device can't be opened.
 int ffplay_initPlay(const char* path, const char* windowHandle, const char* viewHandle);
+// As ffplay_initPlay, but the first sample heard is the one at `startSeconds`.
+int ffplay_initPlayAt(const char* path, double startSeconds, const char* windowHandle, const char* viewHandle);
 void ffplay_do_Pause(void);
 void ffplay_do_Stop(void);
 // percent: 0 to 100 of the file's duration.

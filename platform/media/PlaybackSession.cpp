@@ -232,7 +232,19 @@ void PlaybackSession::requestSeek(double percent)
     const int64_t duration = m_durationUs;
     if (!std::isfinite(percent) || duration <= 0)
         return;
-    const int64_t target = std::llround(static_cast<double>(duration) * std::clamp(percent, 0.0, 100.0) / 100.0);
+    seekTo(std::llround(static_cast<double>(duration) * std::clamp(percent, 0.0, 100.0) / 100.0));
+}
+
+void PlaybackSession::requestSeekSeconds(double seconds)
+{
+    const int64_t duration = m_durationUs;
+    if (!std::isfinite(seconds) || duration <= 0)
+        return;
+    seekTo(std::clamp<int64_t>(std::llround(seconds * 1e6), 0, duration));
+}
+
+void PlaybackSession::seekTo(int64_t target)
+{
     m_pendingSeekUs = target;
     m_heardUs = target;
     const std::lock_guard lock(m_wakeMutex);

@@ -34,6 +34,7 @@ public:
     void requestStop();
     void togglePause();
     void requestSeek(double percent);
+    void requestSeekSeconds(double seconds);
     // The position being heard, in seconds; nullopt until playback has begun.
     std::optional<float> heardSeconds() const;
 
@@ -45,6 +46,7 @@ private:
     bool waitUntil(bool (PlaybackSession::*ready)() const);
     bool hasRoom() const;
     bool hasSeek() const;
+    void seekTo(int64_t us);
     void applySeek(int64_t us);
     bool decodeMore();
     void takeConverted();

@@ -33,6 +33,11 @@ BREVALLO_EXPORT int init(MediaPositionCallback callback, char** argv, int argc)
     return conversion.run();
 }
 
+BREVALLO_EXPORT const char* ffmpeg_lastErrorText(void)
+{
+    return "";
+}
+
 BREVALLO_EXPORT void doStop(void)
 {
     ++g_stopGeneration;

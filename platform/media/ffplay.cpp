@@ -32,6 +32,12 @@ void forget(const std::shared_ptr<PlaybackSession>& session)
 
 BREVALLO_EXPORT int ffplay_initPlay(const char* path, const char* windowHandle, const char* viewHandle)
 {
+    return ffplay_initPlayAt(path, 0.0, windowHandle, viewHandle);
+}
+
+BREVALLO_EXPORT int ffplay_initPlayAt(const char* path, double startSeconds, const char* windowHandle,
+                                      const char* viewHandle)
+{
     // The handles name where video would be shown; audio needs neither.
     (void)windowHandle;
     (void)viewHandle;
@@ -49,6 +55,8 @@ BREVALLO_EXPORT int ffplay_initPlay(const char* path, const char* windowHandle, 
         forget(session);
         return -1;
     }
+    if (startSeconds > 0.0)
+        session->requestSeekSeconds(startSeconds);
     session->run();
     forget(session);
     return 0;
