@@ -5,11 +5,12 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsdl2-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libavfilter-dev libsdl2-dev
     libimobiledevice-dev libusbmuxd-dev libplist-dev libssl-dev
-    usbmuxd libimobiledevice-utils
+    usbmuxd libimobiledevice-utils libplist-utils
     libgtest-dev libgmock-dev libbenchmark-dev
-    ffmpeg xvfb xauth xdotool imagemagick fonts-dejavu-core time python3
+    ffmpeg xvfb xauth xdotool openbox imagemagick fonts-dejavu-core time python3
+    appstream dpkg-dev file
 )
 
 missing=()
