@@ -99,16 +99,28 @@ TEST_P(RingtoneContract, PhoneWithoutIndexGetsOneWithJustTheNewEntry)
     EXPECT_EQ(lib().ringtonesOnPhone(), (QVariantMap{{QStringLiteral("a b.m4r"), entry(kFirstGuid, "a b")}}));
 }
 
-TEST_P(RingtoneContract, SameNameTwiceGivesOneEntryWithANewGuidAndTheNewFile)
+TEST_P(RingtoneContract, SameNameAgainGetsTheNextFreeNameAndKeepsTheFirst)
 {
     const QString song = lib().makeLocal(QStringLiteral("song.m4a"), tone(10));
-    ASSERT_TRUE(controller().upSong(song, {}));
+    QString used;
+    ASSERT_TRUE(controller().upSong(song, {}, nullptr, &used));
+    EXPECT_EQ(used, QStringLiteral("song"));
     lib().makeLocal(QStringLiteral("song.m4a"), tone(99));
     lib().queueRandom({0, 0});
-    ASSERT_TRUE(controller().upSong(song, {}));
+    ASSERT_TRUE(controller().upSong(song, {}, nullptr, &used));
+    EXPECT_EQ(used, QStringLiteral("song_0"));
+    // A file without an entry holds its name as well.
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("song_1.m4r"), tone(3)));
+    lib().queueRandom({0, 0, 0});
+    ASSERT_TRUE(controller().upSong(song, {}, nullptr, &used));
+    EXPECT_EQ(used, QStringLiteral("song_2"));
     EXPECT_EQ(lib().ringtonesOnPhone(),
-              (QVariantMap{{QStringLiteral("song.m4r"), entry(QStringLiteral("0000000000002002"), "song")}}));
-    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song.m4r"))), tone(99));
+              (QVariantMap{{QStringLiteral("song.m4r"), entry(kFirstGuid, "song")},
+                           {QStringLiteral("song_0.m4r"), entry(QStringLiteral("0000000000002002"), "song_0")},
+                           {QStringLiteral("song_2.m4r"), entry(QStringLiteral("0000000000002003"), "song_2")}}));
+    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song.m4r"))), tone(10));
+    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song_0.m4r"))), tone(99));
+    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song_1.m4r"))), tone(3));
 }
 
 TEST_P(RingtoneContract, EmptyLocalFileSendsNeitherFileNorIndex)

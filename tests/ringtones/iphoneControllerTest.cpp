@@ -156,7 +156,8 @@ TEST_F(iphoneControllerSimulated, DetachAtAnyCallOfAnUploadLeavesAnIndexThatList
         const QVariantMap ringtones = after->toMap().value(QStringLiteral("Ringtones")).toMap();
         for (auto it = ringtones.begin(); it != ringtones.end(); ++it)
             EXPECT_TRUE(QFileInfo::exists(fresh.ringtoneFile(it.key()))) << it.key().toStdString();
-        EXPECT_EQ(ringtones.contains(QStringLiteral("new.m4r")), uploaded);
+        // A phone gone while the upload reads its work back may hold the entry although the answer was NO.
+        EXPECT_TRUE(ringtones.contains(QStringLiteral("new.m4r")) == uploaded || !completed);
         EXPECT_TRUE(uploaded || !completed);
         EXPECT_TRUE(QDir(fresh.controller().workingFolder()).isEmpty());
     }
