@@ -244,6 +244,17 @@ bool iphoneController::takeSyncLock(PhoneError* error)
     return refuse(error, Cause::Busy, QStringLiteral("the phone's sync lock can't be taken"));
 }
 
+// A lock that endsync couldn't release (the phone answered an error) is closed all the same: closing the lock
+// file lets the lock go, so the next operation doesn't wait on our own stale lock.
+void iphoneController::releaseSyncLock()
+{
+    endsync(user_Data);
+    if (user_Data->syncLockFile != 0) {
+        AFCFileRefClose(user_Data->afcConnection, user_Data->syncLockFile);
+        user_Data->syncLockFile = 0;
+    }
+}
+
 // Under the sync lock no other program of ours is sending, so a partial file of ours there is left over.
 void iphoneController::sweepOurPartials(const QByteArray& devicePath)
 {
@@ -314,7 +325,7 @@ bool iphoneController::upSong(const QString& path, const QString&, PhoneError* e
         index.emplace();
     if (fetched != Fetched::Failed)
         sent = sendUpload(path, &*index, name, usedName, error);
-    endsync(user_Data);
+    releaseSyncLock();
     QFile::remove(fetchedCopy());
     QFile::remove(editedCopy());
     return sent;
@@ -389,7 +400,7 @@ bool iphoneController::renameRingtone(const QString& name, const QString& guid, 
         index->rename(guid, name);
         stored = storeIndex(*index, error);
     }
-    endsync(user_Data);
+    releaseSyncLock();
     return stored;
 }
 
@@ -426,7 +437,7 @@ bool iphoneController::removeRingtone(const QString& guid, PhoneError* error)
                 refuse(error, Cause::TransferFailed, QStringLiteral("the ringtone's file can't be removed"));
         }
     }
-    endsync(user_Data);
+    releaseSyncLock();
     return removed;
 }
 

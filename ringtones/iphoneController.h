@@ -65,6 +65,7 @@ private:
     Fetched fetchIndex(bool ringtonesRequired, std::optional<RingtoneIndex>* index, PhoneError* error);
     bool storeIndex(const RingtoneIndex& index, PhoneError* error);
     bool takeSyncLock(PhoneError* error);
+    void releaseSyncLock();
     void sweepOurPartials(const QByteArray& devicePath);
     std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
     bool verifyUpload(const QString& fileName, const QString& guid, const QString& name, qint64 size,
