@@ -420,6 +420,7 @@ bool iphoneController::removeRingtone(const QString& guid, PhoneError* error)
         refuse(error, Cause::IndexUnreadable, QStringLiteral("the phone has no ringtone index"));
     bool removed = false;
     if (fetched == Fetched::Read) {
+        const RingtoneIndex original = *index;
         const QStringList files = index->remove(guid);
         // The keys come from the phone's index: each must name one file inside the ringtone folder.
         bool safe = !files.isEmpty();
@@ -432,13 +433,24 @@ bool iphoneController::removeRingtone(const QString& guid, PhoneError* error)
         if (safe && storeIndex(*index, error)) {
             removed = true;
             for (const QString& file : files)
-                removed = n_rmdir(ringtonePath(file).constData(), user_Data) == 0 && removed;
-            if (!removed)
+                removed = removeRingtoneFile(ringtonePath(file)) && removed;
+            // A file that stays gets its entry back, so the list still shows what the phone holds.
+            if (!removed) {
+                storeIndex(original, nullptr);
                 refuse(error, Cause::TransferFailed, QStringLiteral("the ringtone's file can't be removed"));
+            }
         }
     }
     releaseSyncLock();
     return removed;
+}
+
+// Gone counts: a file the phone no longer has is as removed as one it just deleted.
+bool iphoneController::removeRingtoneFile(const QByteArray& devicePath)
+{
+    if (n_rmdir(devicePath.constData(), user_Data) == 0)
+        return true;
+    return PhoneFileReader::probe(user_Data, devicePath, nullptr) == PhoneFileReader::Result::Missing;
 }
 
 bool iphoneController::saveRingtone(const QString& guid, const QString& folder, QString* savedPath, PhoneError* error)

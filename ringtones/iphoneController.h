@@ -66,6 +66,7 @@ private:
     bool storeIndex(const RingtoneIndex& index, PhoneError* error);
     bool takeSyncLock(PhoneError* error);
     void releaseSyncLock();
+    bool removeRingtoneFile(const QByteArray& devicePath);
     void sweepOurPartials(const QByteArray& devicePath);
     std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
     bool verifyUpload(const QString& fileName, const QString& guid, const QString& name, qint64 size,
