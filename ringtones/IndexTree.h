@@ -20,7 +20,7 @@ public:
     enum class Kind : uint8_t { Dict, Array, Set, String, Integer, Real, Boolean, Date, Data, Uid, Null };
 
     static constexpr uint32_t None = UINT32_MAX;
-    static constexpr qsizetype MaxBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype MaxBytes = 64 * 1024 * 1024;
     static constexpr int MaxDepth = 128;
     static constexpr uint32_t MaxNodes = 2'000'000;
 
