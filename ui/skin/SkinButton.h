@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/skin/AttributedString.h"
+#include "ui/skin/ParagraphStyle.h"
 
 #include <QPushButton>
 
@@ -18,8 +19,8 @@ public:
     void setTitle(const QString& title);
     const AttributedString& attributedTitle() const { return m_attributedTitle; }
     void setAttributedTitle(const AttributedString& title);
-    int alignment() const { return m_alignment; }
-    void setAlignment(int alignment);
+    TextAlignment alignment() const { return m_alignment; }
+    void setAlignment(TextAlignment alignment);
 
     // The width of the attributed title as drawn.
     float titleWidth() const;
@@ -34,5 +35,5 @@ private:
     AttributedString::Attributes titleAttributes() const;
 
     AttributedString m_attributedTitle;
-    int m_alignment = 2;
+    TextAlignment m_alignment = TextAlignment::Centred;
 };

@@ -4,6 +4,7 @@
 #include "platform/kit/Coder.h"
 #include "platform/kit/Color.h"
 #include "platform/kit/Image.h"
+#include "ui/skin/FillMode.h"
 #include "ui/skin/LanguageRefreshing.h"
 
 #include <QWidget>
@@ -37,8 +38,8 @@ public:
     void setColorBackground(const ColorRef& color);
     const ColorRef& colorBorder() const { return m_colorBorder; }
     void setColorBorder(const ColorRef& color) { m_colorBorder = color; }
-    qint32 fillMode() const { return m_fillMode; }
-    void setFillMode(qint32 mode) { m_fillMode = mode; }
+    FillMode fillMode() const { return m_fillMode; }
+    void setFillMode(FillMode mode) { m_fillMode = mode; }
     bool useBackgroundColor() const { return m_useBackgroundColor; }
     void setUseBackgroundColor(bool use);
     bool drawBorder() const { return m_drawBorder; }
@@ -68,7 +69,7 @@ private:
     Image m_imageBackground;
     ColorRef m_colorBackground;
     ColorRef m_colorBorder;
-    qint32 m_fillMode = 2;
+    FillMode m_fillMode = FillMode::CornerPreserving;
     bool m_useBackgroundColor = false;
     bool m_drawBorder = false;
 };
