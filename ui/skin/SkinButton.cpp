@@ -102,7 +102,8 @@ void SkinButton::paintEvent(QPaintEvent*)
         styled ? styleValue.value<ParagraphStyle>() : ParagraphStyle{m_alignment, LineBreakMode::WordWrap};
 
     QFont font = attributes.value(AttributedString::FontAttributeName).value<QFont>();
-    font.setUnderline(attributes.value(AttributedString::UnderlineStyleAttributeName).toInt() != 0);
+    font.setUnderline(attributes.value(AttributedString::UnderlineStyleAttributeName).toInt() !=
+                      AttributedString::UnderlineNone);
     const QVariant colorValue = attributes.value(AttributedString::ForegroundColorAttributeName);
     const QColor color = colorValue.metaType() == QMetaType::fromType<QColor>() ? colorValue.value<QColor>()
                                                                                 : palette().buttonText().color();

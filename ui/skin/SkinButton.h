@@ -5,9 +5,9 @@
 
 #include <QPushButton>
 
-// The platform's button with an attributed title and a text alignment (0 left, 1 right, 2 centred). The
-// title is drawn with its attributes' font, colour, underline and paragraph style (a tail-truncating style
-// cuts it with "..."); a flat button draws only its title.
+// A push button with an attributed title and a text alignment (centred until set). The title is drawn with
+// its attributes' font, colour, underline and paragraph style (a truncating style cuts it with "..."); a flat
+// button draws only its title.
 class SkinButton : public QPushButton
 {
     Q_OBJECT

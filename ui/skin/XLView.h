@@ -20,7 +20,7 @@ class XLView : public QWidget, public LanguageRefreshing
 public:
     explicit XLView(QWidget* parent = nullptr);
 
-    // Nothing when the archive holds no usable view state. Missing values decode as 0, none or false.
+    // Null when the archive holds no usable view state. Missing values decode as 0, none or false.
     static std::unique_ptr<XLView> initWithCoder(Coder& coder, QWidget* parent = nullptr);
     void encodeWithCoder(Coder& coder) const;
     // Always a plain XLView with a zero frame and no children, sharing the image.
