@@ -40,7 +40,7 @@ TEST(ConversionCommand, TextsOfTheVector)
         Musicfile record({{"FILE_NAME", "/m/song.mp3"}, {"FILE_DURATION", k.duration}});
         record.setStartTime(k.start);
         record.setendTime(k.end);
-        EXPECT_EQ(MainWindowController::conversionArguments(record, "/out/song.m4a"),
+        EXPECT_EQ(ConversionJob::conversionArguments(record, "/out/song.m4a"),
                   (QStringList{"ffmpeg", "-y", "-vn", "-ss", k.startText, "-t", k.lengthText, "-i", "/m/song.mp3",
                                "/out/song.m4a"}));
     }
@@ -64,7 +64,7 @@ TEST(ConversionCommand, OutputNameIsTheFirstFreeOne)
         QTemporaryDir folder;
         for (const QString& name : k.present)
             name.endsWith('/') ? QDir(folder.path()).mkdir(name) : fixtures::writeFile(folder.filePath(name), "x");
-        EXPECT_EQ(MainWindowController::outputPathFor(folder.path(), k.source), folder.filePath(k.expected));
+        EXPECT_EQ(ConversionJob::outputPathFor(folder.path(), k.source), folder.filePath(k.expected));
     }
 }
 
@@ -94,12 +94,13 @@ protected:
         env.panels().openPanelAnswers.push_back(QStringList{path});
         c.addFile(nullptr);
         ASSERT_NE(c.musicfile(), nullptr);
-        c.outPutPathTextField->setText(outputFolder());
+        c.outPutPathTextField().setText(outputFolder());
     }
 
     void typeClip(const QString& start, const QString& end)
     {
-        for (auto [field, digits] : {std::pair{c.startTimeTextField, start}, std::pair{c.endTimeTextField, end}}) {
+        for (auto [field, digits] :
+             {std::pair{&c.startTimeTextField(), start}, std::pair{&c.endTimeTextField(), end}}) {
             field->setFocus();
             field->setCursorPosition(0);
             QTest::keyClicks(field, digits);
@@ -109,7 +110,7 @@ protected:
 
     bool runJob()
     {
-        c.ripButton->click();
+        c.ripButton().click();
         return processEventsUntil([&] { return !c.isConverting(); }, 60000);
     }
 
@@ -123,7 +124,7 @@ protected:
 
     QStringList outputs() const { return QDir(outputFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
-    bool idleImages() const { return c.ripButton->image().qimage() == Image::named("generate-1").qimage(); }
+    bool idleImages() const { return c.ripButton().image().qimage() == Image::named("generate-1").qimage(); }
 
     void attachPhone()
     {
@@ -143,7 +144,7 @@ TEST_F(Conversion, ClipBecomesAnAacFileInANewOutputFolder)
     EXPECT_TRUE(fixtures::probe(output, "stream=codec_name").contains("codec_name=aac"));
     EXPECT_NEAR(fixtures::probeDuration(output), 5.0, 0.1);
     EXPECT_TRUE(idleImages());
-    EXPECT_NEAR(c.ripProgress->curValue(), 1.0, 0.2) << "the bar keeps its last value";
+    EXPECT_NEAR(c.ripProgress().curValue(), 1.0, 0.2) << "the bar keeps its last value";
 
     ASSERT_TRUE(runJob());
     EXPECT_EQ(outputs(), (QStringList{"song.m4a", "song_0.m4a"}));
@@ -156,8 +157,8 @@ TEST_F(Conversion, AClipUnderOneSecondShowsProgressOverTheLengthAskedFor)
     ASSERT_TRUE(runJob());
     EXPECT_EQ(alerts(), QStringList{Success});
     EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("song.m4a")), 10.0, 0.1);
-    EXPECT_GT(c.ripProgress->curValue(), 0.0);
-    EXPECT_LE(c.ripProgress->curValue(), 1.0);
+    EXPECT_GT(c.ripProgress().curValue(), 0.0);
+    EXPECT_LE(c.ripProgress().curValue(), 1.0);
 }
 
 TEST_F(Conversion, AFolderThatCantBeMadeEndsWithAnAlertThatNamesIt)
@@ -167,7 +168,7 @@ TEST_F(Conversion, AFolderThatCantBeMadeEndsWithAnAlertThatNamesIt)
     for (const QString& folder : {dir.filePath("missing/out"), dir.filePath("a-file")}) {
         SCOPED_TRACE(folder.toStdString());
         env.panels().alerts.clear();
-        c.outPutPathTextField->setText(folder);
+        c.outPutPathTextField().setText(folder);
         ASSERT_TRUE(runJob());
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_TRUE(alerts()[0].contains(folder));
@@ -182,7 +183,7 @@ TEST_F(Conversion, AFolderThatCantBeWrittenIsNamedInsteadOfBlamingTheClip)
     // Not writable even for the superuser, who passes every permission check of an ordinary folder.
     const QString folder = "/proc/1";
     ASSERT_TRUE(QFileInfo(folder).isDir());
-    c.outPutPathTextField->setText(folder);
+    c.outPutPathTextField().setText(folder);
     ASSERT_TRUE(runJob());
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_TRUE(alerts()[0].contains(folder)) << alerts()[0].toStdString();
@@ -204,7 +205,7 @@ TEST_F(Conversion, AnInvertedClipFailsAndLeavesNothing)
 TEST_F(Conversion, WithAPhoneAndTheBoxTickedTheRingtoneReachesThePhone)
 {
     attachPhone();
-    ASSERT_TRUE(c.clickBox->isChecked());
+    ASSERT_TRUE(c.clickBox().isChecked());
     open(tone());
     typeClip("000001", "000004");
     ASSERT_TRUE(runJob());
@@ -220,7 +221,7 @@ TEST_F(Conversion, WithAPhoneAndTheBoxTickedTheRingtoneReachesThePhone)
 TEST_F(Conversion, NothingReachesThePhoneWithTheBoxUnticked)
 {
     attachPhone();
-    c.clickBox->setChecked(false);
+    c.clickBox().setChecked(false);
     open(tone());
     ASSERT_TRUE(runJob());
     EXPECT_EQ(alerts(), QStringList{Success});
@@ -245,10 +246,10 @@ TEST_F(Conversion, AStopPartWayLeavesNoFileAndNoAlert)
     const QString longTone = media.filePath("long.wav");
     ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
     open(longTone);
-    c.ripButton->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress->curValue() > 0.0; }));
-    c.ripButton->click();
-    EXPECT_EQ(c.ripProgress->curValue(), 0.0);
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
+    c.ripButton().click();
+    EXPECT_EQ(c.ripProgress().curValue(), 0.0);
     EXPECT_TRUE(idleImages());
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
     EXPECT_TRUE(alerts().isEmpty());
@@ -261,11 +262,11 @@ TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
     const QString longTone = media.filePath("long.wav");
     ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
     open(longTone);
-    c.ripButton->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress->curValue() > 0.0; }));
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     const QString theirs = QDir(outputFolder()).filePath("long.m4a");
     ASSERT_TRUE(fixtures::writeFile(theirs, "someone else's"));
-    c.ripButton->click();
+    c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
     EXPECT_TRUE(QFileInfo::exists(theirs));
 }
@@ -273,8 +274,8 @@ TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
 TEST_F(Conversion, ASecondPressBeforeTheConversionBeginsStartsNoSecondJob)
 {
     open(tone());
-    c.ripButton->click();
-    c.ripButton->click();
+    c.ripButton().click();
+    c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
     EXPECT_TRUE(alerts().isEmpty());
     EXPECT_TRUE(outputs().isEmpty());
@@ -286,8 +287,8 @@ TEST_F(Conversion, ClosingTheWindowDuringAConversionRemovesTheUnfinishedFile)
     const QString longTone = media.filePath("long.wav");
     ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
     open(longTone);
-    c.ripButton->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress->curValue() > 0.0; }));
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     ui.mainWindow()->close();
     EXPECT_EQ(env.terminateCalls(), 1);
     EXPECT_TRUE(QDir(outputFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
@@ -297,13 +298,13 @@ TEST_F(Conversion, ChoosingTheOutputFolder)
 {
     open(tone());
     env.panels().openPanelAnswers.push_back(QStringList{dir.path()});
-    c.setOutPutPathButton->click();
-    EXPECT_EQ(c.outPutPathTextField->text(), dir.path());
+    c.setOutPutPathButton().click();
+    EXPECT_EQ(c.outPutPathTextField().text(), dir.path());
     const OpenPanelOptions& options = env.panels().openPanelRequests.back();
     EXPECT_FALSE(options.canChooseFiles);
     EXPECT_TRUE(options.canChooseDirectories);
-    c.setOutPutPathButton->click(); // cancelled
-    EXPECT_EQ(c.outPutPathTextField->text(), dir.path());
+    c.setOutPutPathButton().click(); // cancelled
+    EXPECT_EQ(c.outPutPathTextField().text(), dir.path());
 }
 
 } // namespace
