@@ -1,6 +1,8 @@
+#include "app/ConversionJob.h"
 #include "app/ImageButton.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
+#include "app/RingtoneUploader.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
 #include "platform/mobiledevice/SimulatedPhone.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,57 @@ TEST(ConversionCommand, OutputNameIsTheFirstFreeOne)
         for (const QString& name : k.present)
             name.endsWith('/') ? QDir(folder.path()).mkdir(name) : fixtures::writeFile(folder.filePath(name), "x");
         EXPECT_EQ(ConversionJob::outputPathFor(folder.path(), k.source), folder.filePath(k.expected));
+    }
+}
+
+// Takes the hand-off the way a phone would, remembering what it was given and on which thread.
+class RecordingUploader : public RingtoneUploader
+{
+public:
+    bool upload(const QString& path, const QString& title, PhoneError* error) override
+    {
+        paths.push_back(path);
+        titles.push_back(title);
+        onJobThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (refuse)
+            *error = {PhoneError::Cause::Locked, "lockdownd", -17, "passcode"};
+        return !refuse;
+    }
+    QStringList paths, titles;
+    bool onJobThread = true;
+    bool refuse = false;
+};
+
+TEST(ConversionJobAlone, ConvertsAndHandsTheFileOverWithoutAWindow)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("alone.wav");
+    ASSERT_TRUE(fixtures::makeTone(source, 6.0, 8000, 1));
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        const auto record = Musicfile::initWithDictionary({{"FILE_NAME", source}, {"FILE_DURATION", 6}});
+        record->setStartTime(1.0);
+        record->setendTime(4.0);
+        RecordingUploader uploader;
+        uploader.refuse = refuse;
+        ConversionJob job;
+        job.setUploader(&uploader);
+        job.setCopyToPhone(true);
+        std::optional<ConversionJob::Result> result;
+        double lastProgress = 0.0;
+        QObject::connect(&job, &ConversionJob::finished, [&](const ConversionJob::Result& r) { result = r; });
+        QObject::connect(&job, &ConversionJob::progressed, [&](double fraction) { lastProgress = fraction; });
+        ASSERT_TRUE(job.start(record, dir.filePath("out")));
+        EXPECT_FALSE(job.start(record, dir.filePath("out"))) << "one job at a time";
+        ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }, 60000));
+        EXPECT_FALSE(job.isRunning());
+        EXPECT_EQ(result->outcome, refuse ? ConversionJob::Outcome::UploadFailed : ConversionJob::Outcome::Success);
+        EXPECT_EQ(result->converterCode, 0);
+        EXPECT_EQ(result->phoneError.cause, refuse ? PhoneError::Cause::Locked : PhoneError::Cause::None);
+        EXPECT_NEAR(fixtures::probeDuration(result->outputPath), 3.0, 0.1);
+        EXPECT_EQ(uploader.paths, QStringList{result->outputPath});
+        EXPECT_FALSE(uploader.onJobThread) << "the upload runs on the job's worker";
+        EXPECT_NEAR(lastProgress, 1.0, 0.2);
     }
 }
 
