@@ -11,7 +11,6 @@
 #include "platform/kit/Image.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Panels.h"
-#include "platform/kit/Sleep.h"
 #include "platform/kit/Workspace.h"
 #include "ui/skin/LinkButton.h"
 #include "ui/skin/Progress.h"
@@ -31,6 +30,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -369,8 +369,13 @@ void MainWindowController::playMusic(QObject*)
     if (m_preview->isPlaying())
         m_preview->resume();
     else if (m_musicfile != nullptr)
-        m_preview->start(m_musicfile->fileName(), handleText(*m_w.playWindow), handleText(*m_w.playView));
+        startPreviewAt(0.0);
     setPlayingPattern();
+}
+
+void MainWindowController::startPreviewAt(double seconds)
+{
+    m_preview->start(m_musicfile->fileName(), seconds, handleText(*m_w.playWindow), handleText(*m_w.playView));
 }
 
 void MainWindowController::previewEnded(bool failed)
@@ -390,9 +395,13 @@ void MainWindowController::stopMusic(QObject*)
 
 void MainWindowController::seekMusic(QObject* sender)
 {
+    if (m_musicfile == nullptr)
+        return;
+    // From idle the player starts at the clip's start itself, so the window never waits for it to open.
     if (!m_preview->isPlaying()) {
-        playMusic(sender);
-        Sleep::seconds(1.0);
+        startPreviewAt(slider().selectionRangeStartPosition());
+        setPlayingPattern();
+        return;
     }
     m_preview->seekToPercent(seekPercent(slider().selectionRangeStartPosition(), slider().totalDuration()));
     if (m_preview->isPaused())
@@ -411,8 +420,13 @@ void MainWindowController::processCallback(const QVariantMap& userInfo)
 {
     slider().setCurrentPosition(userInfo.value(MediaCallbacks::CurPosKey).toFloat());
     const float position = slider().currentPosition();
-    if (position < slider().totalDuration() && position < slider().selectionRangeEndPosition())
+    const float end = std::min(slider().totalDuration(), slider().selectionRangeEndPosition());
+    if (position < end) {
+        // The end falls before the next regular report: ask once more just when it is due.
+        if (m_preview->isPlaying() && !m_preview->isPaused() && end - position < PreviewSession::PositionInterval)
+            m_preview->queryPositionAfter(end - position);
         return;
+    }
     const bool wasPlaying = m_preview->isPlaying();
     stopPreview();
     // Nothing plays any more: offer play and seek again instead of a stop button that does nothing.

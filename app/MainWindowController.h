@@ -169,6 +169,7 @@ private:
     void setPlayingPattern();
     void setPausedPattern();
     void stopPreview();
+    void startPreviewAt(double seconds);
     void previewEnded(bool failed);
     void setRipButtonImages(bool running);
     void ripProgressed(double fraction);

@@ -7,8 +7,10 @@
 
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -48,14 +50,16 @@ PreviewSession::~PreviewSession()
     }
 }
 
-void PreviewSession::start(const QString& path, const QByteArray& windowHandle, const QByteArray& viewHandle)
+void PreviewSession::start(const QString& path, double startSeconds, const QByteArray& windowHandle,
+                           const QByteArray& viewHandle)
 {
     m_paused = false;
     const int generation = ++m_generation;
-    auto thread = std::unique_ptr<QThread>(QThread::create([this, path = QFile::encodeName(path), windowHandle,
-                                                            viewHandle, generation] {
+    auto thread = std::unique_ptr<QThread>(QThread::create([this, path = QFile::encodeName(path), startSeconds,
+                                                            windowHandle, viewHandle, generation] {
         m_playing = true;
-        const bool failed = ffplay_initPlay(path.constData(), windowHandle.constData(), viewHandle.constData()) != 0;
+        const bool failed =
+            ffplay_initPlayAt(path.constData(), startSeconds, windowHandle.constData(), viewHandle.constData()) != 0;
         QThread* self = QThread::currentThread();
         QMetaObject::invokeMethod(
             this, [this, self, generation, failed] { playerReturned(self, generation, failed); }, Qt::QueuedConnection);
@@ -92,6 +96,12 @@ void PreviewSession::queryPosition()
 {
     std::lock_guard guard(positionLock());
     ffplay_getProgress(getPos);
+}
+
+void PreviewSession::queryPositionAfter(double seconds)
+{
+    const int ms = std::max(0, static_cast<int>(std::ceil(seconds * 1000.0)));
+    QTimer::singleShot(ms, Qt::PreciseTimer, this, &PreviewSession::queryPosition);
 }
 
 void PreviewSession::playerReturned(QThread* thread, int generation, bool failed)

@@ -18,8 +18,8 @@ class PreviewSession : public QObject
 {
     Q_OBJECT
 public:
-    // Seconds between two position queries.
-    static constexpr double PositionInterval = 2.0;
+    // Seconds between two position queries: often enough for a cursor that moves smoothly.
+    static constexpr double PositionInterval = 0.025;
 
     explicit PreviewSession(QObject* parent = nullptr);
     // Stops the player and joins every player thread.
@@ -32,8 +32,9 @@ public:
     RepeatingTimer* positionTimer() const { return m_positionTimer; }
 
 public slots:
-    // A new player on a thread of its own, from the file's beginning; the handles name where video would go.
-    void start(const QString& path, const QByteArray& windowHandle, const QByteArray& viewHandle);
+    // A new player on a thread of its own, whose first sound is the one at `startSeconds`; the handles name
+    // where video would go. Returns at once: the file is opened on the player's thread.
+    void start(const QString& path, double startSeconds, const QByteArray& windowHandle, const QByteArray& viewHandle);
     // The player toggles between paused and playing; this resumes a paused preview.
     void resume();
     void pause();
@@ -43,6 +44,9 @@ public slots:
     void stop();
     // Asks the player where it is; the answer comes as positionReported() one turn of the event loop later.
     void queryPosition();
+    // One more query after `seconds`, between the regular ones: for a report due at a known moment, such as
+    // the clip's end.
+    void queryPositionAfter(double seconds);
 
 signals:
     void positionReported(float seconds);

@@ -146,13 +146,14 @@ TEST_F(Startup, PositionReportMovesTheCursorOnTheMainThread)
     c.slider().setTotalDuration(180);
     c.slider().setSelectionRangeEndPosition(180);
     getPos(29.9f);
-    ASSERT_TRUE(processEventsUntil([&] { return c.slider().currentPosition() == 29.0f; }));
+    ASSERT_TRUE(processEventsUntil([&] { return c.slider().currentPosition() == 29.9f; })) << "with its fraction";
 }
 
-TEST_F(Startup, PositionTimerRepeatsEveryTwoSeconds)
+TEST_F(Startup, PositionTimerRepeatsAtLeastEveryFiftyMilliseconds)
 {
     ASSERT_NE(c.preview().positionTimer(), nullptr);
-    EXPECT_EQ(c.preview().positionTimer()->interval(), 2.0);
+    EXPECT_GT(c.preview().positionTimer()->interval(), 0.0);
+    EXPECT_LE(c.preview().positionTimer()->interval(), 0.05);
     EXPECT_TRUE(c.preview().positionTimer()->isActive());
     c.preview().positionTimer()->fire(); // nothing plays: the query reports nothing
     QCoreApplication::processEvents();

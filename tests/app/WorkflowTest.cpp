@@ -12,13 +12,18 @@
 #include "ui/timefield/TimeTextField.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,7 @@ private:
         fixtures::makeTone(path("long.wav"), 185.99, 8000, 1);
         fixtures::makeTone(path("three-minutes.wav"), 180.0, 8000, 1);
         fixtures::makeTone(path("minute.wav"), 60.0, 8000, 1);
+        fixtures::makeTone(path("half-minute.wav"), 30.0, 8000, 1);
         fixtures::makeTone(path("short.wav"), 0.5, 8000, 1);
         fixtures::makeTone(path("two-seconds.wav"), 2.0, 8000, 1);
         fixtures::makeMedia(path("silent-video.mp4"),
@@ -222,6 +228,51 @@ TEST_F(Workflow, SeekButtonPlaysFromTheClipStartFromIdleAndWhilePaused)
     EXPECT_FALSE(c.ispauseMusic());
     EXPECT_TRUE(buttons(false, true, false));
     EXPECT_TRUE(cursorReaches([](float p) { return p >= 90.0f && p < 95.0f; }));
+}
+
+TEST_F(Workflow, PlayClipStartsAtOnceAndStopsWithinFiftyMillisecondsOfTheClipEnd)
+{
+    load("half-minute.wav");
+    // A short stretch near the end of the 30 s file keeps the test quick; the fraction in the end shows the
+    // stop follows the reported fraction, not whole seconds.
+    const float clipEnd = 27.5f;
+    c.slider().setSelectionRangeStartPosition(25.0f);
+    c.slider().setSelectionRangeEndPosition(clipEnd);
+    std::vector<float> reports;
+    QObject::connect(&c.preview(), &PreviewSession::positionReported,
+                     [&](float seconds) { reports.push_back(seconds); });
+
+    // The GUI thread's longest pause while the preview starts and runs: a heartbeat that notes each gap.
+    QElapsedTimer sinceBeat;
+    qint64 longestGapMs = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, sinceBeat.restart()); });
+    QElapsedTimer clickTime;
+    sinceBeat.start();
+    heartbeat.start();
+    clickTime.start();
+    c.seekPlayButton().click();
+    const qint64 clickMs = clickTime.elapsed();
+    EXPECT_TRUE(buttons(false, true, false));
+    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isplayingMusic(); }));
+    heartbeat.stop();
+
+    RecordProperty("clickMs", static_cast<int>(clickMs));
+    RecordProperty("longestGapMs", static_cast<int>(longestGapMs));
+    if (!reports.empty())
+        RecordProperty("stopPastEndMs", static_cast<int>(std::lround((reports.back() - clipEnd) * 1000.0f)));
+    EXPECT_LT(clickMs, 50) << "the press returns before the player has opened the file";
+    EXPECT_LT(longestGapMs, 50) << "the window never waits on the player";
+    ASSERT_FALSE(reports.empty());
+    EXPECT_GE(reports.front(), 25.0f - 0.05f) << "the first sound is the clip's start";
+    EXPECT_LT(reports.front(), 26.0f);
+    EXPECT_GE(reports.back(), clipEnd);
+    EXPECT_LT(reports.back() - clipEnd, 0.05f) << "stopped within 50 ms of the clip's end";
+    EXPECT_EQ(c.slider().currentPosition(), 0.0f);
+    EXPECT_TRUE(buttons(true, false, true));
 }
 
 TEST_F(Workflow, AMouseReleaseOnTheSliderSeeksOnlyWhilePlaying)
