@@ -5,6 +5,7 @@
 #include "app/FailureText.h"
 #include "app/ImageButton.h"
 #include "app/PhoneLibraryUploader.h"
+#include "app/PhoneWorker.h"
 #include "app/PreviewSession.h"
 #include "media/MediaCallbacks.h"
 #include "media/ffmpeg.h"
@@ -58,9 +59,10 @@ float seekPercent(float position, float duration)
 } // namespace
 
 MainWindowController::MainWindowController(const Widgets& widgets, iphoneController& library, QObject* parent)
-    : QObject(parent), m_w(widgets), m_uploader(std::make_unique<PhoneLibraryUploader>(library)),
-      m_preview(std::make_unique<PreviewSession>()), m_job(std::make_unique<ConversionJob>()),
-      m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, library)),
+    : QObject(parent), m_w(widgets), m_phoneWorker(std::make_unique<PhoneWorker>(library)),
+      m_uploader(std::make_unique<PhoneLibraryUploader>(*m_phoneWorker)), m_preview(std::make_unique<PreviewSession>()),
+      m_job(std::make_unique<ConversionJob>()),
+      m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, *m_phoneWorker)),
       m_aboutBox(std::make_unique<AboutBox>(widgets.about))
 {
     Q_ASSERT(m_w.window && m_w.mainMenu && m_w.slider && m_w.fileTextField && m_w.startTimeTextField &&

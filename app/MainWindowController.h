@@ -17,6 +17,7 @@ class EditClipSlider;
 class ImageButton;
 class LinkButton;
 class PhoneLibraryUploader;
+class PhoneWorker;
 class PreviewSession;
 class Progress;
 class QAbstractButton;
@@ -178,6 +179,8 @@ private:
     void stopWorkForExit();
 
     Widgets m_w;
+    // First made, last gone: the uploader, the job and the manager all hand it their phone work.
+    std::unique_ptr<PhoneWorker> m_phoneWorker;
     std::unique_ptr<PhoneLibraryUploader> m_uploader;
     // Declared after the uploader so the job, which calls it from its thread, ends first.
     std::unique_ptr<PreviewSession> m_preview;

@@ -29,6 +29,7 @@ constexpr const char* kSyncDidStart = "com.apple.itunes-mobdev.syncDidStart";
 constexpr const char* kSyncDidFinish = "com.apple.itunes-mobdev.syncDidFinish";
 constexpr const char* kPartialSuffix = ".brevallo-partial";
 constexpr int kLockTries = 15;
+constexpr int kLockWouldBlock = 19;                // AFC's answer for a lock held elsewhere
 constexpr uint64_t kMaxTransferBytes = UINT32_MAX; // sizes are 32-bit: 4 GiB and more is refused
 constexpr uint64_t kModeRead = 1;
 constexpr uint64_t kModeLock = 2;
@@ -311,8 +312,12 @@ int startToSync(userDataIphone* data)
     if (AMDPostNotification(data->notifyService, kSyncLockRequest, nullptr) != 0)
         return -1;
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
-        if (AFCFileRefLock(data->afcConnection, data->syncLockFile) == 0)
+        const int answer = AFCFileRefLock(data->afcConnection, data->syncLockFile);
+        if (answer == 0)
             return 0;
+        // Only a lock another program holds is worth waiting for; a phone that is gone answers otherwise.
+        if (answer != kLockWouldBlock)
+            return -1;
         Sleep::seconds(1.0);
     }
     return -1;

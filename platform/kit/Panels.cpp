@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <vector>
@@ -44,6 +45,17 @@ public:
         box.setInformativeText(informative);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
+    }
+
+    bool runConfirm(const QString& message, const QString& informative, const QString& confirmTitle) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(message);
+        box.setInformativeText(informative);
+        QPushButton* confirm = box.addButton(confirmTitle, QMessageBox::DestructiveRole);
+        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+        box.exec();
+        return box.clickedButton() == confirm;
     }
 
     void runModalForWindow(QWidget* window) override

@@ -23,6 +23,8 @@ public:
     // The chosen paths, or nothing when cancelled.
     virtual std::optional<QStringList> runOpenPanel(const OpenPanelOptions& options) = 0;
     virtual void runAlert(const QString& message, const QString& informative) = 0;
+    // Asks before something that can't be undone; true when the user chose `confirmTitle`.
+    virtual bool runConfirm(const QString& message, const QString& informative, const QString& confirmTitle) = 0;
     // Shows `window` modally until stopModal(); returns at once in tests.
     virtual void runModalForWindow(QWidget* window) = 0;
     virtual void stopModal() = 0;

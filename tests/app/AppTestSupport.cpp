@@ -29,6 +29,16 @@ void ScriptedPanels::runAlert(const QString& message, const QString& informative
     alerts.push_back({message, informative});
 }
 
+bool ScriptedPanels::runConfirm(const QString& message, const QString& informative, const QString&)
+{
+    confirms.push_back({message, informative});
+    if (confirmAnswers.empty())
+        return true;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedPanels::runModalForWindow(QWidget* window)
 {
     modalWindows.push_back(window);

@@ -26,6 +26,8 @@ public:
     std::deque<std::optional<QStringList>> openPanelAnswers; // an empty queue answers "cancelled"
     std::vector<OpenPanelOptions> openPanelRequests;
     std::vector<Alert> alerts;
+    std::deque<bool> confirmAnswers; // an empty queue answers yes
+    std::vector<Alert> confirms;
     std::vector<QWidget*> modalWindows;
     int stopModalCalls = 0;
     // Runs while a window is "shown modally", so a test can act inside the modal run.
@@ -33,6 +35,7 @@ public:
 
     std::optional<QStringList> runOpenPanel(const OpenPanelOptions& options) override;
     void runAlert(const QString& message, const QString& informative) override;
+    bool runConfirm(const QString& message, const QString& informative, const QString& confirmTitle) override;
     void runModalForWindow(QWidget* window) override;
     void stopModal() override { ++stopModalCalls; }
 };

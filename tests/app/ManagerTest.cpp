@@ -1,9 +1,9 @@
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
 #include "app/RingtoneTableView.h"
-#include "tests/support/FaultyPhone.h"
 #include "ringtones/iphoneController.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 #include "ui/skin/EditRingtoneWindow.h"
@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -63,12 +64,27 @@ protected:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    // Opens the manager; `inside` runs while it is shown modally.
+    // The phone's thread has answered everything asked so far, and its answers have reached the window.
+    bool settled()
+    {
+        // An answer may ask the phone again (a change re-reads the list), so wait until nothing more comes.
+        for (int round = 0; round < 10; ++round) {
+            if (!processEventsUntil([&] { return !c.ringtoneManager().isWaitingForPhone(); }))
+                return false;
+            QCoreApplication::processEvents();
+            if (!c.ringtoneManager().isWaitingForPhone())
+                return true;
+        }
+        return false;
+    }
+
+    // Opens the manager; `inside` runs while it is shown modally, once the list has come from the phone.
     void openManager(const std::function<void()>& inside)
     {
         env.panels().duringModal = [&](QWidget* window) {
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(settled());
             inside();
         };
         c.ringtoneEditButton().click();
@@ -103,19 +119,69 @@ TEST_F(Manager, RenameAndRemoveRefreshTheList)
         clickRow(0);
         c.ringtoneManager().ringtoneNameTextField().selectAll();
         QTest::keyClicks(&c.ringtoneManager().ringtoneNameTextField(), "Wake up");
-        QTest::keyClick(&c.ringtoneManager().ringtoneNameTextField(), Qt::Key_Return);
-        EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bells", "Chime"})) << "ending the edit renames nothing";
         button("Rename")->click();
+        ASSERT_TRUE(settled());
         EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
         EXPECT_TRUE(c.ringtoneManager().ringtoneNameTextField().text().isEmpty());
 
         clickRow(2);
         button("Remove")->click();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().confirms.size(), 1u);
+        EXPECT_TRUE(env.panels().confirms[0].message.contains("Chime"));
         EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells"}));
         EXPECT_FALSE(QFile::exists(env.phone().localPath("/iTunes_Control/Ringtones/Chime.m4r")));
         button("Close")->click();
     });
     EXPECT_EQ(ui.ringtoneLibrary().ringtonesName()->value("Alarm.m4r").toMap().value("Name"), "Wake up");
+}
+
+TEST_F(Manager, KeysNamesAndQuestionsProtectTheList)
+{
+    openManager([&] {
+        QLineEdit& field = c.ringtoneManager().ringtoneNameTextField();
+        clickRow(0);
+        field.selectAll();
+        QTest::keyClicks(&field, "Wake up");
+        QTest::keyClick(&field, Qt::Key_Return);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"})) << "Return renames";
+
+        clickRow(1);
+        field.clear();
+        button("Rename")->click();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().alerts.size(), 1u) << "an empty name is refused";
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
+
+        clickRow(1);
+        field.setText("Chime");
+        env.panels().confirmAnswers = {false};
+        button("Rename")->click();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().confirms.size(), 1u) << "a name another ringtone has asks first";
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
+
+        clickRow(2);
+        env.panels().confirmAnswers = {false};
+        QTest::keyClick(&c.ringtoneManager().ringtoneNamesTableView(), Qt::Key_Delete);
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().confirms.size(), 2u) << "Delete asks before it removes";
+        EXPECT_TRUE(env.panels().confirms[1].message.contains("Chime"));
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
+        QTest::keyClick(&c.ringtoneManager().ringtoneNamesTableView(), Qt::Key_Delete);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells"}));
+
+        clickRow(1);
+        env.panels().openPanelAnswers.push_back(QStringList{local.path()});
+        button("Save to computer\u2026")->click();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(fixtures::readFile(local.filePath("Bells.m4r")), QByteArray("Bells").repeated(100));
+
+        QTest::keyClick(&c.ringtoneManager().ringtoneNamesTableView(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(env.panels().stopModalCalls, 1) << "Escape closes";
 }
 
 TEST_F(Manager, WithoutASelectionRenameAndRemoveDoNothing)
@@ -124,7 +190,9 @@ TEST_F(Manager, WithoutASelectionRenameAndRemoveDoNothing)
         c.ringtoneManager().ringtoneNameTextField().setText("Other");
         button("Rename")->click();
         button("Remove")->click();
+        ASSERT_TRUE(settled());
         EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bells", "Chime"}));
+        EXPECT_TRUE(env.panels().confirms.empty());
     });
 }
 
