@@ -96,6 +96,7 @@ public:
     PreviewSession& preview() const { return *m_preview; }
     ConversionJob& conversionJob() const { return *m_job; }
     RingtoneManagerController& ringtoneManager() const { return *m_manager; }
+    PhoneWorker& phoneWorker() const { return *m_phoneWorker; }
     AboutBox& aboutBox() const { return *m_aboutBox; }
 
     const std::shared_ptr<Musicfile>& musicfile() const { return m_musicfile; }

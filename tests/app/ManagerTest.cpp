@@ -1,6 +1,8 @@
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
+#include "app/PhoneWorker.h"
 #include "app/RingtoneTableView.h"
+#include "platform/kit/Sleep.h"
 #include "ringtones/iphoneController.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FaultyPhone.h"
@@ -12,12 +14,19 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -229,6 +238,66 @@ TEST_F(Manager, PhoneControlsFollowARealAttachAndDetach)
     ASSERT_TRUE(processEventsUntil([&] { return !c.isiPhoneConnected(); }));
     EXPECT_FALSE(c.clickBox().isEnabled());
     EXPECT_FALSE(c.ringtoneEditButton().isEnabled());
+}
+
+// Longest time the GUI thread's event loop went without running a 5 ms timer while `during` held.
+int longestStallMs(const std::function<bool()>& during)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.elapsed();
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(5);
+    QEventLoop loop;
+    while (during() && clock.elapsed() < 20000)
+        loop.processEvents(QEventLoop::AllEvents, 5);
+    return int(std::max(longest, clock.elapsed() - last));
+}
+
+TEST_F(Manager, TheWindowNeverWaitsOnAnUploadThatWaitsForTheLockNorOnAReplug)
+{
+    // Each lock wait lasts 40 ms for real, so 15 busy answers keep the upload on the phone for 600 ms.
+    Sleep::setSleeper([](double) { QThread::msleep(40); });
+    const QString song = local.filePath("Late.m4a");
+    ASSERT_TRUE(fixtures::writeFile(song, QByteArray(4000, 'l')));
+    struct Case {
+        const char* name;
+        bool replug;
+    };
+    for (const Case& k : {Case{"15 busy answers", false}, Case{"replugged meanwhile", true}}) {
+        SCOPED_TRACE(k.name);
+        env.phone().setLockBusy(15);
+        std::atomic<bool> uploading{true};
+        std::thread conversion([&] {
+            PhoneError error;
+            c.phoneWorker().upload(song, {}, &error, nullptr);
+            uploading = false;
+        });
+        ASSERT_TRUE(processEventsUntil([&] { return c.ringtoneManager().isWaitingForPhone(); }));
+        int stall = 0;
+        env.panels().duringModal = [&](QWidget*) {
+            EXPECT_EQ(c.ringtoneManager().ringtoneNameTextField().placeholderText(),
+                      QString::fromUtf8(RingtoneManagerController::WaitingText));
+            if (k.replug) {
+                QThread::msleep(100);
+                env.phone().detach();
+                env.phone().attach();
+            }
+            stall = longestStallMs([&] { return uploading.load() || c.ringtoneManager().isWaitingForPhone(); });
+            button("Close")->click();
+        };
+        c.ringtoneEditButton().click();
+        conversion.join();
+        EXPECT_LT(stall, 100);
+        env.phone().setLockBusy(0);
+        ASSERT_TRUE(processEventsUntil([&] { return c.isiPhoneConnected(); }));
+    }
+    Sleep::setSleeper([](double) {});
 }
 
 } // namespace
