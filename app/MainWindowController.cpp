@@ -470,7 +470,7 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     setRipButtonImages(false);
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
-        Panels::handler().runAlert(AlertTitle, "Generate ringtone Success.");
+        Panels::handler().runAlert(AlertTitle, successText(result));
         break;
     case ConversionJob::Outcome::FolderFailed:
     case ConversionJob::Outcome::ConversionFailed:
@@ -482,6 +482,19 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     case ConversionJob::Outcome::Stopped:
         break;
     }
+}
+
+// The phone gives an upload the next free name rather than replace a ringtone it has; the alert says so.
+QString MainWindowController::successText(const ConversionJob::Result& result)
+{
+    const QString success = QStringLiteral("Generate ringtone Success.");
+    const QString used = m_uploader->takeUsedName();
+    const QString asked = QFileInfo(result.outputPath).completeBaseName();
+    if (used.isEmpty() || used == asked)
+        return success;
+    return success + QStringLiteral(" The iPhone already had a ringtone called \u201c%1\u201d, so this one is called "
+                                    "\u201c%2\u201d there.")
+                         .arg(asked, used);
 }
 
 PhoneError MainWindowController::uploadError(PhoneError error) const

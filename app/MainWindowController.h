@@ -176,6 +176,7 @@ private:
     void setRipButtonImages(bool running);
     void ripProgressed(double fraction);
     PhoneError uploadError(PhoneError error) const;
+    QString successText(const ConversionJob::Result& result);
     // Before the program ends: a running conversion stops and takes its unfinished file with it.
     void stopWorkForExit();
 

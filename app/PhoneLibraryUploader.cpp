@@ -2,13 +2,15 @@
 
 #include "app/PhoneWorker.h"
 
+#include <utility>
+
 bool PhoneLibraryUploader::upload(const QString& path, const QString& title, PhoneError* error)
 {
     QString used;
     const bool ok = m_phone.upload(path, title, error, &used);
-    if (ok) {
+    {
         std::lock_guard guard(m_mutex);
-        m_lastUsedName = used;
+        m_lastUsedName = ok ? used : QString();
     }
     // A failure without a named cause still reaches the alert as one.
     if (!ok && error != nullptr && !*error)
@@ -16,8 +18,8 @@ bool PhoneLibraryUploader::upload(const QString& path, const QString& title, Pho
     return ok;
 }
 
-QString PhoneLibraryUploader::lastUsedName() const
+QString PhoneLibraryUploader::takeUsedName()
 {
     std::lock_guard guard(m_mutex);
-    return m_lastUsedName;
+    return std::exchange(m_lastUsedName, QString());
 }

@@ -14,8 +14,9 @@ public:
     explicit PhoneLibraryUploader(PhoneWorker& phone) : m_phone(phone) {}
 
     bool upload(const QString& path, const QString& title, PhoneError* error) override;
-    // The name the last confirmed upload got on the phone (the next free one when the file's name was taken).
-    QString lastUsedName() const;
+    // The name the last upload got on the phone (the next free one when the file's name was taken), once;
+    // empty when it failed or was already taken.
+    QString takeUsedName();
 
 private:
     PhoneWorker& m_phone;

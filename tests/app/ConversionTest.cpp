@@ -6,8 +6,8 @@
 #include "app/RingtoneUploader.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
-#include "tests/support/FaultyPhone.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 #include "ui/skin/Progress.h"
@@ -426,6 +426,21 @@ TEST_F(Conversion, APhoneDetachedDuringTheUploadIsNamedAsSuch)
     EXPECT_TRUE(alerts()[0].contains("saved in the output folder")) << alerts()[0].toStdString();
     EXPECT_TRUE(alerts()[0].contains("disconnected")) << alerts()[0].toStdString();
     EXPECT_EQ(outputs(), QStringList{"song.m4a"});
+}
+
+TEST_F(Conversion, ANameThePhoneAlreadyHasIsKeptAndTheAlertNamesTheOneGiven)
+{
+    attachPhone();
+    ASSERT_TRUE(QDir().mkpath(env.phone().localPath("/iTunes_Control/Ringtones")));
+    ASSERT_TRUE(fixtures::writeFile(env.phone().localPath("/iTunes_Control/Ringtones/song.m4r"), "theirs"));
+    open(tone());
+    typeClip("000002", "000004");
+    ASSERT_TRUE(runJob());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(alerts()[0].startsWith(Success)) << alerts()[0].toStdString();
+    EXPECT_TRUE(alerts()[0].contains("\u201csong_0\u201d")) << alerts()[0].toStdString();
+    EXPECT_EQ(fixtures::readFile(env.phone().localPath("/iTunes_Control/Ringtones/song.m4r")), "theirs");
+    EXPECT_TRUE(QFileInfo::exists(env.phone().localPath("/iTunes_Control/Ringtones/song_0.m4r")));
 }
 
 TEST_F(Conversion, AnInvertedClipFailsAndLeavesNothing)
