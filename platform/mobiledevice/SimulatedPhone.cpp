@@ -335,6 +335,40 @@ mach_error_t SimulatedPhone::deviceStartService(am_device* device, const char* s
     return record("AMDeviceStartService", name, 0);
 }
 
+// Not journalled: letting the lockdown connection go is invisible on this phone, whose services stay usable.
+mach_error_t SimulatedPhone::deviceDisconnect(am_device* device)
+{
+    std::lock_guard guard(m_mutex);
+    return deviceValid(device) ? 0 : kDeviceGone;
+}
+
+QString SimulatedPhone::deviceCopyValue(am_device* device, const char* key)
+{
+    std::lock_guard guard(m_mutex);
+    if (!deviceValid(device) || !m_devices[device].connected)
+        return {};
+    const QString name = text(key);
+    if (name == QStringLiteral("DeviceName"))
+        return QStringLiteral("Simulated iPhone");
+    if (name == QStringLiteral("ProductVersion"))
+        return QStringLiteral("17.5.1");
+    return {};
+}
+
+// The user taps Trust at once; like usbmuxd, the phone is announced again once paired.
+mach_error_t SimulatedPhone::devicePair(am_device* device)
+{
+    std::lock_guard guard(m_mutex);
+    if (int failure = enter("AMDevicePair", {}))
+        return failure;
+    if (!deviceValid(device))
+        return record("AMDevicePair", {}, kDeviceGone);
+    m_paired = true;
+    if (m_subscribed)
+        m_events->postEvent(m_device, ADNCI_MSG_CONNECTED);
+    return record("AMDevicePair", {}, 0);
+}
+
 afc_result_t SimulatedPhone::connectionOpen(service_conn_t handle, afc_connection** connection)
 {
     std::lock_guard guard(m_mutex);
