@@ -84,6 +84,19 @@ uint64_t codeForErrno(int error)
     }
 }
 
+// Key, value, key, value, ... each NUL-terminated: how AFC answers GetFileInfo and GetDeviceInfo.
+template <size_t N> std::string keyValueText(const std::pair<const char*, std::string> (&pairs)[N])
+{
+    std::string out;
+    for (const auto& [key, value] : pairs) {
+        out += key;
+        out.push_back('\0');
+        out += value;
+        out.push_back('\0');
+    }
+    return out;
+}
+
 struct OpenFile {
     int fd = -1;
     std::string path; // AFC path, the key of the phone's lock table
@@ -289,14 +302,7 @@ private:
             {"st_nlink", std::to_string(info.st_nlink)}, {"st_ifmt", kind},
             {"st_mtime", std::to_string(mtime)},         {"st_birthtime", std::to_string(mtime)},
         };
-        std::string out;
-        for (const auto& [key, value] : pairs) {
-            out += key;
-            out.push_back('\0');
-            out += value;
-            out.push_back('\0');
-        }
-        return sendData(out);
+        return sendData(keyValueText(pairs));
     }
 
     // Like the phone: creates missing parents, and an existing folder is no error.
@@ -377,14 +383,7 @@ private:
             {"FSFreeBytes", std::to_string(uint64_t(info.f_bavail) * info.f_frsize)},
             {"FSBlockSize", std::to_string(info.f_bsize)},
         };
-        std::string out;
-        for (const auto& [key, value] : pairs) {
-            out += key;
-            out.push_back('\0');
-            out += value;
-            out.push_back('\0');
-        }
-        return sendData(out);
+        return sendData(keyValueText(pairs));
     }
 
     // FileRefSeek {handle, whence, offset}; whence as lseek's.
