@@ -1,6 +1,8 @@
 #include "app/MainWindowController.h"
 
 #include "app/AppConfigure.h"
+#include "app/AppLog.h"
+#include "app/FailureText.h"
 #include "app/ImageButton.h"
 #include "app/PhoneLibraryUploader.h"
 #include "app/PreviewSession.h"
@@ -382,9 +384,11 @@ void MainWindowController::previewEnded(bool failed)
 {
     if (m_musicfile != nullptr)
         setPausedPattern();
-    if (failed)
-        Panels::handler().runAlert(AlertTitle, "The preview can't start: the file can't be played, or no sound "
-                                               "device is available.");
+    if (!failed)
+        return;
+    qCInfo(brevalloApp) << "the preview of" << (m_musicfile ? m_musicfile->fileName() : QString()) << "can't start";
+    Panels::handler().runAlert(AlertTitle, "The preview can't start: the file can't be played, or no sound "
+                                           "device is available.");
 }
 
 void MainWindowController::stopMusic(QObject*)
@@ -466,22 +470,25 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     case ConversionJob::Outcome::Success:
         Panels::handler().runAlert(AlertTitle, "Generate ringtone Success.");
         break;
+    case ConversionJob::Outcome::FolderFailed:
     case ConversionJob::Outcome::ConversionFailed:
-        Panels::handler().runAlert(AlertTitle, "The ringtone could not be made from this clip. Check that the "
-                                               "clip starts before it ends and that the file holds sound.");
+        Panels::handler().runAlert(AlertTitle, FailureText::forConversion(result));
         break;
     case ConversionJob::Outcome::UploadFailed:
-        Panels::handler().runAlert(AlertTitle, "The ringtone was saved in the output folder, but it could not "
-                                               "be copied to the iPhone.");
-        break;
-    case ConversionJob::Outcome::FolderFailed:
-        Panels::handler().runAlert(
-            AlertTitle,
-            QString("The output folder \"%1\" can't be used or created. Choose another folder.").arg(result.folder));
+        Panels::handler().runAlert(AlertTitle, FailureText::forUpload(uploadError(result.phoneError)));
         break;
     case ConversionJob::Outcome::Stopped:
         break;
     }
+}
+
+PhoneError MainWindowController::uploadError(PhoneError error) const
+{
+    // A phone whose detach has been announced meanwhile is the reason, whatever the copy itself reported.
+    const bool unnamed = !error || error.cause == PhoneError::Cause::TransferFailed;
+    if (unnamed && !m_isiPhoneConnected)
+        error.cause = PhoneError::Cause::Detached;
+    return error;
 }
 
 void MainWindowController::selectOutPutFilePath(QObject*)

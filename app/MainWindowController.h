@@ -173,6 +173,7 @@ private:
     void previewEnded(bool failed);
     void setRipButtonImages(bool running);
     void ripProgressed(double fraction);
+    PhoneError uploadError(PhoneError error) const;
     // Before the program ends: a running conversion stops and takes its unfinished file with it.
     void stopWorkForExit();
 
