@@ -263,6 +263,25 @@ mach_error_t FaultyPhone::deviceStartSession(am_device* device)
     return record("AMDeviceStartSession", {}, result);
 }
 
+mach_error_t FaultyPhone::deviceDisconnect(am_device* device)
+{
+    return m_inner->deviceDisconnect(device);
+}
+
+QString FaultyPhone::deviceCopyValue(am_device* device, const char* key)
+{
+    return m_inner->deviceCopyValue(device, key);
+}
+
+mach_error_t FaultyPhone::devicePair(am_device* device)
+{
+    if (int failure = enter("AMDevicePair", {}))
+        return failure;
+    const int result = m_inner->devicePair(device);
+    std::lock_guard guard(m_mutex);
+    return record("AMDevicePair", {}, result);
+}
+
 mach_error_t FaultyPhone::deviceStartService(am_device* device, const char* serviceName, service_conn_t* handle)
 {
     const QString name = text(serviceName);
