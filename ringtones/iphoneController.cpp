@@ -30,10 +30,11 @@ const QString kFetchedName = QStringLiteral("Ringtones.plist");
 const QString kEditedName = QStringLiteral("1.plist");
 const QString kWorkingPrefix = QStringLiteral("brevallo-phone-");
 const QString kExtension = QStringLiteral(".m4r");
-// What device/loadiPhone.cpp appends to a file's name while it is being sent.
-const QByteArray kPartialSuffix = ".brevallo-partial";
-// A name on the phone is one path component; the partial file's name must fit as well.
-constexpr qsizetype kMaxFileNameBytes = 255 - 17;
+// How device/loadiPhone.cpp names a file it is still sending: "<folder>/.brevallo-partial-<pid>-<8 hex>".
+const QByteArray kPartialPrefix = ".brevallo-partial-";
+const QByteArray kIndexFolder = "/iTunes_Control/iTunes";
+// A name on the phone is one path component.
+constexpr qsizetype kMaxFileNameBytes = 255;
 constexpr int kMaxNameTries = 10000;
 constexpr qint64 kMaxRingtoneBytes = 256 * 1024 * 1024;
 
@@ -255,15 +256,22 @@ void iphoneController::releaseSyncLock()
     }
 }
 
-// Under the sync lock no other program of ours is sending, so a partial file of ours there is left over.
-void iphoneController::sweepOurPartials(const QByteArray& devicePath)
+// Under the sync lock no program of ours is sending, so a partial file of ours in `folder` is left over from one
+// that was cut short: it goes.
+void iphoneController::sweepOurPartials(const QByteArray& folder)
 {
-    const QByteArray partial = devicePath + kPartialSuffix;
-    afc_dictionary* info = nullptr;
-    if (AFCFileInfoOpen(user_Data->afcConnection, partial.constData(), &info) != 0)
+    afc_directory* directory = nullptr;
+    if (AFCDirectoryOpen(user_Data->afcConnection, folder.constData(), &directory) != 0)
         return;
-    AFCKeyValueClose(info);
-    AFCRemovePath(user_Data->afcConnection, partial.constData());
+    QByteArrayList partials;
+    const char* name = nullptr;
+    while (AFCDirectoryRead(user_Data->afcConnection, directory, &name) == 0 && name != nullptr) {
+        if (QByteArrayView(name).startsWith(kPartialPrefix))
+            partials << folder + '/' + name;
+    }
+    AFCDirectoryClose(user_Data->afcConnection, directory);
+    for (const QByteArray& partial : partials)
+        AFCRemovePath(user_Data->afcConnection, partial.constData());
 }
 
 // `name`, or name_0, name_1 ... : the first that neither the index nor the ringtone folder has.
@@ -336,13 +344,13 @@ bool iphoneController::upSong(const QString& path, const QString&, PhoneError* e
 bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name,
                                   QString* usedName, PhoneError* error)
 {
-    sweepOurPartials(kIndexPath.toUtf8());
+    sweepOurPartials(kIndexFolder);
+    sweepOurPartials(kRingtoneFolder.toUtf8());
     const std::optional<QString> chosen = freeName(name, *index, error);
     if (!chosen)
         return false;
     const QString fileName = *chosen + kExtension;
     const QByteArray devicePath = ringtonePath(fileName);
-    sweepOurPartials(devicePath);
     const QString guid = randValue(index->guids());
     index->add(fileName, guid, *chosen);
     const QByteArray local = QFile::encodeName(localPath);

@@ -67,7 +67,7 @@ private:
     bool takeSyncLock(PhoneError* error);
     void releaseSyncLock();
     bool removeRingtoneFile(const QByteArray& devicePath);
-    void sweepOurPartials(const QByteArray& devicePath);
+    void sweepOurPartials(const QByteArray& folder);
     std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
     bool verifyUpload(const QString& fileName, const QString& guid, const QString& name, qint64 size,
                       PhoneError* error);
