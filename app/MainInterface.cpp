@@ -3,6 +3,7 @@
 #include "app/ImageButton.h"
 #include "app/MainWindowController.h"
 #include "app/PhoneStatusLine.h"
+#include "app/PhoneWorker.h"
 #include "app/RingtoneTableView.h"
 #include "platform/kit/Application.h"
 #include "ringtones/iphoneController.h"
@@ -89,9 +90,9 @@ MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneContro
     buildMenuBar(widgets);
     m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
     connectMenuBar();
-    // The controller listens before the phone library subscribes, so a phone already plugged in is seen.
+    // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
-    m_ringtoneLibrary->awakeFromNib();
+    m_controller->phoneWorker().watchDevices(m_ringtoneLibrary->makeSession());
 }
 
 MainInterface::~MainInterface() = default;

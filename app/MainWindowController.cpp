@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -497,6 +498,14 @@ QString MainWindowController::successText(const ConversionJob::Result& result)
                          .arg(asked, used);
 }
 
+void MainWindowController::onGuiThread(const std::function<void()>& work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::QueuedConnection);
+}
+
 PhoneError MainWindowController::uploadError(PhoneError error) const
 {
     // A phone whose detach has been announced meanwhile is the reason, whatever the copy itself reported.
@@ -556,10 +565,12 @@ void MainWindowController::registerObservers()
                        [this](const Notification& n) { SliderSetStartPositionNotification(&n); });
     center.addObserver(this, SliderSetSelectionRangeEndPosition, nullptr,
                        [this](const Notification& n) { SliderSetEndPositionNotification(&n); });
+    // The phone's thread posts these: the window then hears of them through its own event loop.
     center.addObserver(this, DeviceMountNotification, nullptr,
-                       [this](const Notification& n) { iPhoneConnectedNotification(&n); });
-    center.addObserver(this, DeviceUnMountNotification, nullptr,
-                       [this](const Notification& n) { iPhoneDisConnectedNotification(&n); });
+                       [this](const Notification&) { onGuiThread([this] { iPhoneConnectedNotification(nullptr); }); });
+    center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) {
+        onGuiThread([this] { iPhoneDisConnectedNotification(nullptr); });
+    });
     center.addObserver(this, SliderSetCursorCurrentPositionByMouseUp, nullptr,
                        [this](const Notification& n) { seekPlayMusic(&n); });
 }

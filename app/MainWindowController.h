@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class EditClipSlider;
@@ -177,6 +178,8 @@ private:
     void ripProgressed(double fraction);
     PhoneError uploadError(PhoneError error) const;
     QString successText(const ConversionJob::Result& result);
+    // Runs `work` now on the GUI thread, or queued to it from any other.
+    void onGuiThread(const std::function<void()>& work);
     // Before the program ends: a running conversion stops and takes its unfinished file with it.
     void stopWorkForExit();
 

@@ -1,8 +1,17 @@
 #include "app/PhoneWorker.h"
 
+#include "device/loadiPhone.h"
 #include "ringtones/iphoneController.h"
 
 #include <QMetaObject>
+
+namespace {
+
+// The worker device events go to; GUI thread only (events arrive there, and the worker is made and ended there),
+// so an event after the worker has gone finds none.
+PhoneWorker* g_watching = nullptr;
+
+} // namespace
 
 PhoneWorker::PhoneWorker(iphoneController& library, QObject* parent)
     : QObject(parent), m_library(library), m_context(std::make_unique<QObject>())
@@ -15,10 +24,29 @@ PhoneWorker::PhoneWorker(iphoneController& library, QObject* parent)
 
 PhoneWorker::~PhoneWorker()
 {
+    if (g_watching == this)
+        g_watching = nullptr;
     // Requests already queued still run; then the thread ends and is joined before the context goes.
     QMetaObject::invokeMethod(
         m_context.get(), [this] { m_thread.quit(); }, Qt::QueuedConnection);
     m_thread.wait();
+}
+
+void PhoneWorker::watchDevices(userDataIphone* session)
+{
+    m_session = session;
+    g_watching = this;
+    am_device_notification* subscription = nullptr;
+    AMDeviceNotificationSubscribe(&PhoneWorker::deviceEvent, 0, 0, nullptr, &subscription);
+}
+
+void PhoneWorker::deviceEvent(am_device_notification_callback_info* info, void*)
+{
+    if (info == nullptr || g_watching == nullptr)
+        return;
+    PhoneWorker* worker = g_watching;
+    am_device_notification_callback_info event = *info;
+    worker->post([worker, event]() mutable { notification(&event, worker->m_session); });
 }
 
 void PhoneWorker::begin()

@@ -12,6 +12,8 @@
 #include <memory>
 
 class iphoneController;
+struct am_device_notification_callback_info;
+struct userDataIphone;
 
 // All work on the phone's ringtones (list, upload, rename, remove, save to the computer) runs here, one request
 // at a time, on the worker's own thread "brevallo-phone", so the window never waits on the phone: not on its
@@ -31,6 +33,11 @@ public:
     // Runs the upload on the phone's thread and waits for it: for the conversion job's thread, never the GUI's.
     bool upload(const QString& path, const QString& title, PhoneError* error, QString* usedName);
 
+    // Device events go to the phone's thread, in order, and the attach sequence runs there with `session`; so
+    // does the detach, so only that thread touches the session. The attach's notifications are posted there too:
+    // their observers must not touch widgets directly. Once, on the GUI thread.
+    void watchDevices(userDataIphone* session);
+
     // True from a request until the phone's thread has nothing left to do.
     bool isBusy() const { return m_pending.load() > 0; }
 
@@ -43,6 +50,7 @@ signals:
     void saved(bool ok, const QString& path, const PhoneError& error);
 
 private:
+    static void deviceEvent(am_device_notification_callback_info* info, void* context);
     void post(std::function<void()> work);
     void begin();
     void end();
@@ -51,4 +59,5 @@ private:
     QThread m_thread;
     std::unique_ptr<QObject> m_context; // lives on m_thread; the queue the requests run from
     std::atomic<int> m_pending{0};
+    userDataIphone* m_session = nullptr;
 };

@@ -98,6 +98,19 @@ bool refuse(PhoneError* error, Cause cause, const QString& text)
     return false;
 }
 
+// A device function failed: its own account of why (the device layer keeps one per thread), else `fallback`.
+bool deviceRefuse(PhoneError* error, Cause fallback, const QString& text)
+{
+    const PhoneError device = lastPhoneError();
+    if (!device)
+        return refuse(error, fallback, text);
+    if (error != nullptr) {
+        *error = device;
+        error->text = text + QStringLiteral(": ") + device.text;
+    }
+    return false;
+}
+
 bool detached(PhoneError* error)
 {
     return refuse(error, Cause::Detached, QStringLiteral("no phone is attached"));
@@ -134,10 +147,15 @@ iphoneController::~iphoneController()
 
 void iphoneController::awakeFromNib()
 {
+    initDevice(makeSession());
+}
+
+userDataIphone* iphoneController::makeSession()
+{
     sweepStaleWorkingFolders();
     m_record = std::make_unique<userDataIphone>();
     user_Data = m_record.get();
-    initDevice(m_record.get());
+    return m_record.get();
 }
 
 void iphoneController::setRandomSource(RandomSource source)
@@ -229,7 +247,7 @@ bool iphoneController::storeIndex(const RingtoneIndex& index, PhoneError* error)
         return refuse(error, Cause::TransferFailed, QStringLiteral("the index can't be written here"));
     const QByteArray edited = QFile::encodeName(editedCopy());
     if (put_file(user_Data, edited.constData(), kIndexPath.toUtf8().constData()) != 0)
-        return refuse(error, Cause::TransferFailed, QStringLiteral("the index can't be sent to the phone"));
+        return deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the index can't be sent to the phone"));
     return true;
 }
 
@@ -242,7 +260,7 @@ bool iphoneController::takeSyncLock(PhoneError* error)
         AFCFileRefClose(user_Data->afcConnection, user_Data->syncLockFile);
         user_Data->syncLockFile = 0;
     }
-    return refuse(error, Cause::Busy, QStringLiteral("the phone's sync lock can't be taken"));
+    return deviceRefuse(error, Cause::Busy, QStringLiteral("the phone's sync lock can't be taken"));
 }
 
 // A lock that endsync couldn't release (the phone answered an error) is closed all the same: closing the lock
@@ -323,7 +341,7 @@ bool iphoneController::upSong(const QString& path, const QString&, PhoneError* e
         return refuse(error, Cause::TransferFailed, QStringLiteral("no working folder can be made"));
     const QByteArray folder = kRingtoneFolder.toUtf8();
     if (dirExists(user_Data, folder.constData()) != 0 && n_mkdir(folder.constData(), user_Data) != 0)
-        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone's ringtone folder can't be made"));
+        return deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the phone's ringtone folder can't be made"));
     if (!takeSyncLock(error))
         return false;
     std::optional<RingtoneIndex> index;
@@ -355,7 +373,8 @@ bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index
     index->add(fileName, guid, *chosen);
     const QByteArray local = QFile::encodeName(localPath);
     if (put_file(user_Data, local.constData(), devicePath.constData()) != 0)
-        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be sent to the phone").arg(fileName));
+        return deviceRefuse(error, Cause::TransferFailed,
+                            QStringLiteral("%1 can't be sent to the phone").arg(fileName));
     if (!storeIndex(*index, error)) {
         // The file has a name nothing else used, and no index lists it: it goes again.
         AFCRemovePath(user_Data->afcConnection, devicePath.constData());

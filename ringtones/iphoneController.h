@@ -33,6 +33,9 @@ public:
     // Creates the session record, makes it user_Data and subscribes to device events; sweeps the working folders
     // that ended programs of ours left behind.
     void awakeFromNib();
+    // The same without subscribing, for a caller that routes the device events itself (the phone worker); the
+    // session record to hand to notification().
+    userDataIphone* makeSession();
     void setRandomSource(RandomSource source);
 
     QString randValue(const QStringList& inUse);
