@@ -30,7 +30,8 @@ ConversionJob::ConversionJob(QObject* parent) : QObject(parent)
             if (!position.canConvert<double>())
                 return;
             QMetaObject::invokeMethod(
-                this, [this, seconds = position.toDouble()] { reportProgress(seconds); }, Qt::QueuedConnection);
+                this, [this, seconds = position.toDouble(), run = m_run.load()] { reportProgress(run, seconds); },
+                Qt::QueuedConnection);
         });
 }
 
@@ -83,6 +84,7 @@ bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString
     joinWorker();
     m_running = true;
     m_stopRequested = false;
+    ++m_run;
     m_worker.reset(QThread::create([this, record = std::move(record), folder] {
         const Result result = work(*record, folder);
         m_isRiping = false;
@@ -133,11 +135,12 @@ void ConversionJob::workerEnded(const Result& result)
     emit finished(result);
 }
 
-void ConversionJob::reportProgress(double position)
+void ConversionJob::reportProgress(int run, double position)
 {
-    // A report that arrives after a stop must not move the bar the stop has cleared.
+    // A report that arrives after a stop must not move the bar the stop has cleared, nor one of an earlier run
+    // the bar of this one; the last reports of a run that ended by itself still count.
     const double length = m_length;
-    if (!m_isRiping || length <= 0.0)
+    if (run != m_run || !m_running || m_stopRequested || length <= 0.0)
         return;
     emit progressed(position / length);
 }

@@ -101,7 +101,7 @@ signals:
 private:
     Result work(const Musicfile& record, const QString& folder);
     Result convert(const Musicfile& record, const QString& folder, const QString& outputPath);
-    void reportProgress(double position);
+    void reportProgress(int run, double position);
     void workerEnded(const Result& result);
     void joinWorker();
 
@@ -113,6 +113,9 @@ private:
     // Set by a stop, read by the worker.
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_copyToPhone = false;
+    // Counts the jobs started, so a report tells which one it belongs to: written by the job's thread before
+    // the worker starts, read by the worker.
+    std::atomic<int> m_run = 0;
     // The length the converter was asked for, in seconds: written by the worker before it starts converting.
     std::atomic<double> m_length = 0.0;
 };

@@ -44,6 +44,6 @@ private:
     QAction* m_aboutItem = nullptr;
     QAction* m_openItem = nullptr;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;
-    // Declared last so it goes first: its outlets point into the windows above.
+    // Declared last so it goes first: its controls live in the windows above.
     std::unique_ptr<MainWindowController> m_controller;
 };

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -214,16 +215,24 @@ protected:
     MainWindowController& c = ui.controller();
     QTemporaryDir dir;
 
-    static QString tone()
+    // Each tone is made once per run and shared by the tests.
+    static QString sharedTone(const QString& name, double seconds, int sampleRate, int channels)
     {
         static QTemporaryDir media;
-        static const QString path = [] {
-            const QString p = media.filePath("song.wav");
-            fixtures::makeTone(p, 20.0, 44100, 2);
-            return p;
-        }();
-        return path;
+        static QMap<QString, QString> made;
+        if (!made.contains(name)) {
+            const QString path = media.filePath(name);
+            fixtures::makeTone(path, seconds, sampleRate, channels);
+            made.insert(name, path);
+        }
+        return made.value(name);
     }
+
+    static QString tone() { return sharedTone("song.wav", 20.0, 44100, 2); }
+
+    // Long enough that a stop lands while the converter is still at work, small enough to make in a moment:
+    // ten minutes of 8 kHz mono, a few seconds of converting.
+    static QString longTone() { return sharedTone("long.wav", 600.0, 8000, 1); }
 
     QString outputFolder() const { return dir.filePath("out"); }
 
@@ -480,10 +489,7 @@ TEST_F(Conversion, AFailedUploadSaysTheFileStaysInTheFolder)
 
 TEST_F(Conversion, AStopPartWayLeavesNoFileAndNoAlert)
 {
-    QTemporaryDir media;
-    const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
-    open(longTone);
+    open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     c.ripButton().click();
@@ -496,10 +502,7 @@ TEST_F(Conversion, AStopPartWayLeavesNoFileAndNoAlert)
 
 TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
 {
-    QTemporaryDir media;
-    const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
-    open(longTone);
+    open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     const QString theirs = QDir(outputFolder()).filePath("long.m4a");
@@ -521,10 +524,7 @@ TEST_F(Conversion, ASecondPressBeforeTheConversionBeginsStartsNoSecondJob)
 
 TEST_F(Conversion, ClosingTheWindowDuringAConversionRemovesTheUnfinishedFile)
 {
-    QTemporaryDir media;
-    const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
-    open(longTone);
+    open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     ui.mainWindow()->close();
