@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <vector>
 
@@ -23,6 +24,14 @@ constexpr int StopResendMs = 50;
 
 ConversionJob::ConversionJob(QObject* parent) : QObject(parent)
 {
+    // A stop sent just before the converter began is lost: it goes again until the worker has ended.
+    m_stopResend.setInterval(StopResendMs);
+    connect(&m_stopResend, &QTimer::timeout, this, [this] {
+        if (!m_running || !m_stopRequested)
+            m_stopResend.stop();
+        else
+            doStop();
+    });
     // The converter reports on the worker thread; the report is taken over to the job's thread.
     NotificationCenter::defaultCenter().addObserver(
         this, MediaCallbacks::RipProgressCallbackNotification, nullptr, [this](const Notification& n) {
@@ -103,6 +112,7 @@ void ConversionJob::stop()
     m_stopRequested = true;
     doStop();
     m_isRiping = false;
+    m_stopResend.start();
 }
 
 void ConversionJob::stopAndWait()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -107,6 +108,7 @@ private:
 
     RingtoneUploader* m_uploader = nullptr;
     std::unique_ptr<QThread> m_worker;
+    QTimer m_stopResend;
     bool m_running = false; // the job's thread only
     // Set by the worker before the conversion, cleared by it after and by a stop; read on both threads.
     std::atomic<bool> m_isRiping = false;
