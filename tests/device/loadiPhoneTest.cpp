@@ -1,8 +1,10 @@
 #include "tests/device/DeviceSessionFixture.h"
 #include "tests/device/SimulatedTestPhone.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -21,7 +23,7 @@ public:
     }
     void TearDown() override { m_session.reset(); }
 
-    SimulatedPhone& phone() { return m_phone->phone(); }
+    FaultyPhone& phone() { return m_phone->phone(); }
     userDataIphone* data() { return m_session->data(); }
     QString local(const QString& name) const { return m_local.filePath(name); }
     QByteArray localPath(const QString& name) const { return local(name).toUtf8(); }
@@ -139,7 +141,7 @@ TEST_F(LoadiPhoneSimulated, OverLongPathsAreRefusedNotCut)
               "getfile: Path too long !\n");
     EXPECT_EQ(n_mkdir(longDevice.c_str(), data()), -1);
     EXPECT_EQ(n_fileExists(longDevice.c_str(), data()), -1);
-    for (const SimulatedPhone::Call& call : phone().calls())
+    for (const FaultyPhone::Call& call : phone().calls())
         EXPECT_NE(call.argument.size(), qsizetype(longDevice.size()));
 }
 
@@ -150,21 +152,28 @@ TEST_F(LoadiPhoneSimulated, LockAndCopiesInterleaveAsThePhoneExpects)
     ASSERT_EQ(startToSync(data()), 0);
     ASSERT_EQ(put_file(data(), localPath("up").constData(), "/tone.m4r"), 0);
     ASSERT_EQ(endsync(data()), 0);
+    // The copy goes to a partial file in the same folder, named for this process and a random number.
+    const QStringList journal = phone().journal();
+    ASSERT_GT(journal.size(), 4);
+    const QString partial = journal[4].section(QLatin1Char(' '), 1);
+    const QRegularExpression partialName(
+        QStringLiteral("^/\\.brevallo-partial-%1-[0-9a-f]{8}$").arg(QCoreApplication::applicationPid()));
+    EXPECT_TRUE(partialName.match(partial).hasMatch()) << partial.toStdString();
     const QStringList expected = {
         "AMDPostNotification com.apple.itunes-mobdev.syncWillStart",
         "AFCFileRefOpen /com.apple.itunes.lock_sync",
         "AMDPostNotification com.apple.itunes-mobdev.syncLockRequest",
         "AFCFileRefLock",
-        "AFCFileRefOpen /tone.m4r.brevallo-partial",
-        "AFCFileRefWrite /tone.m4r.brevallo-partial",
-        "AFCFileRefClose /tone.m4r.brevallo-partial",
+        "AFCFileRefOpen " + partial,
+        "AFCFileRefWrite " + partial,
+        "AFCFileRefClose " + partial,
         "AFCRenamePath /tone.m4r",
         "AMDPostNotification com.apple.itunes-mobdev.syncDidStart",
         "AFCFileRefUnlock",
         "AFCFileRefClose /com.apple.itunes.lock_sync",
         "AMDPostNotification com.apple.itunes-mobdev.syncDidFinish",
     };
-    EXPECT_EQ(phone().journal(), expected);
+    EXPECT_EQ(journal, expected);
 }
 
 TEST_F(LoadiPhoneSimulated, EventOfAnotherKindOnlyChangesTheDevice)
@@ -196,7 +205,7 @@ TEST(LoadiPhoneAttach, EachStepRunsOnlyAfterTheOneBeforeSucceeded)
         const bool allSucceed = failing == sequence.size();
         SCOPED_TRACE(allSucceed ? "none fails" : sequence[failing].toStdString());
         auto owned = std::make_unique<SimulatedTestPhone>();
-        SimulatedPhone& phone = owned->phone();
+        FaultyPhone& phone = owned->phone();
         DeviceSession session(std::move(owned));
         if (!allSucceed) {
             const QStringList parts = sequence[failing].split(QLatin1Char(' '));
