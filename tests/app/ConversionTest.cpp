@@ -6,8 +6,8 @@
 #include "app/RingtoneUploader.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
-#include "tests/support/FaultyPhone.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 #include "ui/skin/Progress.h"
@@ -425,16 +425,34 @@ TEST_F(Conversion, AFullOrReadOnlyDiskIsNamedAsSuch)
     }
 }
 
-TEST_F(Conversion, APhoneDetachedDuringTheUploadIsNamedAsSuch)
+TEST_F(Conversion, EachPhoneFailureDuringTheUploadIsNamedAsSuch)
 {
     attachPhone();
     open(tone());
-    env.phone().detachAtCall(1);
-    ASSERT_TRUE(runJob());
-    ASSERT_EQ(alerts().size(), 1);
-    EXPECT_TRUE(alerts()[0].contains("saved in the output folder")) << alerts()[0].toStdString();
-    EXPECT_TRUE(alerts()[0].contains("disconnected")) << alerts()[0].toStdString();
-    EXPECT_EQ(outputs(), QStringList{"song.m4a"});
+    struct Case {
+        const char* what;
+        std::function<void(FaultyPhone&)> fault;
+        const char* says;
+    };
+    const QString index = env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist");
+    const Case cases[] = {
+        {"detached", [](FaultyPhone& phone) { phone.detachAtCall(1); }, "disconnected"},
+        {"index unreadable", [&](FaultyPhone&) { fixtures::writeFile(index, "<plist"); }, "list of ringtones"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        env.panels().alerts.clear();
+        k.fault(env.phone());
+        ASSERT_TRUE(runJob());
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_TRUE(alerts()[0].contains("saved in the output folder")) << alerts()[0].toStdString();
+        EXPECT_TRUE(alerts()[0].contains(k.says)) << alerts()[0].toStdString();
+        env.phone().clearFaults();
+        QFile::remove(index);
+        if (!c.isiPhoneConnected())
+            attachPhone();
+    }
+    EXPECT_EQ(outputs(), (QStringList{"song.m4a", "song_0.m4a"}));
 }
 
 TEST_F(Conversion, AnInvertedClipFailsAndLeavesNothing)
