@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <vector>
 
@@ -23,6 +24,14 @@ constexpr int StopResendMs = 50;
 
 ConversionJob::ConversionJob(QObject* parent) : QObject(parent)
 {
+    // A stop sent just before the converter began is lost: it goes again until the worker has ended.
+    m_stopResend.setInterval(StopResendMs);
+    connect(&m_stopResend, &QTimer::timeout, this, [this] {
+        if (!m_running || !m_stopRequested)
+            m_stopResend.stop();
+        else
+            doStop();
+    });
     // The converter reports on the worker thread; the report is taken over to the job's thread.
     NotificationCenter::defaultCenter().addObserver(
         this, MediaCallbacks::RipProgressCallbackNotification, nullptr, [this](const Notification& n) {
@@ -30,7 +39,8 @@ ConversionJob::ConversionJob(QObject* parent) : QObject(parent)
             if (!position.canConvert<double>())
                 return;
             QMetaObject::invokeMethod(
-                this, [this, seconds = position.toDouble()] { reportProgress(seconds); }, Qt::QueuedConnection);
+                this, [this, seconds = position.toDouble(), run = m_run.load()] { reportProgress(run, seconds); },
+                Qt::QueuedConnection);
         });
 }
 
@@ -83,6 +93,7 @@ bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString
     joinWorker();
     m_running = true;
     m_stopRequested = false;
+    ++m_run;
     m_worker.reset(QThread::create([this, record = std::move(record), folder] {
         const Result result = work(*record, folder);
         m_isRiping = false;
@@ -101,6 +112,7 @@ void ConversionJob::stop()
     m_stopRequested = true;
     doStop();
     m_isRiping = false;
+    m_stopResend.start();
 }
 
 void ConversionJob::stopAndWait()
@@ -133,12 +145,12 @@ void ConversionJob::workerEnded(const Result& result)
     emit finished(result);
 }
 
-void ConversionJob::reportProgress(double position)
+void ConversionJob::reportProgress(int run, double position)
 {
-    // A report that arrives after a stop must not move the bar the stop has cleared. The worker may have
-    // finished converting before its last report arrives here, so that report still counts.
+    // A report that arrives after a stop must not move the bar the stop has cleared, nor one of an earlier run
+    // the bar of this one; the last reports of a run that ended by itself still count.
     const double length = m_length;
-    if (!m_running || m_stopRequested || length <= 0.0)
+    if (run != m_run || !m_running || m_stopRequested || length <= 0.0)
         return;
     emit progressed(position / length);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -101,18 +102,22 @@ signals:
 private:
     Result work(const Musicfile& record, const QString& folder);
     Result convert(const Musicfile& record, const QString& folder, const QString& outputPath);
-    void reportProgress(double position);
+    void reportProgress(int run, double position);
     void workerEnded(const Result& result);
     void joinWorker();
 
     RingtoneUploader* m_uploader = nullptr;
     std::unique_ptr<QThread> m_worker;
+    QTimer m_stopResend;
     bool m_running = false; // the job's thread only
     // Set by the worker before the conversion, cleared by it after and by a stop; read on both threads.
     std::atomic<bool> m_isRiping = false;
     // Set by a stop, read by the worker.
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_copyToPhone = false;
+    // Counts the jobs started, so a report tells which one it belongs to: written by the job's thread before
+    // the worker starts, read by the worker.
+    std::atomic<int> m_run = 0;
     // The length the converter was asked for, in seconds: written by the worker before it starts converting.
     std::atomic<double> m_length = 0.0;
 };

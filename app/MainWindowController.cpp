@@ -238,23 +238,23 @@ void MainWindowController::buttonStatusKeepingPlayback()
 
 void MainWindowController::windowWillClose(const Notification*)
 {
-    stopWorkForExit();
-    Application::terminate();
+    quit();
 }
 
 void MainWindowController::closemainwindow(QObject*)
 {
-    stopWorkForExit();
-    Application::terminate();
+    quit();
 }
 
-void MainWindowController::stopWorkForExit()
+void MainWindowController::quit()
 {
-    if (!m_job->isRunning())
-        return;
-    if (m_preview->isPlaying())
-        m_preview->stop();
-    m_job->stopAndWait();
+    // A running conversion stops first and takes its unfinished file with it.
+    if (m_job->isRunning()) {
+        if (m_preview->isPlaying())
+            m_preview->stop();
+        m_job->stopAndWait();
+    }
+    Application::terminate();
 }
 
 const QStringList& MainWindowController::acceptedFileTypes()
@@ -321,19 +321,24 @@ QString MainWindowController::timeText(float seconds)
 
 void MainWindowController::SliderSetStartPositionNotification(const Notification*)
 {
-    const float position = slider().selectionRangeStartPosition();
-    if (m_musicfile != nullptr)
-        m_musicfile->setStartTime(position);
-    // Time fields take program text through their formatter, so its curTime follows.
-    startTimeTextField().setStringValue(timeText(position));
+    takeClipEdge(ClipEdge::Start);
 }
 
 void MainWindowController::SliderSetEndPositionNotification(const Notification*)
 {
-    const float position = slider().selectionRangeEndPosition();
-    if (m_musicfile != nullptr)
+    takeClipEdge(ClipEdge::End);
+}
+
+void MainWindowController::takeClipEdge(ClipEdge edge)
+{
+    const bool start = edge == ClipEdge::Start;
+    const float position = start ? slider().selectionRangeStartPosition() : slider().selectionRangeEndPosition();
+    if (m_musicfile != nullptr && start)
+        m_musicfile->setStartTime(position);
+    else if (m_musicfile != nullptr)
         m_musicfile->setendTime(position);
-    endTimeTextField().setStringValue(timeText(position));
+    // Time fields take program text through their formatter, so its curTime follows.
+    (start ? startTimeTextField() : endTimeTextField()).setStringValue(timeText(position));
 }
 
 void MainWindowController::controlTextDidEndEditing(const Notification*)

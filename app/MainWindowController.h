@@ -174,8 +174,10 @@ private:
     void setRipButtonImages(bool running);
     void ripProgressed(double fraction);
     PhoneError uploadError(PhoneError error) const;
-    // Before the program ends: a running conversion stops and takes its unfinished file with it.
-    void stopWorkForExit();
+    void quit();
+    enum class ClipEdge { Start, End };
+    // The clip record and the edge's time field take the slider's position of that edge.
+    void takeClipEdge(ClipEdge edge);
 
     Widgets m_w;
     std::unique_ptr<PhoneLibraryUploader> m_uploader;

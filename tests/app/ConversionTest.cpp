@@ -6,8 +6,8 @@
 #include "app/RingtoneUploader.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
-#include "tests/support/FaultyPhone.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 #include "ui/skin/Progress.h"
@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -214,16 +215,24 @@ protected:
     MainWindowController& c = ui.controller();
     QTemporaryDir dir;
 
-    static QString tone()
+    // Each tone is made once per run and shared by the tests.
+    static QString sharedTone(const QString& name, double seconds, int sampleRate, int channels)
     {
         static QTemporaryDir media;
-        static const QString path = [] {
-            const QString p = media.filePath("song.wav");
-            fixtures::makeTone(p, 20.0, 44100, 2);
-            return p;
-        }();
-        return path;
+        static QMap<QString, QString> made;
+        if (!made.contains(name)) {
+            const QString path = media.filePath(name);
+            fixtures::makeTone(path, seconds, sampleRate, channels);
+            made.insert(name, path);
+        }
+        return made.value(name);
     }
+
+    static QString tone() { return sharedTone("song.wav", 20.0, 44100, 2); }
+
+    // Long enough that a stop lands while the converter is still at work, small enough to make in a moment:
+    // ten minutes of 8 kHz mono, a few seconds of converting.
+    static QString longTone() { return sharedTone("long.wav", 600.0, 8000, 1); }
 
     QString outputFolder() const { return dir.filePath("out"); }
 
@@ -416,16 +425,34 @@ TEST_F(Conversion, AFullOrReadOnlyDiskIsNamedAsSuch)
     }
 }
 
-TEST_F(Conversion, APhoneDetachedDuringTheUploadIsNamedAsSuch)
+TEST_F(Conversion, EachPhoneFailureDuringTheUploadIsNamedAsSuch)
 {
     attachPhone();
     open(tone());
-    env.phone().detachAtCall(1);
-    ASSERT_TRUE(runJob());
-    ASSERT_EQ(alerts().size(), 1);
-    EXPECT_TRUE(alerts()[0].contains("saved in the output folder")) << alerts()[0].toStdString();
-    EXPECT_TRUE(alerts()[0].contains("disconnected")) << alerts()[0].toStdString();
-    EXPECT_EQ(outputs(), QStringList{"song.m4a"});
+    struct Case {
+        const char* what;
+        std::function<void(FaultyPhone&)> fault;
+        const char* says;
+    };
+    const QString index = env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist");
+    const Case cases[] = {
+        {"detached", [](FaultyPhone& phone) { phone.detachAtCall(1); }, "disconnected"},
+        {"index unreadable", [&](FaultyPhone&) { fixtures::writeFile(index, "<plist"); }, "list of ringtones"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        env.panels().alerts.clear();
+        k.fault(env.phone());
+        ASSERT_TRUE(runJob());
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_TRUE(alerts()[0].contains("saved in the output folder")) << alerts()[0].toStdString();
+        EXPECT_TRUE(alerts()[0].contains(k.says)) << alerts()[0].toStdString();
+        env.phone().clearFaults();
+        QFile::remove(index);
+        if (!c.isiPhoneConnected())
+            attachPhone();
+    }
+    EXPECT_EQ(outputs(), (QStringList{"song.m4a", "song_0.m4a"}));
 }
 
 TEST_F(Conversion, AnInvertedClipFailsAndLeavesNothing)
@@ -480,10 +507,7 @@ TEST_F(Conversion, AFailedUploadSaysTheFileStaysInTheFolder)
 
 TEST_F(Conversion, AStopPartWayLeavesNoFileAndNoAlert)
 {
-    QTemporaryDir media;
-    const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
-    open(longTone);
+    open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     c.ripButton().click();
@@ -496,10 +520,7 @@ TEST_F(Conversion, AStopPartWayLeavesNoFileAndNoAlert)
 
 TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
 {
-    QTemporaryDir media;
-    const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
-    open(longTone);
+    open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     const QString theirs = QDir(outputFolder()).filePath("long.m4a");
@@ -521,10 +542,7 @@ TEST_F(Conversion, ASecondPressBeforeTheConversionBeginsStartsNoSecondJob)
 
 TEST_F(Conversion, ClosingTheWindowDuringAConversionRemovesTheUnfinishedFile)
 {
-    QTemporaryDir media;
-    const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
-    open(longTone);
+    open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     ui.mainWindow()->close();
