@@ -14,6 +14,10 @@ namespace brevallo::media {
 namespace {
 
 constexpr int kFallbackRate = 44100;
+// 128 kb/s a channel at 44.1 and 48 kHz, where the native encoder at its default of 128 kb/s for the whole stream
+// smears a short click into the bed; lower rates get what the encoder can use of their narrower band.
+constexpr int64_t kBitsPerChannel = 128000;
+constexpr int64_t kBitsPerHertz = 6;
 
 const AVCodec* aacEncoder()
 {
@@ -139,6 +143,7 @@ bool AacFileWriter::openEncoder(int sampleRate, int channels)
     m_encoder->sample_rate = sampleRate;
     m_encoder->time_base = {1, sampleRate};
     m_encoder->profile = FF_PROFILE_AAC_LOW;
+    m_encoder->bit_rate = channels * std::min(kBitsPerChannel, kBitsPerHertz * sampleRate);
     av_channel_layout_default(&m_encoder->ch_layout, channels);
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
