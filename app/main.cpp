@@ -1,3 +1,4 @@
+#include "app/AppLog.h"
 #include "app/MainInterface.h"
 #include "platform/mobiledevice/MobileDevice.h"
 
@@ -19,7 +20,11 @@ int main(int argc, char** argv)
     const QCommandLineOption simulatedPhone(
         "simulated-phone", "Use a simulated iPhone whose files live in <dir> instead of a real phone.", "dir");
     parser.addOption(simulatedPhone);
+    const QCommandLineOption verbose("verbose", "Log what Brevallo does, layer by layer, on standard error.");
+    parser.addOption(verbose);
     parser.process(app);
+    if (parser.isSet(verbose))
+        AppLog::enableVerboseLogging();
 
     if (parser.isSet(simulatedPhone) && !MobileDevice::useSimulatedPhone(parser.value(simulatedPhone))) {
         std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(parser.value(simulatedPhone)));

@@ -20,7 +20,7 @@ QString filterFor(const QStringList& types)
     return QApplication::translate("Panels", "Media files") + " (" + patterns.join(' ') + ')';
 }
 
-// The platform's own panels: they block in a nested event loop, as modal runs do.
+// The real file dialog, alert and modal window: each blocks in a nested event loop until answered or stopped.
 class SystemPanels : public PanelHandler
 {
 public:

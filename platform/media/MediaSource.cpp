@@ -22,6 +22,8 @@ constexpr int kMinSampleRate = 1000;
 constexpr int kPacketsToFindAFrame = 8;
 // Frames decoded from the start to learn how a file's stamps relate to its samples.
 constexpr int kCalibrationFrames = 3;
+// What opening a file may read before it is taken for something that is not media.
+constexpr int64_t kOpenReadBudget = int64_t{64} << 20;
 
 // Playlists and manifests name other files to read; a live HLS list is followed without end.
 bool followsOtherFiles(const AVInputFormat& format)
@@ -71,6 +73,9 @@ MediaSource::MediaSource(std::function<bool()> interrupted)
 int MediaSource::interruptCallback(void* opaque)
 {
     const auto* self = static_cast<const MediaSource*>(opaque);
+    // Learning a file's streams reads a few megabytes; a file of zeros named .mp3 would be read whole into memory.
+    if (!self->m_started && self->m_format && self->m_format->pb && self->m_format->pb->bytes_read > kOpenReadBudget)
+        return 1;
     return self->m_interrupted && self->m_interrupted() ? 1 : 0;
 }
 

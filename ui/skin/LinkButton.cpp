@@ -8,6 +8,13 @@
 
 const QString LinkButton::PlaceholderAddress = QStringLiteral("about:blank");
 
+namespace {
+
+// A narrowed link keeps this much room beside its title.
+constexpr float TitleRoom = 10.0f;
+
+} // namespace
+
 LinkButton::LinkButton(QWidget* parent) : SkinButton(parent)
 {
     setFlat(true);
@@ -24,7 +31,8 @@ void LinkButton::setLinkAttribute(const QString& string)
     m_linkURL = url;
     AttributedString title(string.isNull() ? QString() : string);
     title.addAttribute(AttributedString::LinkAttributeName, url, 0, title.length());
-    title.addAttribute(AttributedString::UnderlineStyleAttributeName, 1, 0, title.length());
+    title.addAttribute(AttributedString::UnderlineStyleAttributeName, AttributedString::UnderlineSingle, 0,
+                       title.length());
     title.addAttribute(AttributedString::ForegroundColorAttributeName, QColor(Qt::blue), 0, title.length());
     setAttributedTitle(title);
 }
@@ -40,7 +48,7 @@ void LinkButton::resetCursorRects()
 {
     const float titleWidth = this->titleWidth();
     if (static_cast<float>(width()) > titleWidth)
-        resize(static_cast<int>(std::ceil(titleWidth + 10.0f)), height());
+        resize(static_cast<int>(std::ceil(titleWidth + TitleRoom)), height());
     setCursor(Qt::PointingHandCursor);
 }
 
