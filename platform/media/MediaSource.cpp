@@ -5,6 +5,7 @@
 #include <libavutil/intreadwrite.h>
 #include <mutex>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace brevallo::media {
 namespace {
@@ -86,30 +87,47 @@ void MediaSource::quietLogging()
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
-std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, std::function<bool()> interrupted)
+std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, std::function<bool()> interrupted,
+                                               MediaFailure* failure)
 {
     quietLogging();
     std::unique_ptr<MediaSource> source(new MediaSource(std::move(interrupted)));
-    if (!source->m_packet || !source->openContainer(path) || !source->openAudio(true))
-        return nullptr;
-    return source;
+    const bool opened = source->m_packet && source->openContainer(path) && source->openAudio(true);
+    if (failure)
+        *failure = opened ? MediaFailure{} : source->m_failure;
+    return opened ? std::move(source) : nullptr;
 }
 
-std::optional<int64_t> MediaSource::probeDurationUs(const std::string& path)
+std::optional<int64_t> MediaSource::probeDurationUs(const std::string& path, MediaFailure* failure)
 {
     quietLogging();
     MediaSource source(nullptr);
-    if (!source.openContainer(path))
+    const bool opened = source.openContainer(path);
+    if (failure)
+        *failure = opened ? MediaFailure{} : source.m_failure;
+    if (!opened)
         return std::nullopt;
     return source.durationUs();
+}
+
+bool MediaSource::fail(MediaFailure::Cause cause, const std::string& what, int code)
+{
+    m_failure = MediaFailure::of(cause, what, code);
+    return false;
 }
 
 bool MediaSource::openContainer(const std::string& path)
 {
     m_path = path;
+    struct stat info {
+    };
+    if (stat(path.c_str(), &info) != 0)
+        return fail(MediaFailure::Unreadable, "Can't open the source file", AVERROR(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(MediaFailure::Unreadable, "The source is not a regular file");
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
-        return false;
+        return fail(MediaFailure::Failed, "Out of memory", AVERROR(ENOMEM));
     raw->interrupt_callback = {&MediaSource::interruptCallback, this};
     AVDictionary* options = nullptr;
     // Only local files: a path is never read as a network address or another protocol.
@@ -122,10 +140,12 @@ bool MediaSource::openContainer(const std::string& path)
     av_dict_free(&options);
     if (opened < 0) {
         avformat_free_context(raw);
-        return false;
+        return fail(MediaFailure::Unreadable, "Can't read the source file", format ? opened : AVERROR_INVALIDDATA);
     }
     m_format.reset(raw);
-    return avformat_find_stream_info(raw, nullptr) >= 0;
+    if (const int found = avformat_find_stream_info(raw, nullptr); found < 0)
+        return fail(MediaFailure::Unreadable, "Can't read the source file", found);
+    return true;
 }
 
 bool MediaSource::openAudio(bool fastSeeks)
@@ -133,8 +153,11 @@ bool MediaSource::openAudio(bool fastSeeks)
     AVFormatContext* raw = m_format.get();
     const AVCodec* codec = nullptr;
     m_streamIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (m_streamIndex < 0 || !codec || !isAudioCarrier(*raw->streams[m_streamIndex]))
-        return false;
+    if (m_streamIndex == AVERROR_STREAM_NOT_FOUND ||
+        (m_streamIndex >= 0 && !isAudioCarrier(*raw->streams[m_streamIndex])))
+        return fail(MediaFailure::NoSound, "The source has no sound");
+    if (m_streamIndex < 0 || !codec)
+        return fail(MediaFailure::Unreadable, "Can't decode the source's sound", AVERROR_DECODER_NOT_FOUND);
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
         if (static_cast<int>(i) != m_streamIndex)
             raw->streams[i]->discard = AVDISCARD_ALL;
@@ -142,15 +165,15 @@ bool MediaSource::openAudio(bool fastSeeks)
 
     m_decoder.reset(avcodec_alloc_context3(codec));
     if (!m_decoder)
-        return false;
+        return fail(MediaFailure::Failed, "Out of memory", AVERROR(ENOMEM));
     const AVStream& audio = *raw->streams[m_streamIndex];
-    if (avcodec_parameters_to_context(m_decoder.get(), audio.codecpar) < 0)
-        return false;
+    if (const int copied = avcodec_parameters_to_context(m_decoder.get(), audio.codecpar); copied < 0)
+        return fail(MediaFailure::Unreadable, "Can't decode the source's sound", copied);
     m_decoder->pkt_timebase = audio.time_base;
-    if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
-        return false;
+    if (const int opened = avcodec_open2(m_decoder.get(), codec, nullptr); opened < 0)
+        return fail(MediaFailure::Unreadable, "Can't decode the source's sound", opened);
     if (m_decoder->sample_rate < kMinSampleRate || m_decoder->ch_layout.nb_channels <= 0)
-        return false;
+        return fail(MediaFailure::Unreadable, "The source's sound has an impossible sample rate");
     m_originUs = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
     m_leadUs = audio.start_time != AV_NOPTS_VALUE
                    ? std::max<int64_t>(av_rescale_q(audio.start_time, audio.time_base, AV_TIME_BASE_Q) - m_originUs, 0)

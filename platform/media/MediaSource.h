@@ -2,6 +2,7 @@
 
 #include "platform/media/AvHandles.h"
 #include "platform/media/ConstantBitrateMp3.h"
+#include "platform/media/MediaFailure.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,11 +19,14 @@ class MediaSource
 public:
     enum class Read { Frame, End, Error, Interrupted };
 
-    // `interrupted` is polled inside blocking reads; returning true aborts them.
-    static std::unique_ptr<MediaSource> open(const std::string& path, std::function<bool()> interrupted);
+    // `interrupted` is polled inside blocking reads; returning true aborts them. Anything but a regular file
+    // (after symlinks) is refused before it is opened, as a FIFO or a device would be read without end.
+    // `failure`, when given, tells why it failed.
+    static std::unique_ptr<MediaSource> open(const std::string& path, std::function<bool()> interrupted,
+                                             MediaFailure* failure = nullptr);
 
     // The container's duration as ffprobe reports it, read from headers and a short probe, not a full decode.
-    static std::optional<int64_t> probeDurationUs(const std::string& path);
+    static std::optional<int64_t> probeDurationUs(const std::string& path, MediaFailure* failure = nullptr);
 
     // The container's duration, or nullopt when it has none.
     std::optional<int64_t> durationUs() const;
@@ -49,6 +53,7 @@ private:
     static int interruptCallback(void* opaque);
     bool openContainer(const std::string& path);
     bool openAudio(bool fastSeeks);
+    bool fail(MediaFailure::Cause cause, const std::string& what, int code = 0);
     bool reopenForTimestampSeeks();
     void holdFirstPacket();
     std::optional<int64_t> seekByFrameArithmetic(int64_t us);
@@ -61,6 +66,7 @@ private:
 
     std::function<bool()> m_interrupted;
     std::string m_path;
+    MediaFailure m_failure;
     InputContextPtr m_format;
     CodecContextPtr m_decoder;
     PacketPtr m_packet;

@@ -41,6 +41,9 @@ struct ClickedBed {
 bool makeClickedBed(const QString& path, const ClickedBed& bed, const QStringList& encodeArgs);
 // As decodeMono, but spawned so that it may run on any thread.
 std::vector<float> decodeMonoSpawned(const QString& path);
+// In a child process only: mounts a tmpfs of `bytes` over `folder` in a mount namespace of its own (and a
+// user namespace when not root), so a full disk can be met for real. False where that is not allowed.
+bool mountSmallFileSystem(const QString& folder, long bytes);
 // Index of the loudest sample, or -1 for none.
 long loudest(const std::vector<float>& samples);
 
