@@ -299,6 +299,7 @@ void MediaSource::restartAt(int64_t us, bool placeByOffset)
     m_placeByOffset = placeByOffset;
     m_restartUs = us;
     m_expected.reset();
+    m_lastStamp.reset();
 }
 
 MediaSource::Read MediaSource::next(AVFrame* frame)
@@ -410,14 +411,26 @@ int64_t MediaSource::followStamps(const AVFrame& frame)
     if (!m_seeked && !m_expected)
         return expected;
     const std::optional<int64_t> stamped = m_placeByOffset ? std::nullopt : samplePosition(frame);
+    const bool confirmed =
+        stamped && m_lastStamp && std::llabs(*stamped - *m_lastStamp - m_lastFrames) <= stampTolerance(rate);
+    m_lastStamp = stamped;
+    m_lastFrames = frame.nb_samples;
     if (!stamped)
         return expected;
-    // Before the first sample kept, every stamp counts: the first one after a seek may be off by the decoder's
-    // overlap, and the ones after it are not. Later, only a real jump does.
+    // A stamp counts when the next one agrees with it: some codecs stamp a frame after a seek, or after a change
+    // of block size, off by the decoder's overlap. Before the first sample kept, every agreeing stamp counts;
+    // later, only a real jump does.
     const bool beforeKept = expected < av_rescale(m_keepFromUs, rate, kMicrosPerSecond);
-    if (!m_expected || beforeKept || std::llabs(*stamped - expected) > rate / kJitterDivisor)
+    if (!m_expected || (beforeKept && confirmed) || std::llabs(*stamped - expected) > rate / kJitterDivisor)
         return *stamped;
     return expected;
+}
+
+// Stamps in a coarse time base (Matroska's milliseconds) may be a tick apart from the samples they count.
+int64_t MediaSource::stampTolerance(int rate) const
+{
+    const AVRational tick = stream().time_base;
+    return std::max<int64_t>(1, av_rescale_rnd(tick.num, rate, tick.den, AV_ROUND_UP));
 }
 
 } // namespace brevallo::media

@@ -49,6 +49,7 @@ private:
     std::optional<int64_t> samplePosition(const AVFrame& frame) const;
     void calibrate(const AVFrame& frame);
     int64_t followStamps(const AVFrame& frame);
+    int64_t stampTolerance(int rate) const;
     void calibrateStamps();
     static int interruptCallback(void* opaque);
     bool openContainer(const std::string& path);
@@ -92,6 +93,9 @@ private:
     int m_framesFromStart = 0;
     int64_t m_samplesFromStart = 0;
     std::optional<int64_t> m_expected;
+    // The last frame's stamp and length, against which the next stamp is checked.
+    std::optional<int64_t> m_lastStamp;
+    int64_t m_lastFrames = 0;
     std::optional<ConstantBitrateMp3> m_constantBitrate;
 };
 

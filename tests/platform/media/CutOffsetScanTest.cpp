@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,50 +38,37 @@ struct CutResult {
     int result = 1;
     long click = -1;
     float level = 0.0f;
-    size_t samples = 0;
 };
 
 class CutOffsetScanTest : public ::testing::TestWithParam<ScanFormat>
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        s_dir = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(s_dir->isValid());
-        // The files are made side by side; the MP3 encoder takes the longest.
-        std::vector<std::future<bool>> made;
-        for (const ScanFormat& format : mediatest::scanFormats()) {
-            made.push_back(std::async(std::launch::async, [&format] {
-                return mediatest::makeClickedBed(path(format.file), mediatest::scanBed(format), format.encode);
-            }));
-        }
-        for (auto& one : made)
-            s_made = one.get() && s_made;
+        m_out = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_out->isValid());
+        m_source = mediatest::scanFile(GetParam());
+        ASSERT_FALSE(m_source.isEmpty());
     }
-    static void TearDownTestSuite() { s_dir.reset(); }
 
-    static QString path(const QString& name) { return s_dir->filePath(name); }
-
-    static CutResult cutAt(const ScanFormat& format, const ScanPoint& point, int index)
+    CutResult cutAt(const ScanFormat& format, const ScanPoint& point, int index) const
     {
-        const QString out = path(QString("%1-%2.m4a").arg(format.file).arg(index));
+        const QString out = m_out->filePath(QString("%1.m4a").arg(index));
         CutResult cut;
         cut.result = convert({"ffmpeg", "-y", "-vn", "-ss", mediatest::secondsText(point.start, format.rate), "-t",
-                              QString::number(kCutSeconds), "-i", path(format.file), out});
+                              QString::number(kCutSeconds), "-i", m_source, out});
         const std::vector<float> samples = mediatest::decodeMonoSpawned(out);
-        cut.samples = samples.size();
         cut.click = mediatest::loudest(samples);
         cut.level = cut.click >= 0 ? std::fabs(samples[static_cast<size_t>(cut.click)]) : 0.0f;
         return cut;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> s_dir;
-    static inline bool s_made = true;
+    std::unique_ptr<QTemporaryDir> m_out;
+    QString m_source;
 };
 
 TEST_P(CutOffsetScanTest, EveryCutStartsOnTheSampleAsked)
 {
-    ASSERT_TRUE(s_made);
     const ScanFormat& format = GetParam();
     const std::vector<ScanPoint> points = mediatest::scanPoints(format.rate);
     std::vector<CutResult> cuts(points.size());

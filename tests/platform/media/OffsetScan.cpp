@@ -1,5 +1,11 @@
 #include "tests/platform/media/OffsetScan.h"
 
+#include <QTemporaryDir>
+
+#include <future>
+#include <memory>
+#include <mutex>
+
 namespace mediatest {
 namespace {
 
@@ -48,6 +54,40 @@ std::vector<ScanPoint> scanPoints(int rate)
         points.push_back({start, start + static_cast<int64_t>((0.2 + 0.061 * i) * rate) + i});
     }
     return points;
+}
+
+std::vector<ScanPoint> seekPoints(int rate)
+{
+    std::vector<ScanPoint> points;
+    int i = 0;
+    for (const ScanPoint& point : scanPoints(rate)) {
+        points.push_back({point.click - static_cast<int64_t>((0.005 + 0.001 * i) * rate) - i, point.click});
+        ++i;
+    }
+    return points;
+}
+
+QString scanFile(const ScanFormat& format)
+{
+    static std::once_flag once;
+    static std::unique_ptr<QTemporaryDir> dir;
+    static bool made = false;
+    std::call_once(once, [] {
+        dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid())
+            return;
+        // The MP3 encoder takes the longest; the others finish meanwhile.
+        std::vector<std::future<bool>> making;
+        for (const ScanFormat& each : scanFormats()) {
+            making.push_back(std::async(std::launch::async, [&each] {
+                return makeClickedBed(dir->filePath(each.file), scanBed(each), each.encode);
+            }));
+        }
+        made = true;
+        for (auto& one : making)
+            made = one.get() && made;
+    });
+    return made ? dir->filePath(format.file) : QString();
 }
 
 ClickedBed scanBed(const ScanFormat& format)

@@ -36,7 +36,12 @@ struct ScanPoint {
 
 // The offsets of a format's file, spread over its whole length and never on round numbers.
 std::vector<ScanPoint> scanPoints(int rate);
+// The same clicks, each reached by a seek a few milliseconds before it, so a player hears it at once.
+std::vector<ScanPoint> seekPoints(int rate);
 ClickedBed scanBed(const ScanFormat& format);
+// Every format's file, made side by side the first time it is asked for and kept for the whole run;
+// empty when one could not be made.
+QString scanFile(const ScanFormat& format);
 // Seconds with enough digits to name one sample.
 QString secondsText(int64_t samples, int rate);
 
