@@ -320,10 +320,10 @@ void ClipEditor::movePlayhead(double seconds)
     m_controller.seekPlayMusic(nullptr);
 }
 
+// As the buttons stand: a Pause button that can be pressed means the preview is playing.
 void ClipEditor::togglePlayback()
 {
-    const PreviewSession& preview = m_controller.preview();
-    if (preview.isPlaying() && !preview.isPaused())
+    if (m_controller.stopButton().isEnabled())
         m_controller.stopMusic(nullptr);
     else
         m_controller.playMusic(nullptr);
