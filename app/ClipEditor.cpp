@@ -26,6 +26,7 @@ const char* const AlertTitle = "Infomation";
 const char* const NormalStyle = "color: #c9d1e0;";
 const char* const WarningStyle = "color: #ff7a45; font-weight: bold;";
 const char* const HintStyle = "color: #ffb347; font-size: 10px;";
+const char* const OptionStyle = "color: #c9d1e0; font-size: 11px;";
 constexpr double FadeChoices[] = {0.0, 0.5, 1.0, 2.0, 3.0, 5.0};
 
 QLabel* readout(QWidget* view, const QRect& where, Qt::Alignment alignment, const char* style)
@@ -43,6 +44,7 @@ QComboBox* fadeBox(QWidget* view, const QRect& where, const QString& tip)
     box->setGeometry(where);
     box->setToolTip(tip);
     box->setFocusPolicy(Qt::ClickFocus);
+    box->setStyleSheet("font-size: 11px;");
     for (const double seconds : FadeChoices)
         box->addItem(seconds > 0.0 ? QString("%1 s").arg(seconds) : QString("Off"), seconds);
     return box;
@@ -109,14 +111,15 @@ void ClipEditor::buildReadouts(QWidget* view)
     m_clipLength->setToolTip("The length of the clip");
 }
 
+// Between the progress bar and Generate, with loudness beside the phone controls: the window's free room.
 void ClipEditor::buildOptions(QWidget* view)
 {
-    readout(view, QRect(32, 376, 48, 20), Qt::AlignLeft, NormalStyle)->setText("Fade in");
-    m_fadeIn = fadeBox(view, QRect(80, 375, 70, 22), "Fade the ringtone in over its first seconds");
-    readout(view, QRect(160, 376, 56, 20), Qt::AlignLeft, NormalStyle)->setText("Fade out");
-    m_fadeOut = fadeBox(view, QRect(216, 375, 70, 22), "Fade the ringtone out over its last seconds");
+    readout(view, QRect(352, 337, 52, 18), Qt::AlignLeft, OptionStyle)->setText("Fade in");
+    m_fadeIn = fadeBox(view, QRect(404, 336, 62, 19), "Fade the ringtone in over its first seconds");
+    readout(view, QRect(352, 357, 52, 18), Qt::AlignLeft, OptionStyle)->setText("Fade out");
+    m_fadeOut = fadeBox(view, QRect(404, 356, 62, 19), "Fade the ringtone out over its last seconds");
     m_loudness = new QCheckBox("Even out loudness", view);
-    m_loudness->setGeometry(300, 375, 170, 22);
+    m_loudness->setGeometry(372, 302, 170, 24);
     m_loudness->setFocusPolicy(Qt::ClickFocus);
     m_loudness->setToolTip("Bring the ringtone to a standard loudness (EBU R128, -16 LUFS, peaks under -1 dBTP)");
 }
