@@ -50,24 +50,27 @@ ConversionJob::~ConversionJob()
     stopAndWait();
 }
 
-QStringList ConversionJob::conversionArguments(const Musicfile& record, const QString& outputPath)
+QStringList ConversionJob::conversionArguments(const Musicfile& record, const QString& outputPath,
+                                               const QString& audioFilters)
 {
+    // The marked times to the millisecond: whole seconds would cut a clip the user never marked.
     const double startTime = record.startTime();
-    const double endTime = record.endTime();
-    int length = static_cast<int>(endTime - startTime);
-    if (length == 0)
-        length = static_cast<int>(record.musicDuration());
+    const double length = record.endTime() - startTime;
     QStringList arguments(ArgumentCount);
     arguments[ProgramArgument] = "ffmpeg";
     arguments[OverwriteArgument] = "-y";
     arguments[NoVideoArgument] = "-vn";
     arguments[StartOption] = "-ss";
-    arguments[StartArgument] = QString::number(static_cast<int>(startTime));
+    arguments[StartArgument] = QString::asprintf("%.3f", startTime);
     arguments[LengthOption] = "-t";
-    arguments[LengthArgument] = QString::number(length);
+    arguments[LengthArgument] = QString::asprintf("%.3f", length);
     arguments[InputOption] = "-i";
     arguments[SourceArgument] = record.fileName();
     arguments[OutputArgument] = outputPath;
+    if (!audioFilters.isEmpty()) {
+        arguments.insert(OutputArgument, audioFilters);
+        arguments.insert(OutputArgument, "-af");
+    }
     return arguments;
 }
 
@@ -84,7 +87,7 @@ QString ConversionJob::outputPathFor(const QString& folder, const QString& sourc
     return candidate;
 }
 
-bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString& folder)
+bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString& folder, const QString& audioFilters)
 {
     // From the start on, until its finish, the job is busy: a second start is refused even before the
     // conversion itself has begun, so two jobs never run at once.
@@ -94,8 +97,8 @@ bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString
     m_running = true;
     m_stopRequested = false;
     ++m_run;
-    m_worker.reset(QThread::create([this, record = std::move(record), folder] {
-        const Result result = work(*record, folder);
+    m_worker.reset(QThread::create([this, record = std::move(record), folder, audioFilters] {
+        const Result result = work(*record, folder, audioFilters);
         m_isRiping = false;
         QMetaObject::invokeMethod(
             this, [this, result] { workerEnded(result); }, Qt::QueuedConnection);
@@ -178,7 +181,7 @@ ConversionJob::Cause ConversionJob::causeOf(int converterCode, bool sourceExists
     }
 }
 
-ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString& folder)
+ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString& folder, const QString& audioFilters)
 {
     Result result;
     result.sourcePath = record.fileName();
@@ -198,7 +201,7 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
         result.outcome = Outcome::Stopped;
         return result;
     }
-    Result converted = convert(record, folder, result.outputPath);
+    Result converted = convert(record, folder, result.outputPath, audioFilters);
     converted.sourcePath = result.sourcePath;
     if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
         return converted;
@@ -210,9 +213,10 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     return converted;
 }
 
-ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QString& folder, const QString& outputPath)
+ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QString& folder, const QString& outputPath,
+                                             const QString& audioFilters)
 {
-    const QStringList arguments = conversionArguments(record, outputPath);
+    const QStringList arguments = conversionArguments(record, outputPath, audioFilters);
     m_length = arguments[LengthArgument].toDouble();
 
     // The paths among them go over in the file system's own encoding, as every path handed to the libraries.

@@ -68,8 +68,10 @@ public:
     // Stops a running job and joins its thread; finished() is not emitted then.
     ~ConversionJob() override;
 
-    // The converter's ten texts for the record's clip, writing to `outputPath`.
-    static QStringList conversionArguments(const Musicfile& record, const QString& outputPath);
+    // The converter's texts for the record's clip, writing to `outputPath`: the marked start and length to the
+    // millisecond, and "-af" `audioFilters` before the output when there are any (ten texts without).
+    static QStringList conversionArguments(const Musicfile& record, const QString& outputPath,
+                                           const QString& audioFilters = QString());
     // F/B.m4a, or the first of F/B_0.m4a, F/B_1.m4a, ... that doesn't exist yet.
     static QString outputPathFor(const QString& folder, const QString& sourcePath);
     // The cause behind one of the converter's codes; an unreadable source is told apart by whether it is there.
@@ -86,7 +88,7 @@ public:
 public slots:
     // Starts converting the record's clip into `folder`; false when a job runs already. The record is
     // shared with the worker thread, which reads its title once the conversion has ended.
-    bool start(std::shared_ptr<const Musicfile> record, const QString& folder);
+    bool start(std::shared_ptr<const Musicfile> record, const QString& folder, const QString& audioFilters = QString());
     // Whether the finished file goes to the phone; read when the conversion ends, so it may change meanwhile.
     void setCopyToPhone(bool copy) { m_copyToPhone = copy; }
     // The converter stops soon; the job then ends as Stopped, without the upload.
@@ -100,8 +102,9 @@ signals:
     void finished(const ConversionJob::Result& result);
 
 private:
-    Result work(const Musicfile& record, const QString& folder);
-    Result convert(const Musicfile& record, const QString& folder, const QString& outputPath);
+    Result work(const Musicfile& record, const QString& folder, const QString& audioFilters);
+    Result convert(const Musicfile& record, const QString& folder, const QString& outputPath,
+                   const QString& audioFilters);
     void reportProgress(int run, double position);
     void workerEnded(const Result& result);
     void joinWorker();

@@ -53,21 +53,22 @@ PreviewSession::~PreviewSession()
 }
 
 void PreviewSession::start(const QString& path, double startSeconds, const QByteArray& windowHandle,
-                           const QByteArray& viewHandle)
+                           const QByteArray& viewHandle, const QString& audioFilters)
 {
     m_paused = false;
     const int generation = ++m_generation;
     m_playing = true;
     auto thread = std::unique_ptr<QThread>(QThread::create([this, path = QFile::encodeName(path), startSeconds,
-                                                            windowHandle, viewHandle, generation] {
+                                                            windowHandle, viewHandle, generation,
+                                                            filters = audioFilters.toUtf8()] {
         QThread* self = QThread::currentThread();
         if (wasStopped(generation)) {
             QMetaObject::invokeMethod(
                 this, [this, self, generation] { playerReturned(self, generation, false); }, Qt::QueuedConnection);
             return;
         }
-        const bool failed =
-            ffplay_initPlayAt(path.constData(), startSeconds, windowHandle.constData(), viewHandle.constData()) != 0;
+        const bool failed = ffplay_initPlayClip(path.constData(), startSeconds, filters.constData(),
+                                                windowHandle.constData(), viewHandle.constData()) != 0;
         QMetaObject::invokeMethod(
             this, [this, self, generation, failed] { playerReturned(self, generation, failed); }, Qt::QueuedConnection);
     }));

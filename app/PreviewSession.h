@@ -35,7 +35,8 @@ public:
 public slots:
     // A new player on a thread of its own, whose first sound is the one at `startSeconds`; the handles name
     // where video would go. Returns at once: the file is opened on the player's thread.
-    void start(const QString& path, double startSeconds, const QByteArray& windowHandle, const QByteArray& viewHandle);
+    void start(const QString& path, double startSeconds, const QByteArray& windowHandle, const QByteArray& viewHandle,
+               const QString& audioFilters = QString());
     // The player toggles between paused and playing; this resumes a paused preview.
     void resume();
     void pause();
