@@ -188,7 +188,7 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
     QWidget* box = m_aboutBox.get();
     box->setWindowTitle("About");
     box->installEventFilter(this);
-    // Light, so the links keep the platform's link blue readable.
+    // Light, so the links' own blue stays readable.
     box->setStyleSheet("QWidget { background: #f4f5f8; } QLabel { color: #3a4152; }");
     c.aboultDlg = box;
     auto* layout = new QVBoxLayout(box);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class ClipEditor;
 class EditClipSlider;
 class ImageButton;
 class LinkButton;
@@ -99,6 +100,7 @@ public:
     RingtoneManagerController& ringtoneManager() const { return *m_manager; }
     PhoneWorker& phoneWorker() const { return *m_phoneWorker; }
     AboutBox& aboutBox() const { return *m_aboutBox; }
+    ClipEditor& clipEditor() const { return *m_clipEditor; }
 
     const std::shared_ptr<Musicfile>& musicfile() const { return m_musicfile; }
     const QMap<QString, QAction*>& appMenuDict() const { return m_appMenuDict; }
@@ -172,7 +174,7 @@ private:
     void setPlayingPattern();
     void setPausedPattern();
     void stopPreview();
-    void startPreviewAt(double seconds);
+    void startPreviewAt(double seconds, const QString& audioFilters = QString());
     void previewEnded(bool failed);
     void setRipButtonImages(bool running);
     void ripProgressed(double fraction);
@@ -180,8 +182,10 @@ private:
     QString successText(const ConversionJob::Result& result);
     // Runs `work` now on the GUI thread, or queued to it from any other.
     void onGuiThread(const std::function<void()>& work);
-    // Before the program ends: a running conversion stops and takes its unfinished file with it.
-    void stopWorkForExit();
+    void quit();
+    enum class ClipEdge { Start, End };
+    // The clip record and the edge's time field take the slider's position of that edge.
+    void takeClipEdge(ClipEdge edge);
 
     Widgets m_w;
     // First made, last gone: the uploader, the job and the manager all hand it their phone work.
@@ -192,6 +196,7 @@ private:
     std::unique_ptr<ConversionJob> m_job;
     std::unique_ptr<RingtoneManagerController> m_manager;
     std::unique_ptr<AboutBox> m_aboutBox;
+    std::unique_ptr<ClipEditor> m_clipEditor;
     std::shared_ptr<Musicfile> m_musicfile;
     QMap<QString, QAction*> m_appMenuDict;
     bool m_isiPhoneConnected = false;

@@ -12,7 +12,7 @@ bool PhoneLibraryUploader::upload(const QString& path, const QString& title, Pho
         std::lock_guard guard(m_mutex);
         m_lastUsedName = ok ? used : QString();
     }
-    // A failure without a named cause still reaches the alert as one.
+    // A failure the library couldn't name still reaches the alert as a copy that broke off.
     if (!ok && error != nullptr && !*error)
         error->cause = PhoneError::Cause::TransferFailed;
     return ok;

@@ -14,6 +14,12 @@ const char* const NameKey = "Name";
 const char* const GuidKey = "GUID";
 const char* const AlertTitle = "Brevallo";
 
+// Cancel comes first, so it is the default: nothing happens unless the user picks `action`.
+bool confirmed(const QString& message, const QString& informative, const QString& action)
+{
+    return Panels::handler().runChoice(message, informative, {QStringLiteral("Cancel"), action}) == 1;
+}
+
 } // namespace
 
 RingtoneManagerController::RingtoneManagerController(const Widgets& widgets, PhoneWorker& phone, QObject* parent)
@@ -139,9 +145,8 @@ void RingtoneManagerController::removeRingtone()
     if (!entry || !entry->contains(GuidKey))
         return;
     const QString name = entry->value(NameKey).toString();
-    if (!Panels::handler().runConfirm(QStringLiteral("Remove \u201c%1\u201d from the iPhone?").arg(name),
-                                      QStringLiteral("The ringtone's file is deleted from the phone."),
-                                      QStringLiteral("Remove")))
+    if (!confirmed(QStringLiteral("Remove \u201c%1\u201d from the iPhone?").arg(name),
+                   QStringLiteral("The ringtone's file is deleted from the phone."), QStringLiteral("Remove")))
         return;
     m_phone.requestRemove(entry->value(GuidKey).toString());
 }
@@ -158,8 +163,8 @@ void RingtoneManagerController::renameRingtone()
         return;
     }
     if (nameTakenByAnother(name, guid) &&
-        !Panels::handler().runConfirm(QStringLiteral("Another ringtone is already called \u201c%1\u201d.").arg(name),
-                                      QStringLiteral("Give this one the same name?"), QStringLiteral("Use Name")))
+        !confirmed(QStringLiteral("Another ringtone is already called \u201c%1\u201d.").arg(name),
+                   QStringLiteral("Give this one the same name?"), QStringLiteral("Use Name")))
         return;
     m_phone.requestRename(name, guid);
 }

@@ -38,6 +38,20 @@ public:
         return dialog.selectedFiles();
     }
 
+    int runChoice(const QString& message, const QString& informative, const QStringList& buttons) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(message);
+        box.setInformativeText(informative);
+        QList<QAbstractButton*> choices;
+        for (const QString& title : buttons)
+            choices.append(box.addButton(title, choices.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        if (!choices.isEmpty())
+            box.setDefaultButton(qobject_cast<QPushButton*>(choices.first()));
+        box.exec();
+        return static_cast<int>(choices.indexOf(box.clickedButton()));
+    }
+
     void runAlert(const QString& message, const QString& informative) override
     {
         QMessageBox box(QApplication::activeWindow());
@@ -45,17 +59,6 @@ public:
         box.setInformativeText(informative);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
-    }
-
-    bool runConfirm(const QString& message, const QString& informative, const QString& confirmTitle) override
-    {
-        QMessageBox box(QApplication::activeWindow());
-        box.setText(message);
-        box.setInformativeText(informative);
-        QPushButton* confirm = box.addButton(confirmTitle, QMessageBox::DestructiveRole);
-        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
-        box.exec();
-        return box.clickedButton() == confirm;
     }
 
     void runModalForWindow(QWidget* window) override

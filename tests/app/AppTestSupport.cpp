@@ -29,13 +29,13 @@ void ScriptedPanels::runAlert(const QString& message, const QString& informative
     alerts.push_back({message, informative});
 }
 
-bool ScriptedPanels::runConfirm(const QString& message, const QString& informative, const QString&)
+int ScriptedPanels::runChoice(const QString& message, const QString& informative, const QStringList&)
 {
-    confirms.push_back({message, informative});
-    if (confirmAnswers.empty())
-        return true;
-    const bool answer = confirmAnswers.front();
-    confirmAnswers.pop_front();
+    choices.push_back({message, informative});
+    if (choiceAnswers.empty())
+        return -1;
+    const int answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
     return answer;
 }
 

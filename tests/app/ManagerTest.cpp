@@ -134,10 +134,11 @@ TEST_F(Manager, RenameAndRemoveRefreshTheList)
         EXPECT_TRUE(c.ringtoneManager().ringtoneNameTextField().text().isEmpty());
 
         clickRow(2);
+        env.panels().choiceAnswers = {1}; // Remove
         button("Remove")->click();
         ASSERT_TRUE(settled());
-        ASSERT_EQ(env.panels().confirms.size(), 1u);
-        EXPECT_TRUE(env.panels().confirms[0].message.contains("Chime"));
+        ASSERT_EQ(env.panels().choices.size(), 1u);
+        EXPECT_TRUE(env.panels().choices[0].message.contains("Chime"));
         EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells"}));
         EXPECT_FALSE(QFile::exists(env.phone().localPath("/iTunes_Control/Ringtones/Chime.m4r")));
         button("Close")->click();
@@ -165,19 +166,20 @@ TEST_F(Manager, KeysNamesAndQuestionsProtectTheList)
 
         clickRow(1);
         field.setText("Chime");
-        env.panels().confirmAnswers = {false};
+        env.panels().choiceAnswers = {0}; // Cancel
         button("Rename")->click();
         ASSERT_TRUE(settled());
-        ASSERT_EQ(env.panels().confirms.size(), 1u) << "a name another ringtone has asks first";
+        ASSERT_EQ(env.panels().choices.size(), 1u) << "a name another ringtone has asks first";
         EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
 
         clickRow(2);
-        env.panels().confirmAnswers = {false};
+        env.panels().choiceAnswers = {-1}; // closed without a choice
         QTest::keyClick(&c.ringtoneManager().ringtoneNamesTableView(), Qt::Key_Delete);
         ASSERT_TRUE(settled());
-        ASSERT_EQ(env.panels().confirms.size(), 2u) << "Delete asks before it removes";
-        EXPECT_TRUE(env.panels().confirms[1].message.contains("Chime"));
+        ASSERT_EQ(env.panels().choices.size(), 2u) << "Delete asks before it removes";
+        EXPECT_TRUE(env.panels().choices[1].message.contains("Chime"));
         EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
+        env.panels().choiceAnswers = {1};
         QTest::keyClick(&c.ringtoneManager().ringtoneNamesTableView(), Qt::Key_Delete);
         ASSERT_TRUE(settled());
         EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells"}));
@@ -201,7 +203,7 @@ TEST_F(Manager, WithoutASelectionRenameAndRemoveDoNothing)
         button("Remove")->click();
         ASSERT_TRUE(settled());
         EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bells", "Chime"}));
-        EXPECT_TRUE(env.panels().confirms.empty());
+        EXPECT_TRUE(env.panels().choices.empty());
     });
 }
 

@@ -23,11 +23,6 @@ public:
     {
         ADD_FAILURE() << "unexpected alert: " << message.toStdString() << " / " << informative.toStdString();
     }
-    bool runConfirm(const QString& message, const QString&, const QString&) override
-    {
-        ADD_FAILURE() << "unexpected question: " << message.toStdString();
-        return false;
-    }
     void runModalForWindow(QWidget*) override { ADD_FAILURE() << "a window was run modally without a test"; }
     void stopModal() override {}
 };
