@@ -46,6 +46,14 @@ void PhoneWorker::deviceEvent(am_device_notification_callback_info* info, void*)
         return;
     PhoneWorker* worker = g_watching;
     am_device_notification_callback_info event = *info;
+    if (event.msg == ADNCI_MSG_DISCONNECTED) {
+        // A detach is announced at once, even while phone work holds the session (its path takes no lock). It
+        // would only set the record's device to the handle the record already has, so a scratch record takes
+        // that write and the session stays the phone thread's alone.
+        userDataIphone scratch;
+        notification(&event, &scratch);
+        return;
+    }
     worker->post([worker, event]() mutable { notification(&event, worker->m_session); });
 }
 

@@ -33,9 +33,10 @@ public:
     // Runs the upload on the phone's thread and waits for it: for the conversion job's thread, never the GUI's.
     bool upload(const QString& path, const QString& title, PhoneError* error, QString* usedName);
 
-    // Device events go to the phone's thread, in order, and the attach sequence runs there with `session`; so
-    // does the detach, so only that thread touches the session. The attach's notifications are posted there too:
-    // their observers must not touch widgets directly. Once, on the GUI thread.
+    // Attaches (and other device events) go to the phone's thread, in order, and the attach sequence runs there
+    // with `session`, so only that thread touches the session; its notifications are posted there too, so their
+    // observers must not touch widgets directly. A detach is announced at once on the GUI thread. Once, on the
+    // GUI thread.
     void watchDevices(userDataIphone* session);
 
     // True from a request until the phone's thread has nothing left to do.
