@@ -1,28 +1,30 @@
+#include "app/AppStyle.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineRunner.h"
 #include "app/MainInterface.h"
 #include "platform/mobiledevice/MobileDevice.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QWidget>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineRequest request = CommandLine::parse(arguments);
+    // Scripts and help need no display: they run before any window system is touched.
+    if (CommandLineRunner::runsWithoutWindow(request))
+        return CommandLineRunner::runMain(argc, argv, request);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Brevallo");
+    AppStyle::apply(app);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Makes iPhone ringtones from audio and video files.");
-    parser.addHelpOption();
-    const QCommandLineOption simulatedPhone(
-        "simulated-phone", "Use a simulated iPhone whose files live in <dir> instead of a real phone.", "dir");
-    parser.addOption(simulatedPhone);
-    parser.process(app);
-
-    if (parser.isSet(simulatedPhone) && !MobileDevice::useSimulatedPhone(parser.value(simulatedPhone))) {
-        std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(parser.value(simulatedPhone)));
+    if (!request.simulatedPhone.isEmpty() && !MobileDevice::useSimulatedPhone(request.simulatedPhone)) {
+        std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(request.simulatedPhone));
         return 1;
     }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/RingtoneMaker.h"
+
+// The window's converter and naming rule behind the command line: the same argument vector, the same
+// free-name search, the same library.
+class ConverterRingtoneMaker : public RingtoneMaker
+{
+public:
+    double durationSeconds(const QString& source) override;
+    Outcome make(const Clip& clip, const Progress& progress) override;
+    void stop() override;
+
+    // The converter's failure code as a sentence, with the media libraries' own words when they gave some.
+    static QString reasonFor(int code, const QString& libraryText);
+};

@@ -1,0 +1,46 @@
+#include "app/LibraryPhoneLink.h"
+
+#include "app/MainWindowController.h"
+#include "platform/kit/NotificationCenter.h"
+#include "ringtones/iphoneController.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+LibraryPhoneLink::LibraryPhoneLink() : m_library(std::make_unique<iphoneController>())
+{
+    // Listening first, so a phone already plugged in is seen.
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, MainWindowController::DeviceMountNotification, nullptr,
+                       [this](const Notification&) { m_attached = true; });
+    center.addObserver(this, MainWindowController::DeviceUnMountNotification, nullptr,
+                       [this](const Notification&) { m_attached = false; });
+    m_library->awakeFromNib();
+}
+
+LibraryPhoneLink::~LibraryPhoneLink()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool LibraryPhoneLink::waitForPhone(int timeoutMs)
+{
+    // Attach events reach this thread through its event queue.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!m_attached && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return m_attached;
+}
+
+bool LibraryPhoneLink::upload(const QString& path, const QString& title)
+{
+    return m_library->upSong(path, title);
+}
+
+std::optional<QVariantMap> LibraryPhoneLink::ringtones()
+{
+    return m_library->ringtonesName();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/PhoneLink.h"
+
+#include <memory>
+
+class iphoneController;
+
+// The phone through the window's own ringtone library. Subscribes to the phone when it is made.
+class LibraryPhoneLink : public PhoneLink
+{
+public:
+    LibraryPhoneLink();
+    ~LibraryPhoneLink() override;
+
+    bool waitForPhone(int timeoutMs) override;
+    bool upload(const QString& path, const QString& title) override;
+    std::optional<QVariantMap> ringtones() override;
+
+private:
+    std::unique_ptr<iphoneController> m_library;
+    bool m_attached = false; // main thread only
+};
