@@ -3,6 +3,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
+# CI (any non-empty $CI) builds with warnings as errors; a build tree made without it is switched on too.
+CMAKE_ARGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DBREVALLO_WERROR=ON)
 
 .PHONY: run test deps configure build format
 
@@ -16,9 +18,12 @@ deps:
 	@./scripts/install-deps.sh
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 
 configure: deps $(BUILD)/CMakeCache.txt
+ifneq ($(CI),)
+	cmake -S . -B $(BUILD) -DBREVALLO_WERROR=ON
+endif
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

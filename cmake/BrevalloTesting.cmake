@@ -1,15 +1,34 @@
 # brevallo_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [TIMEOUT s])
-# One CTest entry per test program, always headless.
+# One CTest entry per test program, always headless. Each test carries the label of the layer it checks
+# (kit, media, mobiledevice, emulator, device, ringtones, ui, app), taken from its folder, so
+# `ctest -L media` runs one layer; LABELS adds more.
+function(brevallo_test_layer out folder)
+    string(REGEX REPLACE "^tests/(platform/)?" "" rest ${folder})
+    string(REGEX REPLACE "/.*" "" layer ${rest})
+    set(${out} ${layer} PARENT_SCOPE)
+endfunction()
+
 function(brevallo_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE brevallo_testsupport ${T_LIBS} brevallo_warnings)
+
+    # A test sees its own folder and the source folder it mirrors, internals included.
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    brevallo_export_folders(${name} PRIVATE ${folder})
+    string(REGEX REPLACE "^tests/" "" mirrored ${folder})
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${mirrored})
+        brevallo_export_folders(${name} PRIVATE ${mirrored})
+    endif()
+
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    brevallo_test_layer(layer ${folder})
+    set(labels ${layer} ${T_LABELS})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
-        LABELS "${T_LABELS}"
+        LABELS "${labels}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/file.h>
+
 #include <cstdio>
 
 namespace {
@@ -21,7 +23,6 @@ constexpr afc_result_t kNotConnected = 11;
 constexpr afc_result_t kWouldBlock = 19;
 constexpr afc_result_t kDirNotEmpty = 33;
 // Lockdown-style failures (negative, a separate family).
-constexpr mach_error_t kInvalidHostId = -21;
 constexpr mach_error_t kServiceFailed = -27;
 constexpr mach_error_t kDeviceGone = -3;
 
@@ -100,128 +101,6 @@ bool SimulatedPhone::isAttached() const
     return m_attached;
 }
 
-void SimulatedPhone::setPaired(bool paired)
-{
-    std::lock_guard guard(m_mutex);
-    m_paired = paired;
-}
-
-void SimulatedPhone::failCall(const QString& function, int times)
-{
-    std::lock_guard guard(m_mutex);
-    m_failures[function] = times;
-}
-
-void SimulatedPhone::failStartService(const QString& service, int times)
-{
-    std::lock_guard guard(m_mutex);
-    m_serviceFailures[service] = times;
-}
-
-void SimulatedPhone::setLockBusy(int tries)
-{
-    std::lock_guard guard(m_mutex);
-    m_lockBusy = tries;
-}
-
-void SimulatedPhone::setReadCap(uint32_t bytes)
-{
-    std::lock_guard guard(m_mutex);
-    m_readCap = bytes;
-}
-
-void SimulatedPhone::setOmitSizeAttribute(bool omit)
-{
-    std::lock_guard guard(m_mutex);
-    m_omitSize = omit;
-}
-
-void SimulatedPhone::detachAtCall(int number)
-{
-    std::lock_guard guard(m_mutex);
-    m_detachCountdown = number;
-}
-
-void SimulatedPhone::clearFaults()
-{
-    std::lock_guard guard(m_mutex);
-    m_paired = true;
-    m_failures.clear();
-    m_serviceFailures.clear();
-    m_lockBusy = 0;
-    m_readCap = 0;
-    m_omitSize = false;
-    m_detachCountdown = 0;
-}
-
-std::vector<SimulatedPhone::Call> SimulatedPhone::calls() const
-{
-    std::lock_guard guard(m_mutex);
-    return m_calls;
-}
-
-QStringList SimulatedPhone::journal() const
-{
-    std::lock_guard guard(m_mutex);
-    return m_journal;
-}
-
-QStringList SimulatedPhone::notifications() const
-{
-    std::lock_guard guard(m_mutex);
-    return m_notifications;
-}
-
-QStringList SimulatedPhone::lockCalls() const
-{
-    std::lock_guard guard(m_mutex);
-    return m_lockCalls;
-}
-
-int SimulatedPhone::callCount() const
-{
-    std::lock_guard guard(m_mutex);
-    return static_cast<int>(m_calls.size());
-}
-
-void SimulatedPhone::clearRecords()
-{
-    std::lock_guard guard(m_mutex);
-    m_calls.clear();
-    m_journal.clear();
-    m_notifications.clear();
-    m_lockCalls.clear();
-}
-
-// Counts the call and applies the switches; non-zero is the failure to answer.
-int SimulatedPhone::enter(const char* function, const QString& argument)
-{
-    if (m_detachCountdown > 0 && --m_detachCountdown == 0) {
-        if (m_attached)
-            detachLocked();
-        return record(function, argument, kNotConnected);
-    }
-    auto failure = m_failures.find(QString::fromLatin1(function));
-    if (failure != m_failures.end() && failure.value() != 0) {
-        if (failure.value() > 0)
-            --failure.value();
-        return record(function, argument, kUnknownError);
-    }
-    return 0;
-}
-
-int SimulatedPhone::record(const char* function, const QString& argument, int result)
-{
-    m_calls.push_back({QString::fromLatin1(function), argument, result});
-    if (result == 0) {
-        QString line = QString::fromLatin1(function);
-        if (!argument.isEmpty())
-            line += QLatin1Char(' ') + argument;
-        m_journal << line;
-    }
-    return result;
-}
-
 bool SimulatedPhone::deviceValid(am_device* device) const
 {
     return m_attached && device == m_device && m_devices.count(device) != 0;
@@ -273,98 +152,73 @@ mach_error_t SimulatedPhone::notificationSubscribe(am_device_notification_callba
 mach_error_t SimulatedPhone::deviceConnect(am_device* device)
 {
     std::lock_guard guard(m_mutex);
-    if (int failure = enter("AMDeviceConnect", {}))
-        return failure;
     if (!deviceValid(device))
-        return record("AMDeviceConnect", {}, kDeviceGone);
+        return kDeviceGone;
     m_devices[device].connected = true;
-    return record("AMDeviceConnect", {}, 0);
+    return 0;
 }
 
 int SimulatedPhone::deviceIsPaired(am_device* device)
 {
     std::lock_guard guard(m_mutex);
-    if (enter("AMDeviceIsPaired", {}) != 0)
-        return 0;
-    const bool paired = deviceValid(device) && m_paired;
-    record("AMDeviceIsPaired", {}, paired ? 0 : kInvalidHostId);
-    return paired ? 1 : 0;
+    return deviceValid(device) ? 1 : 0;
 }
 
 mach_error_t SimulatedPhone::deviceValidatePairing(am_device* device)
 {
     std::lock_guard guard(m_mutex);
-    if (int failure = enter("AMDeviceValidatePairing", {}))
-        return failure;
     if (!deviceValid(device) || !m_devices[device].connected)
-        return record("AMDeviceValidatePairing", {}, kDeviceGone);
-    return record("AMDeviceValidatePairing", {}, m_paired ? 0 : kInvalidHostId);
+        return kDeviceGone;
+    return 0;
 }
 
 mach_error_t SimulatedPhone::deviceStartSession(am_device* device)
 {
     std::lock_guard guard(m_mutex);
-    if (int failure = enter("AMDeviceStartSession", {}))
-        return failure;
     if (!deviceValid(device) || !m_devices[device].connected)
-        return record("AMDeviceStartSession", {}, kDeviceGone);
-    if (!m_paired)
-        return record("AMDeviceStartSession", {}, kInvalidHostId);
+        return kDeviceGone;
     m_devices[device].session = true;
-    return record("AMDeviceStartSession", {}, 0);
+    return 0;
 }
 
 mach_error_t SimulatedPhone::deviceStartService(am_device* device, const char* serviceName, service_conn_t* handle)
 {
     std::lock_guard guard(m_mutex);
     const QString name = text(serviceName);
-    if (int failure = enter("AMDeviceStartService", name))
-        return failure;
-    auto failure = m_serviceFailures.find(name);
-    if (failure != m_serviceFailures.end() && failure.value() != 0) {
-        if (failure.value() > 0)
-            --failure.value();
-        return record("AMDeviceStartService", name, kServiceFailed);
-    }
     if (!deviceValid(device) || !m_devices[device].session)
-        return record("AMDeviceStartService", name, kDeviceGone);
+        return kDeviceGone;
     if (name != kAfcService && name != kNotifyService)
-        return record("AMDeviceStartService", name, kServiceFailed);
+        return kServiceFailed;
     *handle = static_cast<service_conn_t>(nextToken());
     m_services[*handle] = Service{m_generation, name};
-    return record("AMDeviceStartService", name, 0);
+    return 0;
 }
 
 afc_result_t SimulatedPhone::connectionOpen(service_conn_t handle, afc_connection** connection)
 {
     std::lock_guard guard(m_mutex);
-    if (int failure = enter("AFCConnectionOpen", {}))
-        return failure;
     auto it = m_services.find(handle);
     if (!m_attached || it == m_services.end() || it->second.generation != m_generation ||
         it->second.name != kAfcService)
-        return record("AFCConnectionOpen", {}, kNotConnected);
+        return kNotConnected;
     *connection = toHandle<afc_connection*>(nextToken());
     m_connections[*connection] = m_generation;
-    return record("AFCConnectionOpen", {}, 0);
+    return 0;
 }
 
 afc_result_t SimulatedPhone::directoryOpen(afc_connection* connection, const char* path, afc_directory** directory)
 {
     std::lock_guard guard(m_mutex);
-    const QString argument = text(path);
-    if (int failure = enter("AFCDirectoryOpen", argument))
-        return failure;
     if (!connectionValid(connection))
-        return record("AFCDirectoryOpen", argument, kNotConnected);
+        return kNotConnected;
     QString local;
     if (!mapPath(path, &local))
-        return record("AFCDirectoryOpen", argument, kInvalidArg);
+        return kInvalidArg;
     if (!QFileInfo(local).isDir())
-        return record("AFCDirectoryOpen", argument, kObjectNotFound);
+        return kObjectNotFound;
     *directory = toHandle<afc_directory*>(nextToken());
     m_directories[*directory] = m_generation;
-    return record("AFCDirectoryOpen", argument, 0);
+    return 0;
 }
 
 afc_result_t SimulatedPhone::directoryClose(afc_connection*, afc_directory* directory)
@@ -376,108 +230,91 @@ afc_result_t SimulatedPhone::directoryClose(afc_connection*, afc_directory* dire
 afc_result_t SimulatedPhone::directoryCreate(afc_connection* connection, const char* path)
 {
     std::lock_guard guard(m_mutex);
-    const QString argument = text(path);
-    if (int failure = enter("AFCDirectoryCreate", argument))
-        return failure;
     if (!connectionValid(connection))
-        return record("AFCDirectoryCreate", argument, kNotConnected);
+        return kNotConnected;
     QString local;
     if (!mapPath(path, &local))
-        return record("AFCDirectoryCreate", argument, kInvalidArg);
+        return kInvalidArg;
     // Like the phone's, creating makes the missing parents and accepts an existing folder.
     if (!QDir().mkpath(local))
-        return record("AFCDirectoryCreate", argument, kObjectNotFound);
-    return record("AFCDirectoryCreate", argument, 0);
+        return kObjectNotFound;
+    return 0;
 }
 
 afc_result_t SimulatedPhone::removePath(afc_connection* connection, const char* path)
 {
     std::lock_guard guard(m_mutex);
-    const QString argument = text(path);
-    if (int failure = enter("AFCRemovePath", argument))
-        return failure;
     if (!connectionValid(connection))
-        return record("AFCRemovePath", argument, kNotConnected);
+        return kNotConnected;
     QString local;
     if (!mapPath(path, &local) || local == m_root)
-        return record("AFCRemovePath", argument, kInvalidArg);
+        return kInvalidArg;
     const QFileInfo info(local);
     if (!info.exists() && !info.isSymLink())
-        return record("AFCRemovePath", argument, kObjectNotFound);
+        return kObjectNotFound;
     if (info.isDir()) {
         if (!QDir(local).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-            return record("AFCRemovePath", argument, kDirNotEmpty);
-        return record("AFCRemovePath", argument, QDir().rmdir(local) ? 0 : kUnknownError);
+            return kDirNotEmpty;
+        return QDir().rmdir(local) ? 0 : kUnknownError;
     }
-    return record("AFCRemovePath", argument, QFile::remove(local) ? 0 : kUnknownError);
+    return QFile::remove(local) ? 0 : kUnknownError;
 }
 
 afc_result_t SimulatedPhone::renamePath(afc_connection* connection, const char* from, const char* to)
 {
     std::lock_guard guard(m_mutex);
-    const QString argument = text(to);
-    if (int failure = enter("AFCRenamePath", argument))
-        return failure;
     if (!connectionValid(connection))
-        return record("AFCRenamePath", argument, kNotConnected);
+        return kNotConnected;
     QString source;
     QString target;
     if (!mapPath(from, &source) || !mapPath(to, &target))
-        return record("AFCRenamePath", argument, kInvalidArg);
+        return kInvalidArg;
     if (!QFileInfo::exists(source))
-        return record("AFCRenamePath", argument, kObjectNotFound);
+        return kObjectNotFound;
     if (QFileInfo(target).isDir())
-        return record("AFCRenamePath", argument, kObjectIsDir);
+        return kObjectIsDir;
     // rename(2) replaces the target in one step, as the phone's file system does.
     const bool renamed = ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
-    return record("AFCRenamePath", argument, renamed ? 0 : kUnknownError);
+    return renamed ? 0 : kUnknownError;
 }
 
 afc_result_t SimulatedPhone::fileRefOpen(afc_connection* connection, const char* path, uint64_t mode, afc_file_ref* ref)
 {
     std::lock_guard guard(m_mutex);
     const QString argument = text(path);
-    if (int failure = enter("AFCFileRefOpen", argument))
-        return failure;
     if (!connectionValid(connection))
-        return record("AFCFileRefOpen", argument, kNotConnected);
+        return kNotConnected;
     QString local;
     if (!mapPath(path, &local) || mode < 1 || mode > 3)
-        return record("AFCFileRefOpen", argument, kInvalidArg);
+        return kInvalidArg;
     if (QFileInfo(local).isDir())
-        return record("AFCFileRefOpen", argument, kObjectIsDir);
+        return kObjectIsDir;
     if (mode == 1 && !QFileInfo::exists(local))
-        return record("AFCFileRefOpen", argument, kObjectNotFound);
+        return kObjectNotFound;
     auto file = std::make_unique<QFile>(local);
     const QIODevice::OpenMode openMode = mode == 1   ? QIODevice::ReadOnly
                                          : mode == 2 ? QIODevice::ReadWrite
                                                      : QIODevice::WriteOnly | QIODevice::Truncate;
     if (!file->open(openMode))
-        return record("AFCFileRefOpen", argument, kObjectNotFound);
+        return kObjectNotFound;
     *ref = nextToken();
     m_files[*ref] = OpenFile{m_generation, argument, mode, std::move(file)};
-    return record("AFCFileRefOpen", argument, 0);
+    return 0;
 }
 
 afc_result_t SimulatedPhone::fileRefRead(afc_connection* connection, afc_file_ref ref, void* buffer, uint32_t* length)
 {
     std::lock_guard guard(m_mutex);
     OpenFile* open = openFile(connection, ref);
-    const QString argument = open != nullptr ? open->devicePath : QString();
-    if (int failure = enter("AFCFileRefRead", argument))
-        return failure;
     if (open == nullptr)
-        return record("AFCFileRefRead", argument, kNotConnected);
+        return kNotConnected;
     if (open->mode == 3)
-        return record("AFCFileRefRead", argument, kReadError);
-    uint32_t wanted = *length;
-    if (m_readCap > 0 && wanted > m_readCap)
-        wanted = m_readCap;
-    const qint64 got = open->file->read(static_cast<char*>(buffer), wanted);
+        return kReadError;
+    const qint64 got = open->file->read(static_cast<char*>(buffer), *length);
     if (got < 0)
-        return record("AFCFileRefRead", argument, kReadError);
+        return kReadError;
     *length = static_cast<uint32_t>(got);
-    return record("AFCFileRefRead", argument, 0);
+    return 0;
 }
 
 afc_result_t SimulatedPhone::fileRefWrite(afc_connection* connection, afc_file_ref ref, const void* buffer,
@@ -485,76 +322,57 @@ afc_result_t SimulatedPhone::fileRefWrite(afc_connection* connection, afc_file_r
 {
     std::lock_guard guard(m_mutex);
     OpenFile* open = openFile(connection, ref);
-    const QString argument = open != nullptr ? open->devicePath : QString();
-    if (int failure = enter("AFCFileRefWrite", argument))
-        return failure;
     if (open == nullptr)
-        return record("AFCFileRefWrite", argument, kNotConnected);
+        return kNotConnected;
     if (open->mode == 1)
-        return record("AFCFileRefWrite", argument, kWriteError);
+        return kWriteError;
     const qint64 written = open->file->write(static_cast<const char*>(buffer), length);
     if (written != static_cast<qint64>(length) || !open->file->flush())
-        return record("AFCFileRefWrite", argument, kWriteError);
-    return record("AFCFileRefWrite", argument, 0);
+        return kWriteError;
+    return 0;
 }
 
 afc_result_t SimulatedPhone::fileRefClose(afc_connection* connection, afc_file_ref ref)
 {
     std::lock_guard guard(m_mutex);
     OpenFile* open = openFile(connection, ref);
-    const QString argument = open != nullptr ? open->devicePath : QString();
-    if (int failure = enter("AFCFileRefClose", argument)) {
-        m_files.erase(ref);
-        return failure;
-    }
     if (open == nullptr)
-        return record("AFCFileRefClose", argument, kNotConnected);
+        return kNotConnected;
     m_files.erase(ref);
-    return record("AFCFileRefClose", argument, 0);
+    return 0;
 }
 
 afc_result_t SimulatedPhone::fileRefLock(afc_connection* connection, afc_file_ref ref)
 {
     std::lock_guard guard(m_mutex);
-    int result = enter("AFCFileRefLock", {});
-    if (result == 0 && openFile(connection, ref) == nullptr)
-        result = record("AFCFileRefLock", {}, kNotConnected);
-    else if (result == 0 && m_lockBusy > 0) {
-        --m_lockBusy;
-        result = record("AFCFileRefLock", {}, kWouldBlock);
-    } else if (result == 0)
-        result = record("AFCFileRefLock", {}, 0);
-    m_lockCalls << QStringLiteral("AFCFileRefLock %1").arg(result);
-    return result;
+    OpenFile* open = openFile(connection, ref);
+    if (open == nullptr)
+        return kNotConnected;
+    return ::flock(open->file->handle(), LOCK_EX | LOCK_NB) == 0 ? 0 : kWouldBlock;
 }
 
 afc_result_t SimulatedPhone::fileRefUnlock(afc_connection* connection, afc_file_ref ref)
 {
     std::lock_guard guard(m_mutex);
-    int result = enter("AFCFileRefUnlock", {});
-    if (result == 0)
-        result = record("AFCFileRefUnlock", {}, openFile(connection, ref) == nullptr ? kNotConnected : 0);
-    m_lockCalls << QStringLiteral("AFCFileRefUnlock %1").arg(result);
-    return result;
+    OpenFile* open = openFile(connection, ref);
+    if (open == nullptr)
+        return kNotConnected;
+    return ::flock(open->file->handle(), LOCK_UN) == 0 ? 0 : kUnknownError;
 }
 
 afc_result_t SimulatedPhone::fileInfoOpen(afc_connection* connection, const char* path, afc_dictionary** info)
 {
     std::lock_guard guard(m_mutex);
-    const QString argument = text(path);
-    if (int failure = enter("AFCFileInfoOpen", argument))
-        return failure;
     if (!connectionValid(connection))
-        return record("AFCFileInfoOpen", argument, kNotConnected);
+        return kNotConnected;
     QString local;
     if (!mapPath(path, &local))
-        return record("AFCFileInfoOpen", argument, kInvalidArg);
+        return kInvalidArg;
     const QFileInfo fileInfo(local);
     if (!fileInfo.exists())
-        return record("AFCFileInfoOpen", argument, kObjectNotFound);
+        return kObjectNotFound;
     Info pairs;
-    if (!m_omitSize)
-        pairs.pairs.emplace_back("st_size", QByteArray::number(fileInfo.size()));
+    pairs.pairs.emplace_back("st_size", QByteArray::number(fileInfo.size()));
     pairs.pairs.emplace_back("st_blocks", QByteArray::number((fileInfo.size() + 511) / 512));
     pairs.pairs.emplace_back("st_nlink", "1");
     pairs.pairs.emplace_back("st_ifmt", fileInfo.isDir() ? "S_IFDIR" : "S_IFREG");
@@ -563,7 +381,7 @@ afc_result_t SimulatedPhone::fileInfoOpen(afc_connection* connection, const char
     pairs.pairs.emplace_back("st_birthtime", mtime);
     *info = toHandle<afc_dictionary*>(nextToken());
     m_infos[*info] = std::move(pairs);
-    return record("AFCFileInfoOpen", argument, 0);
+    return 0;
 }
 
 afc_result_t SimulatedPhone::keyValueRead(afc_dictionary* info, const char** key, const char** value)
@@ -590,16 +408,12 @@ afc_result_t SimulatedPhone::keyValueClose(afc_dictionary* info)
     return m_infos.erase(info) != 0 ? 0 : kInvalidArg;
 }
 
-mach_error_t SimulatedPhone::postNotification(service_conn_t notifyService, const char* name)
+mach_error_t SimulatedPhone::postNotification(service_conn_t notifyService, const char*)
 {
     std::lock_guard guard(m_mutex);
-    const QString argument = text(name);
-    if (int failure = enter("AMDPostNotification", argument))
-        return failure;
     auto it = m_services.find(notifyService);
     if (!m_attached || it == m_services.end() || it->second.generation != m_generation ||
         it->second.name != kNotifyService)
-        return record("AMDPostNotification", argument, kDeviceGone);
-    m_notifications << argument;
-    return record("AMDPostNotification", argument, 0);
+        return kDeviceGone;
+    return 0;
 }

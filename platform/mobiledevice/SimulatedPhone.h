@@ -3,9 +3,7 @@
 #include "platform/mobiledevice/PhoneBackend.h"
 
 #include <QFile>
-#include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -14,20 +12,13 @@
 
 class DeviceEventQueue;
 
-// A phone kept on this computer: its AFC file area is a folder, its services, sync lock file and notification
-// proxy answer like a phone's, and switches make any step fail. Events reach the subscribers on the GUI thread,
-// as a real phone's do. Thread-safe: the upload thread and the GUI thread may call it at once.
+// A phone kept on this computer: its AFC file area is a folder, and its services, sync lock file and notification
+// proxy answer like a phone's. The sync lock is a real exclusive lock on the lock file, so two programs sharing
+// one folder take turns as they would on one phone. Events reach the subscribers on the GUI thread, as a real
+// phone's do. Thread-safe: the upload thread and the GUI thread may call it at once.
 class SimulatedPhone : public PhoneBackend
 {
 public:
-    static constexpr int Always = -1;
-
-    struct Call {
-        QString function;
-        QString argument;
-        int result = 0;
-    };
-
     explicit SimulatedPhone(const QString& root);
     ~SimulatedPhone() override;
 
@@ -41,29 +32,6 @@ public:
     // An event of any kind for the current device handle.
     void sendEvent(uint32_t kind);
     bool isAttached() const;
-
-    // Faults. `function` is a framework function's name ("AFCFileRefWrite"); it fails `times` more calls.
-    void setPaired(bool paired);
-    void failCall(const QString& function, int times = Always);
-    void failStartService(const QString& service, int times = Always);
-    void setLockBusy(int tries);
-    // Each read answers at most this many bytes (0: no cap), as a file that shrank would.
-    void setReadCap(uint32_t bytes);
-    void setOmitSizeAttribute(bool omit);
-    // The number-th device call from now detaches the phone and fails.
-    void detachAtCall(int number);
-    void clearFaults();
-
-    // Records: every device call with its result; what the phone accepted, in order.
-    std::vector<Call> calls() const;
-    // "AMDPostNotification <name>", "AFCFileRefOpen <path>", "AFCFileRefLock", "AFCFileRefUnlock",
-    // "AFCFileRefClose <path>", "AFCFileRefWrite <path>", "AFCRenamePath <to>", ... for calls that succeeded.
-    QStringList journal() const;
-    QStringList notifications() const;
-    // "AFCFileRefLock <result>" and "AFCFileRefUnlock <result>" for every call, in order.
-    QStringList lockCalls() const;
-    int callCount() const;
-    void clearRecords();
 
     mach_error_t notificationSubscribe(am_device_notification_callback callback, void* context,
                                        am_device_notification** subscription) override;
@@ -110,8 +78,6 @@ private:
         size_t next = 0;
     };
 
-    int enter(const char* function, const QString& argument);
-    int record(const char* function, const QString& argument, int result);
     bool deviceValid(am_device* device) const;
     bool connectionValid(afc_connection* connection) const;
     OpenFile* openFile(afc_connection* connection, afc_file_ref ref);
@@ -134,17 +100,4 @@ private:
     std::map<afc_file_ref, OpenFile> m_files;
     std::map<afc_directory*, int> m_directories;
     std::map<afc_dictionary*, Info> m_infos;
-
-    bool m_paired = true;
-    QHash<QString, int> m_failures;
-    QHash<QString, int> m_serviceFailures;
-    int m_lockBusy = 0;
-    uint32_t m_readCap = 0;
-    bool m_omitSize = false;
-    int m_detachCountdown = 0;
-
-    std::vector<Call> m_calls;
-    QStringList m_journal;
-    QStringList m_notifications;
-    QStringList m_lockCalls;
 };

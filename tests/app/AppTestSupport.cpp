@@ -4,7 +4,7 @@
 #include "platform/kit/Sleep.h"
 #include "platform/kit/Workspace.h"
 #include "platform/mobiledevice/MobileDevice.h"
-#include "platform/mobiledevice/SimulatedPhone.h"
+#include "tests/support/FaultyPhone.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +47,7 @@ AppTestEnvironment::AppTestEnvironment()
         return true;
     });
     Application::setTerminator([count = m_terminations] { ++*count; });
-    m_phone = std::make_shared<SimulatedPhone>(m_phoneRoot.path());
+    m_phone = std::make_shared<FaultyPhone>(m_phoneRoot.path());
     // A phone always has its media folder; the ringtone folder comes with the first ringtone.
     QDir().mkpath(m_phone->localPath("/iTunes_Control/iTunes"));
     MobileDevice::setBackend(m_phone);

@@ -38,7 +38,7 @@ public:
 };
 
 // Installs ScriptedPanels, a recording URL opener and a recording terminator; restores the real ones after.
-class SimulatedPhone;
+class FaultyPhone;
 
 // Also puts a simulated phone, unplugged, behind the phone functions.
 class AppTestEnvironment
@@ -50,14 +50,14 @@ public:
     ScriptedPanels& panels() { return *m_panels; }
     const std::vector<QUrl>& openedUrls() const { return *m_urls; }
     int terminateCalls() const { return *m_terminations; }
-    SimulatedPhone& phone() { return *m_phone; }
+    FaultyPhone& phone() { return *m_phone; }
 
 private:
     ScriptedPanels* m_panels = nullptr;
     std::shared_ptr<std::vector<QUrl>> m_urls;
     std::shared_ptr<int> m_terminations;
     QTemporaryDir m_phoneRoot;
-    std::shared_ptr<SimulatedPhone> m_phone;
+    std::shared_ptr<FaultyPhone> m_phone;
 };
 
 // Lets queued main-thread work run until `done` holds or the time is up.

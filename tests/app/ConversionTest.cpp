@@ -3,7 +3,7 @@
 #include "app/MainWindowController.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
-#include "platform/mobiledevice/SimulatedPhone.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"

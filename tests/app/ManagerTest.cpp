@@ -1,7 +1,7 @@
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
 #include "app/RingtoneTableView.h"
-#include "platform/mobiledevice/SimulatedPhone.h"
+#include "tests/support/FaultyPhone.h"
 #include "ringtones/iphoneController.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/Fixtures.h"

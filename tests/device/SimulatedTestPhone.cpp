@@ -19,7 +19,7 @@ bool pumpUntil(const std::function<bool()>& done)
     return true;
 }
 
-SimulatedTestPhone::SimulatedTestPhone() : m_phone(std::make_shared<SimulatedPhone>(m_dir.path()))
+SimulatedTestPhone::SimulatedTestPhone() : m_phone(std::make_shared<FaultyPhone>(m_dir.path()))
 {
     MobileDevice::setBackend(m_phone);
 }

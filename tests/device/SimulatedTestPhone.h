@@ -2,7 +2,7 @@
 
 #include "tests/device/TestPhone.h"
 
-#include "platform/mobiledevice/SimulatedPhone.h"
+#include "tests/support/FaultyPhone.h"
 
 #include <QTemporaryDir>
 
@@ -13,7 +13,7 @@ public:
     SimulatedTestPhone();
     ~SimulatedTestPhone() override;
 
-    SimulatedPhone& phone() { return *m_phone; }
+    FaultyPhone& phone() { return *m_phone; }
 
     QString localPath(const QString& devicePath) const override;
     void plugIn() override;
@@ -30,5 +30,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    std::shared_ptr<SimulatedPhone> m_phone;
+    std::shared_ptr<FaultyPhone> m_phone;
 };

@@ -21,7 +21,7 @@ public:
     }
     void TearDown() override { m_session.reset(); }
 
-    SimulatedPhone& phone() { return m_phone->phone(); }
+    FaultyPhone& phone() { return m_phone->phone(); }
     userDataIphone* data() { return m_session->data(); }
     QString local(const QString& name) const { return m_local.filePath(name); }
     QByteArray localPath(const QString& name) const { return local(name).toUtf8(); }
@@ -139,7 +139,7 @@ TEST_F(LoadiPhoneSimulated, OverLongPathsAreRefusedNotCut)
               "getfile: Path too long !\n");
     EXPECT_EQ(n_mkdir(longDevice.c_str(), data()), -1);
     EXPECT_EQ(n_fileExists(longDevice.c_str(), data()), -1);
-    for (const SimulatedPhone::Call& call : phone().calls())
+    for (const FaultyPhone::Call& call : phone().calls())
         EXPECT_NE(call.argument.size(), qsizetype(longDevice.size()));
 }
 
@@ -196,7 +196,7 @@ TEST(LoadiPhoneAttach, EachStepRunsOnlyAfterTheOneBeforeSucceeded)
         const bool allSucceed = failing == sequence.size();
         SCOPED_TRACE(allSucceed ? "none fails" : sequence[failing].toStdString());
         auto owned = std::make_unique<SimulatedTestPhone>();
-        SimulatedPhone& phone = owned->phone();
+        FaultyPhone& phone = owned->phone();
         DeviceSession session(std::move(owned));
         if (!allSucceed) {
             const QStringList parts = sequence[failing].split(QLatin1Char(' '));

@@ -89,10 +89,10 @@ protected:
 
     RingtoneLibrary& lib() { return *m_library; }
     iphoneController& controller() { return m_library->controller(); }
-    SimulatedPhone& phone() { return *m_phone; }
+    FaultyPhone& phone() { return *m_phone; }
 
     std::unique_ptr<RingtoneLibrary> m_library;
-    SimulatedPhone* m_phone = nullptr;
+    FaultyPhone* m_phone = nullptr;
 };
 
 } // namespace

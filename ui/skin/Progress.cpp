@@ -25,19 +25,23 @@ void Progress::setProgressValue(double value)
     update();
 }
 
-// The track is drawn 6 points left and 5 points down; the filling from the left edge.
-void Progress::drawRect(Canvas& canvas, const Rect& r)
+// The whole bar is computed from its bounds whatever part is being redrawn (the painter clips to that part),
+// so a partial repaint shows what a full one shows. The track is drawn 6 points left and 5 points down, the
+// filling from the left edge.
+void Progress::drawRect(Canvas& canvas, const Rect&)
 {
+    const float w = static_cast<float>(width());
+    const float h = static_cast<float>(height());
+    const Rect bounds(0, 0, w, h);
     if (m_bgImage.isValid())
-        canvas.drawImage(m_bgImage, Rect(r.minX() - 6, r.minY() - 5, r.width(), r.height()), r,
-                         CompositeOp::SourceOver);
+        canvas.drawImage(m_bgImage, Rect(-TrackOffsetLeft, -TrackOffsetDown, w, h), bounds, CompositeOp::SourceOver);
     if (!m_foreImage.isValid())
         return;
-    const float fw = static_cast<float>(r.width() * m_curValue);
+    const float fw = static_cast<float>(w * m_curValue);
     // An empty or negative rectangle draws nothing (a mirrored draw would show filling for a negative value).
     if (fw <= 0)
         return;
-    const Rect fill(r.minX(), r.minY(), fw, r.height());
+    const Rect fill(0, 0, fw, h);
     canvas.drawImage(m_foreImage, fill, fill, CompositeOp::SourceOver);
 }
 

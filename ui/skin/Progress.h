@@ -21,12 +21,17 @@ public:
     const Image& bgImage() const { return m_bgImage; }
     const Image& foreImage() const { return m_foreImage; }
 
+    // Draws the whole bar; the area to redraw only limits where the pixels land.
     void drawRect(Canvas& canvas, const Rect& dirty);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The track sits this far left of and below the bar, leaving its rightmost and topmost points bare.
+    static constexpr float TrackOffsetLeft = 6;
+    static constexpr float TrackOffsetDown = 5;
+
     Image m_bgImage;
     Image m_foreImage;
     double m_curValue = 0;

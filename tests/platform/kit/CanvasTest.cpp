@@ -1,7 +1,7 @@
 #include "platform/kit/Canvas.h"
 #include "platform/kit/Geometry.h"
 #include "platform/kit/ImageCanvas.h"
-#include "platform/kit/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 

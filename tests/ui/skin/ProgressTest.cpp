@@ -3,6 +3,9 @@
 #include "SkinTestSupport.h"
 #include "platform/kit/ImageCanvas.h"
 
+#include <QImage>
+#include <QRegion>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -72,11 +75,47 @@ TEST(Progress, RealPixelsShowNothingBeyondTheFillingImage)
     EXPECT_EQ(pixel(negative, 10, 2), QColor(Qt::green));
 }
 
+// Qt repaints a widget in parts (an overlapping window moves away, an expose of one side); each part must show
+// what a full paint shows there.
+TEST(Progress, PartialRepaintShowsTheSamePixelsAsAFullPaint)
+{
+    Bar bar;
+    const auto render = [&](const QRect& area) {
+        QImage target(bar.progress.size(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        bar.progress.render(&target, area.topLeft(), QRegion(area));
+        return target;
+    };
+    const QRect whole = bar.progress.rect();
+    const struct Area {
+        const char* name;
+        QRect rect;
+    } areas[] = {{"right half", QRect(103, 0, 103, 15)},
+                 {"middle strip", QRect(50, 0, 100, 15)},
+                 {"right third", QRect(137, 0, 69, 15)},
+                 {"bottom half", QRect(0, 8, 206, 7)}};
+    for (const double value : {0.25, 0.5, 0.75, 1.0}) {
+        bar.progress.setProgressValue(value);
+        const QImage full = render(whole);
+        for (const Area& area : areas) {
+            SCOPED_TRACE(testing::Message() << "value " << value << ", " << area.name);
+            const QImage part = render(area.rect);
+            int wrong = 0;
+            for (int y = area.rect.top(); y <= area.rect.bottom(); ++y) {
+                for (int x = area.rect.left(); x <= area.rect.right(); ++x)
+                    wrong += part.pixel(x, y) != full.pixel(x, y);
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST(Progress, MissingTrackImageLeavesThatLayerOutAndTheViewEmpty)
 {
     Bar bar(false);
     EXPECT_EQ(bar.progress.size(), QSize(0, 0));
     EXPECT_FALSE(bar.progress.bgImage().isValid());
+    bar.progress.resize(100, 10);
     bar.progress.setProgressValue(1);
     DrawRecorder canvas;
     bar.progress.drawRect(canvas, Rect(0, 0, 100, 10));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kit/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "platform/kit/KeyedCoder.h"
-#include "platform/kit/RecordingCanvas.h"
 #include "platform/kit/SequentialCoder.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
+#include "tests/support/RecordingCanvas.h"
 #include "tests/ui/slider/SliderTestSupport.h"
 #include "ui/slider/EditClipSlider.h"
 

@@ -1,7 +1,7 @@
 #include "platform/kit/Bundle.h"
 #include "platform/kit/KeyedCoder.h"
-#include "platform/kit/RecordingCanvas.h"
 #include "tests/support/PrintTo.h"
+#include "tests/support/RecordingCanvas.h"
 #include "tests/ui/slider/SliderTestSupport.h"
 #include "ui/slider/EditClipSlider.h"
 

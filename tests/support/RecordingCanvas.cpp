@@ -1,4 +1,4 @@
-#include "platform/kit/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <cmath>
 

@@ -1,0 +1,3 @@
+#include "device/PhoneLogging.h"
+
+Q_LOGGING_CATEGORY(lcPhone, "brevallo.phone", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "platform/mobiledevice/MobileDeviceLogging.h"
+
+Q_LOGGING_CATEGORY(lcMobileDevice, "brevallo.phone.usb", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "ringtones/RingtonesLogging.h"
+
+Q_LOGGING_CATEGORY(lcRingtones, "brevallo.ringtones", QtWarningMsg)

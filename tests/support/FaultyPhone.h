@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/mobiledevice/PhoneBackend.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class SimulatedPhone;
+
+// A phone backend for tests that wraps another one (the simulated phone, or libimobiledevice talking to the
+// emulated phone): switches make any step fail, and every call is recorded with its answer. Thread-safe; the
+// wrapped backend is called without this object's lock held, so a slow phone never blocks a detach.
+class FaultyPhone : public PhoneBackend
+{
+public:
+    static constexpr int Always = -1;
+
+    struct Call {
+        QString function;
+        QString argument;
+        int result = 0;
+    };
+
+    // Over a simulated phone whose file area is `root`.
+    explicit FaultyPhone(const QString& root);
+    // Over any backend; `pullOut` detaches the phone behind it (used by detachAtCall).
+    FaultyPhone(std::shared_ptr<PhoneBackend> inner, std::function<void()> pullOut);
+    ~FaultyPhone() override;
+
+    // Only over a simulated phone.
+    QString root() const;
+    QString localPath(const QString& devicePath) const;
+    void attach();
+    void detach();
+    void sendEvent(uint32_t kind);
+    bool isAttached() const;
+
+    // Faults. `function` is a framework function's name ("AFCFileRefWrite"); it fails `times` more calls.
+    void setPaired(bool paired);
+    void failCall(const QString& function, int times = Always);
+    void failStartService(const QString& service, int times = Always);
+    void setLockBusy(int tries);
+    // Each read answers at most this many bytes (0: no cap), as a file that shrank would.
+    void setReadCap(uint32_t bytes);
+    void setOmitSizeAttribute(bool omit);
+    // The number-th device call from now detaches the phone and fails.
+    void detachAtCall(int number);
+    void clearFaults();
+
+    // Records: every device call with its result; what the phone accepted, in order.
+    std::vector<Call> calls() const;
+    // "AMDPostNotification <name>", "AFCFileRefOpen <path>", "AFCFileRefLock", "AFCFileRefUnlock",
+    // "AFCFileRefClose <path>", "AFCFileRefWrite <path>", "AFCRenamePath <to>", ... for calls that succeeded.
+    QStringList journal() const;
+    QStringList notifications() const;
+    // "AFCFileRefLock <result>" and "AFCFileRefUnlock <result>" for every call, in order.
+    QStringList lockCalls() const;
+    int callCount() const;
+    void clearRecords();
+
+    mach_error_t notificationSubscribe(am_device_notification_callback callback, void* context,
+                                       am_device_notification** subscription) override;
+    mach_error_t deviceConnect(am_device* device) override;
+    int deviceIsPaired(am_device* device) override;
+    mach_error_t deviceValidatePairing(am_device* device) override;
+    mach_error_t deviceStartSession(am_device* device) override;
+    mach_error_t deviceStartService(am_device* device, const char* serviceName, service_conn_t* handle) override;
+    afc_result_t connectionOpen(service_conn_t handle, afc_connection** connection) override;
+    afc_result_t directoryOpen(afc_connection* connection, const char* path, afc_directory** directory) override;
+    afc_result_t directoryClose(afc_connection* connection, afc_directory* directory) override;
+    afc_result_t directoryCreate(afc_connection* connection, const char* path) override;
+    afc_result_t removePath(afc_connection* connection, const char* path) override;
+    afc_result_t renamePath(afc_connection* connection, const char* from, const char* to) override;
+    afc_result_t fileRefOpen(afc_connection* connection, const char* path, uint64_t mode, afc_file_ref* ref) override;
+    afc_result_t fileRefRead(afc_connection* connection, afc_file_ref ref, void* buffer, uint32_t* length) override;
+    afc_result_t fileRefWrite(afc_connection* connection, afc_file_ref ref, const void* buffer,
+                              uint32_t length) override;
+    afc_result_t fileRefClose(afc_connection* connection, afc_file_ref ref) override;
+    afc_result_t fileRefLock(afc_connection* connection, afc_file_ref ref) override;
+    afc_result_t fileRefUnlock(afc_connection* connection, afc_file_ref ref) override;
+    afc_result_t fileInfoOpen(afc_connection* connection, const char* path, afc_dictionary** info) override;
+    afc_result_t keyValueRead(afc_dictionary* info, const char** key, const char** value) override;
+    afc_result_t keyValueClose(afc_dictionary* info) override;
+    mach_error_t postNotification(service_conn_t notifyService, const char* name) override;
+
+private:
+    // Counts the call and applies the switches; non-zero is the failure to answer, already recorded.
+    int enter(const char* function, const QString& argument);
+    int record(const char* function, const QString& argument, int result);
+    QString pathOf(afc_file_ref ref) const;
+
+    std::shared_ptr<SimulatedPhone> m_simulated; // null over another backend
+    std::shared_ptr<PhoneBackend> m_inner;
+    std::function<void()> m_pullOut;
+    mutable std::mutex m_mutex; // guards everything below
+
+    bool m_paired = true;
+    QHash<QString, int> m_failures;
+    QHash<QString, int> m_serviceFailures;
+    int m_lockBusy = 0;
+    uint32_t m_readCap = 0;
+    bool m_omitSize = false;
+    int m_detachCountdown = 0;
+
+    std::map<afc_file_ref, QString> m_openPaths;
+    std::vector<Call> m_calls;
+    QStringList m_journal;
+    QStringList m_notifications;
+    QStringList m_lockCalls;
+};
