@@ -33,7 +33,8 @@ struct Options {
             "                             makes one ringtone per FILE and prints one line per result\n"
             "  brevallo --list-iphone     prints the iPhone's ringtones\n\n"
             "Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.\n"
-            "Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone.");
+            "Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,\n"
+            "130 interrupted (the file being made is dropped).");
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addPositionalArgument("FILE", "Audio or video files.", "[FILE...]");
         for (const QCommandLineOption* option :

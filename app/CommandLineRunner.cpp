@@ -5,15 +5,41 @@
 #include "app/Settings.h"
 #include "platform/mobiledevice/MobileDevice.h"
 
+#include "media/ffmpeg.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
+
+namespace {
+
+std::atomic<bool> g_interrupted = false;
+
+// Only lock-free atomics here: the converter's stop is one, and it takes its unfinished file away.
+void interrupt(int)
+{
+    g_interrupted = true;
+    doStop();
+}
+
+void stopOnInterrupt()
+{
+    struct sigaction action = {};
+    action.sa_handler = interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
 
 CommandLineRunner::CommandLineRunner(RingtoneMaker& maker, PhoneFactory phoneFactory, QTextStream& out,
                                      QTextStream& err, bool progressOnTerminal)
@@ -101,8 +127,16 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
         return NoPhone;
     }
     bool allMade = true;
-    for (const QString& file : request.files)
+    for (const QString& file : request.files) {
+        if (m_interrupted && m_interrupted()) {
+            fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(file));
+            return Interrupted;
+        }
         allMade = cutOne(request, folder, file) && allMade;
+    }
+    // A stop during the last file shows as that file's failure; the status still says why.
+    if (m_interrupted && m_interrupted())
+        return Interrupted;
     return allMade ? Success : FileFailed;
 }
 
@@ -188,5 +222,7 @@ int CommandLineRunner::runMain(int argc, char** argv, const CommandLineRequest& 
     ConverterRingtoneMaker maker;
     CommandLineRunner runner(
         maker, [] { return std::make_unique<LibraryPhoneLink>(); }, out, err, isatty(STDERR_FILENO) == 1);
+    runner.setInterrupted([] { return g_interrupted.load(); });
+    stopOnInterrupt();
     return runner.run(request);
 }

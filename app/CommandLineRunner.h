@@ -16,7 +16,7 @@ class RingtoneMaker;
 class CommandLineRunner
 {
 public:
-    enum ExitCode { Success = 0, FileFailed = 1, BadUsage = 2, FolderUnusable = 3, NoPhone = 4 };
+    enum ExitCode { Success = 0, FileFailed = 1, BadUsage = 2, FolderUnusable = 3, NoPhone = 4, Interrupted = 130 };
     using PhoneFactory = std::function<std::unique_ptr<PhoneLink>()>;
 
     // The phone is only made when a request needs it: subscribing to phones is not free.
@@ -25,6 +25,8 @@ public:
     ~CommandLineRunner();
 
     int run(const CommandLineRequest& request);
+    // Asked between files and after each one; true ends the run with Interrupted. The caller stops the converter.
+    void setInterrupted(std::function<bool()> interrupted) { m_interrupted = std::move(interrupted); }
     // How long --to-iphone and --list-iphone wait for a phone to attach.
     void setPhoneWait(int milliseconds) { m_phoneWaitMs = milliseconds; }
 
@@ -51,4 +53,5 @@ private:
     bool m_terminal;
     bool m_progressShown = false;
     int m_phoneWaitMs = 4000;
+    std::function<bool()> m_interrupted;
 };

@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -412,9 +413,8 @@ class Program : public ::testing::Test
 protected:
     QTemporaryDir dir;
 
-    fixtures::ToolResult brevallo(const QStringList& args)
+    void prepare(QProcess& process)
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
@@ -422,6 +422,12 @@ protected:
         env.remove("WAYLAND_DISPLAY");
         env.remove("QT_QPA_PLATFORM");
         process.setProcessEnvironment(env);
+    }
+
+    fixtures::ToolResult brevallo(const QStringList& args)
+    {
+        QProcess process;
+        prepare(process);
         process.start(BREVALLO_PROGRAM, args);
         fixtures::ToolResult result;
         if (!process.waitForFinished(60000))
@@ -462,6 +468,26 @@ TEST_F(Program, MakesRingtonesWithoutADisplayAndHandsThemToThePhone)
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.err.contains("no such file")) << broken.err.toStdString();
     EXPECT_EQ(broken.out, QString());
+}
+
+TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartFile)
+{
+    const QString source = dir.path() + "/Long.wav";
+    ASSERT_TRUE(fixtures::makeTone(source, 1200.0, 8000, 1));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    QProcess process;
+    prepare(process);
+    process.start(BREVALLO_PROGRAM, {"--cut", "0-20:00", "--out", out, source, source});
+    ASSERT_TRUE(process.waitForStarted());
+    QThread::msleep(700); // well into the first of about ten seconds of converting
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000)) << "the converter didn't stop";
+    EXPECT_EQ(process.exitCode(), 130);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains("Long.wav: stopped.")) << err.toStdString();
+    EXPECT_TRUE(err.contains("interrupted; " + source + " was not made.")) << err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 } // namespace
