@@ -183,8 +183,10 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
         QStringLiteral("%1 -> %2 (%3-%4)")
             .arg(file, outcome.outputPath, CommandLine::formatTime(clip.start), CommandLine::formatTime(clip.end));
     if (request.toPhone) {
-        if (m_phone == nullptr || !m_phone->upload(outcome.outputPath, QString())) {
-            fail(file, QStringLiteral("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath));
+        QString why;
+        if (m_phone == nullptr || !m_phone->upload(outcome.outputPath, QString(), &why)) {
+            fail(file, QStringLiteral("saved as %1, but not copied to the iPhone%2.")
+                           .arg(outcome.outputPath, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
             return false;
         }
         line += QStringLiteral(", on the iPhone");

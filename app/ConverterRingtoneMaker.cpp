@@ -1,16 +1,14 @@
 #include "app/ConverterRingtoneMaker.h"
 
-#include "app/MainWindowController.h"
+#include "app/ConversionJob.h"
 #include "app/Musicfile.h"
-#include "media/MediaCallbacks.h"
 #include "media/ffmpeg.h"
-#include "platform/kit/NotificationCenter.h"
 
-#include <QDir>
+#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 
-#include <vector>
+#include <algorithm>
+#include <memory>
 
 double ConverterRingtoneMaker::durationSeconds(const QString& source)
 {
@@ -53,42 +51,44 @@ QString ConverterRingtoneMaker::reasonFor(int code, const QString& libraryText)
 
 RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Progress& progress)
 {
-    const QFileInfo folderInfo(clip.folder);
-    const bool made = folderInfo.isDir() || (!folderInfo.exists() && QDir().mkdir(clip.folder));
-    if (!made || !QFileInfo(clip.folder).isWritable())
+    auto record = std::make_shared<Musicfile>(QVariantMap{{Musicfile::FileNameKey, clip.source},
+                                                          {Musicfile::FileDurationKey, clip.duration},
+                                                          {Musicfile::FileTitleKey, QString()}});
+    record->setStartTime(clip.start);
+    record->setendTime(clip.end);
+
+    // The window's own job, waited for here: the command line has nothing else to do meanwhile.
+    ConversionJob job;
+    QEventLoop loop;
+    ConversionJob::Result result;
+    QObject::connect(&job, &ConversionJob::progressed, &loop, [&progress](double fraction) {
+        if (progress)
+            progress(std::clamp(fraction, 0.0, 1.0));
+    });
+    QObject::connect(&job, &ConversionJob::finished, &loop, [&](const ConversionJob::Result& finished) {
+        result = finished;
+        loop.quit();
+    });
+    if (!job.start(record, clip.folder))
+        return {false, {}, QStringLiteral("the conversion could not start")};
+    loop.exec();
+
+    switch (result.outcome) {
+    case ConversionJob::Outcome::Success:
+    case ConversionJob::Outcome::UploadFailed:
+        return {true, result.outputPath, {}};
+    case ConversionJob::Outcome::FolderFailed:
         return {false, {}, QStringLiteral("can't write in %1").arg(clip.folder)};
-
-    Musicfile record({{Musicfile::FileNameKey, clip.source},
-                      {Musicfile::FileDurationKey, clip.duration},
-                      {Musicfile::FileTitleKey, QString()}});
-    record.setStartTime(clip.start);
-    record.setendTime(clip.end);
-    const QString outputPath = MainWindowController::outputPathFor(clip.folder, clip.source);
-    const QStringList arguments = MainWindowController::conversionArguments(record, outputPath);
-    const double length = arguments[6].toDouble();
-
-    std::vector<QByteArray> texts;
-    for (const QString& argument : arguments)
-        texts.push_back(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& text : texts)
-        argv.push_back(text.data());
-
-    // The converter reports through the same callback as in the window, on this thread.
-    const int owner = 0;
-    NotificationCenter::defaultCenter().addObserver(
-        &owner, MediaCallbacks::RipProgressCallbackNotification, nullptr, [&](const Notification& n) {
-            if (progress && length > 0.0)
-                progress(std::clamp(n.userInfo.value(MediaCallbacks::CurPosKey).toDouble() / length, 0.0, 1.0));
-        });
-    const int result = init(ripProgressfu, argv.data(), static_cast<int>(argv.size()));
-    NotificationCenter::defaultCenter().removeObserver(&owner);
-    if (result != 0)
-        return {false, {}, reasonFor(result, QString::fromUtf8(ffmpeg_lastErrorText()))};
-    return {true, outputPath, {}};
+    case ConversionJob::Outcome::Stopped:
+        return {false, {}, reasonFor(-6, QString())};
+    case ConversionJob::Outcome::ConversionFailed:
+        break;
+    }
+    return {false, {}, reasonFor(result.converterCode, result.converterText)};
 }
 
 void ConverterRingtoneMaker::stop()
 {
+    // The converter's own stop: safe from any thread, and from a signal handler.
     doStop();
 }

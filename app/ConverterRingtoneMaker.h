@@ -2,8 +2,8 @@
 
 #include "app/RingtoneMaker.h"
 
-// The window's converter and naming rule behind the command line: the same argument vector, the same
-// free-name search, the same library.
+// The window's conversion job behind the command line: the same argument vector, the same free-name search,
+// the same converter. make() runs an event loop until the job has finished.
 class ConverterRingtoneMaker : public RingtoneMaker
 {
 public:

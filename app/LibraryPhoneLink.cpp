@@ -1,6 +1,7 @@
 #include "app/LibraryPhoneLink.h"
 
-#include "app/MainWindowController.h"
+#include "app/PhoneLibraryUploader.h"
+#include "device/loadiPhone.h"
 #include "platform/kit/NotificationCenter.h"
 #include "ringtones/iphoneController.h"
 
@@ -12,10 +13,8 @@ LibraryPhoneLink::LibraryPhoneLink() : m_library(std::make_unique<iphoneControll
 {
     // Listening first, so a phone already plugged in is seen.
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, MainWindowController::DeviceMountNotification, nullptr,
-                       [this](const Notification&) { m_attached = true; });
-    center.addObserver(this, MainWindowController::DeviceUnMountNotification, nullptr,
-                       [this](const Notification&) { m_attached = false; });
+    center.addObserver(this, DeviceMountNotification, nullptr, [this](const Notification&) { m_attached = true; });
+    center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) { m_attached = false; });
     m_library->awakeFromNib();
 }
 
@@ -35,9 +34,14 @@ bool LibraryPhoneLink::waitForPhone(int timeoutMs)
     return m_attached;
 }
 
-bool LibraryPhoneLink::upload(const QString& path, const QString& title)
+bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString* reason)
 {
-    return m_library->upSong(path, title);
+    PhoneError error;
+    if (PhoneLibraryUploader(*m_library).upload(path, title, &error))
+        return true;
+    if (reason != nullptr)
+        *reason = error.text;
+    return false;
 }
 
 std::optional<QVariantMap> LibraryPhoneLink::ringtones()

@@ -14,7 +14,7 @@ public:
     ~LibraryPhoneLink() override;
 
     bool waitForPhone(int timeoutMs) override;
-    bool upload(const QString& path, const QString& title) override;
+    bool upload(const QString& path, const QString& title, QString* reason) override;
     std::optional<QVariantMap> ringtones() override;
 
 private:

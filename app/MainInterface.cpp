@@ -78,14 +78,15 @@ void centreOnScreen(QWidget* window)
 
 } // namespace
 
-MainInterface::MainInterface()
-    : m_ringtoneLibrary(std::make_unique<iphoneController>()), m_controller(std::make_unique<MainWindowController>())
+MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneController>())
 {
-    buildMainWindow();
-    buildAboutBox();
-    buildRingtoneManager();
-    buildMenuBar();
-    m_controller->upSongiphoneController = m_ringtoneLibrary.get();
+    MainWindowController::Widgets widgets;
+    buildMainWindow(widgets);
+    buildAboutBox(widgets.about);
+    buildRingtoneManager(widgets.manager);
+    buildMenuBar(widgets);
+    m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
+    connectMenuBar();
     // The controller listens before the phone library subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
     m_ringtoneLibrary->awakeFromNib();
@@ -106,9 +107,8 @@ bool MainInterface::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void MainInterface::buildMainWindow()
+void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
 {
-    MainWindowController& c = *m_controller;
     auto window = std::make_unique<CustomWindow>(Rect(0, 0, 640, 400), WindowStyle::Borderless,
                                                  WindowStyle::BackingBuffered, false);
     auto* view = new MainView(window.get());
@@ -129,8 +129,7 @@ void MainInterface::buildMainWindow()
     c.fileTextField = place(new QLineEdit(view), QRect(32, 84, 470, 28));
     c.fileTextField->setReadOnly(true);
     c.fileTextField->setPlaceholderText("Open an audio or video file to begin");
-    auto* openButton = place(new QPushButton("Open\u2026", view), QRect(512, 84, 96, 28));
-    connect(openButton, &QPushButton::clicked, &c, [&c, openButton] { c.addFile(openButton); });
+    c.openButton = place(new QPushButton("Open\u2026", view), QRect(512, 84, 96, 28));
 
     label("CLIP", view, QRect(32, 124, 200, 16), "section");
     c.slider = new EditClipSlider(Rect(20, 0, 600, 48), view);
@@ -143,53 +142,39 @@ void MainInterface::buildMainWindow()
     c.startTimeTextField = place(new TimeTextField(view), QRect(72, 204, 88, 26));
     label("End", view, QRect(176, 204, 32, 26));
     c.endTimeTextField = place(new TimeTextField(view), QRect(208, 204, 88, 26));
-    for (TimeTextField* field : {c.startTimeTextField, c.endTimeTextField}) {
+    for (TimeTextField* field : {c.startTimeTextField, c.endTimeTextField})
         field->setAlignment(Qt::AlignCenter);
-        connect(field, &TimeTextField::controlTextDidEndEditing, &c,
-                [&c](const Notification& n) { c.controlTextDidEndEditing(&n); });
-    }
     c.playButton = place(new QPushButton("Play", view), QRect(368, 203, 72, 28));
     c.stopButton = place(new QPushButton("Pause", view), QRect(446, 203, 72, 28));
     c.seekPlayButton = place(new QPushButton("Play clip", view), QRect(524, 203, 84, 28));
     c.playButton->setToolTip("Play the file from its beginning, or resume");
     c.seekPlayButton->setToolTip("Play from the clip start");
-    connect(c.playButton, &QAbstractButton::clicked, &c, [&c] { c.playMusic(c.playButton); });
-    connect(c.stopButton, &QAbstractButton::clicked, &c, [&c] { c.stopMusic(c.stopButton); });
-    connect(c.seekPlayButton, &QAbstractButton::clicked, &c, [&c] { c.seekMusic(c.seekPlayButton); });
 
     label("SAVE TO", view, QRect(32, 244, 200, 16), "section");
     c.outPutPathTextField = place(new QLineEdit(view), QRect(32, 262, 470, 28));
     c.setOutPutPathButton = place(new QPushButton("Choose\u2026", view), QRect(512, 262, 96, 28));
-    connect(c.setOutPutPathButton, &QAbstractButton::clicked, &c,
-            [&c] { c.selectOutPutFilePath(c.setOutPutPathButton); });
 
     c.clickBox = place(new QCheckBox("Copy to iPhone", view), QRect(32, 302, 150, 24));
     c.ringtoneEditButton = place(new QPushButton("Ringtones on iPhone\u2026", view), QRect(186, 300, 170, 28));
-    connect(c.ringtoneEditButton, &QAbstractButton::clicked, &c, [&c] { c.editRingtone(c.ringtoneEditButton); });
 
     c.ripProgress = new Progress(view);
     c.ripProgress->awakeFromNib();
     c.ripProgress->move(38, 350);
     c.ripButton = place(new ImageButton(view), QRect(472, 338, 136, 34));
     c.ripButton->setToolTip("Make the ringtone, or stop making it");
-    connect(c.ripButton, &QAbstractButton::clicked, &c, [&c] { c.Rip(c.ripButton); });
 
     c.helpbutton = place(new LinkButton(view), QRect(392, 18, 56, 26));
     c.Aboutbutton = place(new LinkButton(view), QRect(448, 18, 60, 26));
     c.Homepagebutton = place(new LinkButton(view), QRect(508, 18, 84, 26));
     for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton})
         link->awakeFromNib();
-    connect(c.helpbutton, &QAbstractButton::clicked, &c, [&c] { c.help(c.helpbutton); });
-    connect(c.Aboutbutton, &QAbstractButton::clicked, &c, [&c] { c.about(c.Aboutbutton); });
-    connect(c.Homepagebutton, &QAbstractButton::clicked, &c, [&c] { c.home(c.Homepagebutton); });
 
     centreOnScreen(window.get());
     m_mainWindow = std::move(window);
 }
 
-void MainInterface::buildAboutBox()
+void MainInterface::buildAboutBox(AboutBox::Widgets& c)
 {
-    MainWindowController& c = *m_controller;
     m_aboutBox = std::make_unique<QWidget>(nullptr, Qt::Dialog);
     QWidget* box = m_aboutBox.get();
     box->setWindowTitle("About");
@@ -215,7 +200,7 @@ void MainInterface::buildAboutBox()
     for (LinkButton* link : {c.aboutHomePage, c.aboutAboutSupport})
         link->awakeFromNib();
     auto* close = new QPushButton("Close", box);
-    connect(close, &QPushButton::clicked, &c, [&c, close] { c.closeabout(close); });
+    connect(close, &QPushButton::clicked, this, [this, close] { m_controller->closeabout(close); });
     for (QWidget* w : std::initializer_list<QWidget*>{icon, c.aboutAppNameText, c.aboultCopyRightText,
                                                       c.versionTextField, c.aboutHomePage, c.aboutAboutSupport})
         layout->addWidget(w, 0, Qt::AlignHCenter);
@@ -226,9 +211,8 @@ void MainInterface::buildAboutBox()
     centreOnScreen(box);
 }
 
-void MainInterface::buildRingtoneManager()
+void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
 {
-    MainWindowController& c = *m_controller;
     auto window = std::make_unique<EditRingtoneWindow>(
         Rect(0, 0, 420, 320), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
     window->awakeFromNib();
@@ -244,45 +228,44 @@ void MainInterface::buildRingtoneManager()
     auto* title = label("Ringtones on your iPhone", view, QRect(16, 8, 300, 24));
     title->setStyleSheet("color: #eef1f6; font-weight: bold; font-size: 14px;");
     c.ringtoneNamesTableView = place(new RingtoneTableView(view), QRect(16, 52, 388, 170));
-    c.ringtoneNamesTableView->setDataSource(
-        {[&c] { return c.numberOfRowsInTableView(c.ringtoneNamesTableView); },
-         [&c](int row) { return c.tableViewObjectValue(c.ringtoneNamesTableView, 0, row); }});
-    connect(c.ringtoneNamesTableView, &RingtoneTableView::selectionDidChange, &c,
-            [&c] { c.tableViewSelectionDidChange(nullptr); });
 
     label("Name", view, QRect(16, 236, 50, 26));
     c.ringtoneNameTextField = place(new QLineEdit(view), QRect(62, 236, 174, 26));
     auto* rename = place(new QPushButton("Rename", view), QRect(244, 235, 78, 28));
     auto* remove = place(new QPushButton("Remove", view), QRect(326, 235, 78, 28));
     auto* close = place(new QPushButton("Close", view), QRect(326, 288, 78, 26));
-    connect(rename, &QPushButton::clicked, &c, [&c, rename] { c.renameRingtone(rename); });
-    connect(remove, &QPushButton::clicked, &c, [&c, remove] { c.removeRingtone(remove); });
-    connect(close, &QPushButton::clicked, &c, [&c, close] { c.closeEditRingtone(close); });
+    connect(rename, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().renameRingtone(); });
+    connect(remove, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().removeRingtone(); });
+    connect(close, &QPushButton::clicked, this, [this, close] { m_controller->closeEditRingtone(close); });
     centreOnScreen(window.get());
     m_ringtoneManager = std::move(window);
 }
 
-void MainInterface::buildMenuBar()
+void MainInterface::buildMenuBar(MainWindowController::Widgets& c)
 {
-    MainWindowController& c = *m_controller;
     m_menuBar = place(new QMenuBar(c.playView), QRect(232, 19, 128, 26));
     c.mainMenu = m_menuBar;
 
     QMenu* appMenu = m_menuBar->addMenu("Brevallo");
-    QAction* about = appMenu->addAction("About @");
-    connect(about, &QAction::triggered, &c, [&c] { c.about(nullptr); });
+    m_aboutItem = appMenu->addAction("About @");
     appMenu->addSeparator();
     QAction* hide = appMenu->addAction("Hide @");
     hide->setShortcut(QKeySequence("Ctrl+H"));
     connect(hide, &QAction::triggered, m_mainWindow.get(), &QWidget::showMinimized);
     QAction* quit = appMenu->addAction("Quit @");
     quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, &c, [] { Application::terminate(); });
+    connect(quit, &QAction::triggered, this, [] { Application::terminate(); });
 
     QMenu* fileMenu = m_menuBar->addMenu("File");
-    QAction* open = fileMenu->addAction("Open\u2026");
-    open->setShortcut(QKeySequence::Open);
-    connect(open, &QAction::triggered, &c, [&c] { c.addFile(nullptr); });
+    m_openItem = fileMenu->addAction("Open\u2026");
+    m_openItem->setShortcut(QKeySequence::Open);
     // Shortcuts of a menu bar inside a frameless window only work once the window holds them too.
-    m_mainWindow->addActions({hide, quit, open});
+    m_mainWindow->addActions({hide, quit, m_openItem});
+}
+
+void MainInterface::connectMenuBar()
+{
+    MainWindowController* c = m_controller.get();
+    connect(m_aboutItem, &QAction::triggered, c, [c] { c->about(nullptr); });
+    connect(m_openItem, &QAction::triggered, c, [c] { c->addFile(nullptr); });
 }

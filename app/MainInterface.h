@@ -1,16 +1,18 @@
 #pragma once
 
+#include "app/MainWindowController.h"
+
 #include <QObject>
 
 #include <memory>
 
-class MainWindowController;
+class QAction;
 class QMenuBar;
 class iphoneController;
 class QWidget;
 
 // The interface description: builds the main window, the About box, the ringtone manager window and the
-// menu bar, connects the controller's outlets and wires every action, then wakes the controller.
+// menu bar, hands their controls to the controller, which wires its actions, then wakes the controller.
 class MainInterface : public QObject
 {
     Q_OBJECT
@@ -29,15 +31,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildMainWindow();
-    void buildAboutBox();
-    void buildRingtoneManager();
-    void buildMenuBar();
+    void buildMainWindow(MainWindowController::Widgets& widgets);
+    void buildAboutBox(AboutBox::Widgets& widgets);
+    void buildRingtoneManager(RingtoneManagerController::Widgets& widgets);
+    void buildMenuBar(MainWindowController::Widgets& widgets);
+    void connectMenuBar();
 
     std::unique_ptr<QWidget> m_mainWindow;
     std::unique_ptr<QWidget> m_aboutBox;
     std::unique_ptr<QWidget> m_ringtoneManager;
     QMenuBar* m_menuBar = nullptr;
+    QAction* m_aboutItem = nullptr;
+    QAction* m_openItem = nullptr;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;
     // Declared last so it goes first: its outlets point into the windows above.
     std::unique_ptr<MainWindowController> m_controller;

@@ -1,91 +1,126 @@
 #pragma once
 
+#include "app/AboutBox.h"
+#include "app/ConversionJob.h"
 #include "app/Musicfile.h"
+#include "app/RingtoneManagerController.h"
 
-#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
-#include <atomic>
-#include <condition_variable>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 
-class EditRingtoneWindow;
+class EditClipSlider;
 class ImageButton;
 class LinkButton;
+class PhoneLibraryUploader;
+class PreviewSession;
 class Progress;
-class RingtoneTableView;
-class ToolkitButton;
 class QAbstractButton;
 class QAction;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QWidget;
-class RepeatingTimer;
 class TimeTextField;
+class ToolkitButton;
 class iphoneController;
-class EditClipSlider;
 struct Notification;
 
-// The main window's controller: the whole ringtone workflow. Lives on the GUI thread; the playback and
-// conversion threads touch only the atomic flags and their own references to the clip record.
+// The main window's controller: the ringtone workflow's actions, each a thin call into the preview, the
+// conversion job, the ringtone manager or the About box, and the wiring between them and the window's
+// controls. Lives on the GUI thread; so do the objects it owns, whose own threads it never touches.
 class MainWindowController : public QObject
 {
     Q_OBJECT
 public:
     static constexpr const char* DeviceMountNotification = "DeviceMountNotification";
     static constexpr const char* DeviceUnMountNotification = "DeviceUnMountNotification";
-    static constexpr const char* RipFinishNotification = "ripFinish";
 
-    explicit MainWindowController(QObject* parent = nullptr);
+    // The window's controls, made by the interface description; none may be null.
+    struct Widgets {
+        QWidget* window = nullptr;
+        QWidget* mainMenu = nullptr; // the menu bar whose titles are filled with the application's name
+        EditClipSlider* slider = nullptr;
+        QLineEdit* fileTextField = nullptr;
+        TimeTextField* startTimeTextField = nullptr;
+        TimeTextField* endTimeTextField = nullptr;
+        QLineEdit* outPutPathTextField = nullptr;
+        QWidget* playWindow = nullptr;
+        QWidget* playView = nullptr;
+        Progress* ripProgress = nullptr;
+        QCheckBox* clickBox = nullptr;
+        ToolkitButton* closeButton = nullptr;
+        LinkButton* helpbutton = nullptr;
+        LinkButton* Aboutbutton = nullptr;
+        LinkButton* Homepagebutton = nullptr;
+        QAbstractButton* openButton = nullptr;
+        ImageButton* ripButton = nullptr;
+        QAbstractButton* playButton = nullptr;
+        QAbstractButton* stopButton = nullptr;
+        QAbstractButton* seekPlayButton = nullptr;
+        QAbstractButton* setOutPutPathButton = nullptr;
+        QAbstractButton* ringtoneEditButton = nullptr;
+        AboutBox::Widgets about;
+        RingtoneManagerController::Widgets manager;
+    };
+
+    // Takes the controls and wires their actions; awakeFromNib() then finishes the start-up.
+    MainWindowController(const Widgets& widgets, iphoneController& library, QObject* parent = nullptr);
     ~MainWindowController() override;
 
-    // Outlets, connected by the interface description. Any of them may be absent (null): every call on an
-    // absent control does nothing.
-    QWidget* window = nullptr;
-    QWidget* mainMenu = nullptr; // the menu bar that getMenuItems searches
-    EditClipSlider* slider = nullptr;
-    QLineEdit* fileTextField = nullptr;
-    TimeTextField* startTimeTextField = nullptr;
-    TimeTextField* endTimeTextField = nullptr;
-    QLineEdit* outPutPathTextField = nullptr;
-    QLabel* versionTextField = nullptr;
-    QWidget* playWindow = nullptr;
-    QWidget* playView = nullptr;
-    Progress* ripProgress = nullptr;
-    QCheckBox* clickBox = nullptr;
-    // Used by the GUI thread and, for the upload, by the conversion thread; it serialises its own work.
-    iphoneController* upSongiphoneController = nullptr;
-    QWidget* aboultDlg = nullptr;
-    ToolkitButton* closeButton = nullptr;
-    LinkButton* aboutHomePage = nullptr;
-    LinkButton* aboutAboutSupport = nullptr;
-    LinkButton* helpbutton = nullptr;
-    LinkButton* Aboutbutton = nullptr;
-    LinkButton* Homepagebutton = nullptr;
-    ImageButton* ripButton = nullptr;
-    QAbstractButton* playButton = nullptr;
-    QAbstractButton* stopButton = nullptr;
-    QAbstractButton* seekPlayButton = nullptr;
-    QAbstractButton* setOutPutPathButton = nullptr;
-    QLabel* aboutAppNameText = nullptr;
-    QLabel* aboultCopyRightText = nullptr;
-    EditRingtoneWindow* editRingtoneWindow = nullptr;
-    RingtoneTableView* ringtoneNamesTableView = nullptr;
-    QLineEdit* ringtoneNameTextField = nullptr;
-    QAbstractButton* ringtoneEditButton = nullptr;
+    // The controls.
+    QWidget& window() const { return *m_w.window; }
+    EditClipSlider& slider() const { return *m_w.slider; }
+    QLineEdit& fileTextField() const { return *m_w.fileTextField; }
+    TimeTextField& startTimeTextField() const { return *m_w.startTimeTextField; }
+    TimeTextField& endTimeTextField() const { return *m_w.endTimeTextField; }
+    QLineEdit& outPutPathTextField() const { return *m_w.outPutPathTextField; }
+    Progress& ripProgress() const { return *m_w.ripProgress; }
+    QCheckBox& clickBox() const { return *m_w.clickBox; }
+    ToolkitButton& closeButton() const { return *m_w.closeButton; }
+    LinkButton& helpbutton() const { return *m_w.helpbutton; }
+    LinkButton& Aboutbutton() const { return *m_w.Aboutbutton; }
+    LinkButton& Homepagebutton() const { return *m_w.Homepagebutton; }
+    ImageButton& ripButton() const { return *m_w.ripButton; }
+    QAbstractButton& playButton() const { return *m_w.playButton; }
+    QAbstractButton& stopButton() const { return *m_w.stopButton; }
+    QAbstractButton& seekPlayButton() const { return *m_w.seekPlayButton; }
+    QAbstractButton& setOutPutPathButton() const { return *m_w.setOutPutPathButton; }
+    QAbstractButton& ringtoneEditButton() const { return *m_w.ringtoneEditButton; }
 
+    // The parts of the workflow.
+    PreviewSession& preview() const { return *m_preview; }
+    ConversionJob& conversionJob() const { return *m_job; }
+    RingtoneManagerController& ringtoneManager() const { return *m_manager; }
+    AboutBox& aboutBox() const { return *m_aboutBox; }
+
+    const std::shared_ptr<Musicfile>& musicfile() const { return m_musicfile; }
+    const QMap<QString, QAction*>& appMenuDict() const { return m_appMenuDict; }
+    bool isiPhoneConnected() const { return m_isiPhoneConnected; }
+    bool isRiping() const { return m_job->isRiping(); }
+    // From a press of the generate button until its job has finished.
+    bool isConverting() const { return m_job->isRunning(); }
+    bool isplayingMusic() const;
+    bool ispauseMusic() const;
+
+    static const QStringList& acceptedFileTypes();
+    // The "%02d:%02d:%02d" form of a slider position, as both time fields show it.
+    static QString timeText(float seconds);
+    // The application's name from the information file, or the build's when it can't be read.
+    static QString applicationName();
+    // Enters the menu's titled items into `items`, submenus before the next item; a title seen again
+    // replaces the earlier item.
+    static void getMenuItems(QWidget* menu, QMap<QString, QAction*>& items);
+    // Gives the "About @", "Hide @" and "Quit @" items the application's name; answers every titled item.
+    static QMap<QString, QAction*> retitleMenus(QWidget* menu, const QString& name);
+
+public slots:
     // Start-up and window state.
     void awakeFromNib();
     void initApp();
-    void getMenuItems(QWidget* menu);
     void buttonStatus();
     void iPhoneConnectedNotification(const Notification* notification);
     void iPhoneDisConnectedNotification(const Notification* notification);
@@ -93,7 +128,6 @@ public:
     void closemainwindow(QObject* sender);
 
     // Source file loading.
-    static const QStringList& acceptedFileTypes();
     void addFile(QObject* sender);
     // False, with the user told why, when the file can't be used; the loaded file then stays.
     bool initFile(const QString& path);
@@ -107,39 +141,18 @@ public:
     void playMusic(QObject* sender);
     void stopMusic(QObject* sender);
     void seekMusic(QObject* sender);
-    // Body of the playback thread; `generation` tells a later preview's thread from this one.
-    void playThread(std::shared_ptr<Musicfile> record, QByteArray windowHandle, QByteArray viewHandle, int generation);
     void seekPlayMusic(const Notification* notification);
-    void loadPosTimer(RepeatingTimer* timer);
-    void callbackNotification(const Notification& notification);
+    // A position the player reported: the cursor follows, and the preview stops at the clip's or file's end.
     void processCallback(const QVariantMap& userInfo);
 
     // Conversion job.
-    enum class RipResult { Success, ConversionFailed, UploadFailed, Stopped, FolderFailed };
-    struct RipJob {
-        std::shared_ptr<Musicfile> record;
-        QString folder;
-    };
     void Rip(QObject* sender);
-    void ripThread(RipJob job);
-    // The converter's ten texts for the record's clip, writing to `outputPath`.
-    static QStringList conversionArguments(const Musicfile& record, const QString& outputPath);
-    // F/B.m4a, or the first of F/B_0.m4a, F/B_1.m4a, ... that doesn't exist yet.
-    static QString outputPathFor(const QString& folder, const QString& sourcePath);
     void selectOutPutFilePath(QObject* sender);
-    void ripProgressCallbackNotification(const Notification& notification);
-    void ripprocessCallback(const QVariantMap& userInfo);
-    void ripFinish(const Notification* notification);
+    void ripFinish(const ConversionJob::Result& result);
 
-    // Ringtone manager window; the table's data source and delegate.
+    // Ringtone manager window.
     void editRingtone(QObject* sender);
     void closeEditRingtone(QObject* sender);
-    int numberOfRowsInTableView(RingtoneTableView* table) const;
-    QVariant tableViewObjectValue(RingtoneTableView* table, int column, int row) const;
-    void tableViewSelectionDidChange(const Notification* notification);
-    void removeRingtone(QObject* sender);
-    void renameRingtone(QObject* sender);
-    const std::optional<QVariantMap>& editRingtoneNames() const { return m_editRingtoneNames; }
 
     // Help, home page and About box.
     void help(QObject* sender);
@@ -147,71 +160,30 @@ public:
     void about(QObject* sender);
     void closeabout(QObject* sender);
 
-    const std::shared_ptr<Musicfile>& musicfile() const { return m_musicfile; }
-    const QMap<QString, QAction*>& appMenuDict() const { return m_appMenuDict; }
-    bool isiPhoneConnected() const { return m_isiPhoneConnected; }
-    bool isRiping() const { return m_isRiping; }
-    bool isplayingMusic() const { return m_isplayingMusic; }
-    bool isConverting() const { return m_jobRunning; }
-    bool ispauseMusic() const { return m_ispauseMusic; }
-    RepeatingTimer* positionTimer() const { return m_positionTimer; }
-
-    // The "%02d:%02d:%02d" form of a slider position, as both time fields show it.
-    static QString timeText(float seconds);
-
 private:
+    void wireActions();
     void registerObservers();
     // A phone coming or going changes the phone controls only: the playback buttons keep the pattern the
     // preview gave them, or Play would pause a running preview.
     void buttonStatusKeepingPlayback();
-    // Runs `work` on the GUI thread later, unless this controller is gone by then.
-    void performOnMainThread(std::function<void(MainWindowController&)> work);
     void setPlayingPattern();
     void setPausedPattern();
     void stopPreview();
+    void startPreviewAt(double seconds);
+    void previewEnded(bool failed);
     void setRipButtonImages(bool running);
-    void finishRip(RipResult result, const QString& folder);
+    void ripProgressed(double fraction);
     // Before the program ends: a running conversion stops and takes its unfinished file with it.
     void stopWorkForExit();
-    bool uploadToPhone(const QString& path, const QString& title) const;
-    void previewEnded(int generation, bool failed);
-    // Worker threads check in and out, so the controller outlives every thread that uses it.
-    void threadStarted();
-    void threadFinished();
-    bool waitForThreads(double seconds);
 
-    // The entry shown in `row`, or nothing.
-    std::optional<QVariantMap> ringtoneEntry(int row) const;
-    void refreshRingtones();
-    // The phone's ringtone library; nothing, or NO, without one.
-    std::optional<QVariantMap> ringtonesName() const;
-    bool removeRingtoneFromPhone(const QString& guid) const;
-    bool renameRingtoneOnPhone(const QString& name, const QString& guid) const;
-
+    Widgets m_w;
+    std::unique_ptr<PhoneLibraryUploader> m_uploader;
+    // Declared after the uploader so the job, which calls it from its thread, ends first.
+    std::unique_ptr<PreviewSession> m_preview;
+    std::unique_ptr<ConversionJob> m_job;
+    std::unique_ptr<RingtoneManagerController> m_manager;
+    std::unique_ptr<AboutBox> m_aboutBox;
     std::shared_ptr<Musicfile> m_musicfile;
-    std::optional<QVariantMap> m_editRingtoneNames;
     QMap<QString, QAction*> m_appMenuDict;
     bool m_isiPhoneConnected = false;
-    // Set and cleared by the conversion thread, cleared by a stop on the GUI thread; read by both.
-    std::atomic<bool> m_isRiping = false;
-    // Set by the playback thread, cleared on the GUI thread; read by both.
-    std::atomic<bool> m_isplayingMusic = false;
-    bool m_ispauseMusic = false;
-    // The length the running conversion was asked for, in seconds: written by the conversion thread before
-    // the conversion starts, read by the GUI thread for the progress.
-    std::atomic<double> m_ripLength = 0.0;
-    bool m_jobRunning = false; // GUI thread only: from a press of the generate button to its finish
-    // Set by a stop on the GUI thread, read by the conversion thread.
-    std::atomic<bool> m_stopRequested = false;
-    // Mirrors the copy box for the conversion thread, which reads it when the conversion ends.
-    std::atomic<bool> m_copyToPhone = false;
-    // Written by the conversion thread before it posts "ripFinish", read by the GUI thread after.
-    std::mutex m_outcomeMutex;
-    RipResult m_ripResult = RipResult::Success;
-    QString m_ripFolder;
-    int m_playGeneration = 0; // GUI thread only
-    RepeatingTimer* m_positionTimer = nullptr;
-    std::mutex m_threadsMutex;
-    std::condition_variable m_threadsDone;
-    int m_runningThreads = 0; // guarded by m_threadsMutex
 };

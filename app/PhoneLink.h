@@ -12,8 +12,8 @@ public:
     virtual ~PhoneLink() = default;
     // True once a phone is attached and ready, false when none is within the time.
     virtual bool waitForPhone(int timeoutMs) = 0;
-    // True only when the ringtone and the phone's index that lists it both arrived.
-    virtual bool upload(const QString& path, const QString& title) = 0;
+    // True only when the ringtone and the phone's index that lists it both arrived; else `reason` may say why.
+    virtual bool upload(const QString& path, const QString& title, QString* reason) = 0;
     // The phone's ringtones, file name to entry (with "Name"); nothing when the index can't be read.
     virtual std::optional<QVariantMap> ringtones() = 0;
 };

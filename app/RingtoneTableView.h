@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// The ringtone manager's one-column list. Its rows come from a data source (the controller) through a small
-// model that asks it on every read, the way the platform's table view asks its data source.
+// The ringtone manager's one-column list. Its rows come from a data source (the manager's controller) through
+// a small model that asks it on every read, so a reload shows the list as the source holds it now.
 class RingtoneTableView : public QTableView
 {
     Q_OBJECT

@@ -4,9 +4,8 @@
 
 extern "C" void getPos(float position)
 {
-    const int seconds = static_cast<int>(position);
     NotificationCenter::defaultCenter().postNotification(MediaCallbacks::CallbackNotification, nullptr,
-                                                         {{MediaCallbacks::CurPosKey, seconds}});
+                                                         {{MediaCallbacks::CurPosKey, position}});
 }
 
 extern "C" void ripProgressfu(float position)

@@ -9,7 +9,7 @@ inline constexpr const char* CurPosKey = "CUR_POS";
 
 } // namespace MediaCallbacks
 
-// Player position: posted as whole seconds.
+// Player position: posted as the float itself, so the cursor and the clip's end stop follow it closely.
 extern "C" void getPos(float position);
 // Conversion progress: posted as the float itself.
 extern "C" void ripProgressfu(float position);

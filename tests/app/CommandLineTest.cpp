@@ -167,9 +167,11 @@ public:
     QStringList uploaded;
 
     bool waitForPhone(int) override { return attached; }
-    bool upload(const QString& path, const QString&) override
+    bool upload(const QString& path, const QString&, QString* reason) override
     {
         uploaded << path;
+        if (!uploads)
+            *reason = "the phone is locked";
         return uploads;
     }
     std::optional<QVariantMap> ringtones() override { return index; }

@@ -1,6 +1,8 @@
+#include "app/ConversionJob.h"
 #include "app/ImageButton.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
+#include "app/RingtoneUploader.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
 #include "tests/support/FaultyPhone.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +43,7 @@ TEST(ConversionCommand, TextsOfTheVector)
         Musicfile record({{"FILE_NAME", "/m/song.mp3"}, {"FILE_DURATION", k.duration}});
         record.setStartTime(k.start);
         record.setendTime(k.end);
-        EXPECT_EQ(MainWindowController::conversionArguments(record, "/out/song.m4a"),
+        EXPECT_EQ(ConversionJob::conversionArguments(record, "/out/song.m4a"),
                   (QStringList{"ffmpeg", "-y", "-vn", "-ss", k.startText, "-t", k.lengthText, "-i", "/m/song.mp3",
                                "/out/song.m4a"}));
     }
@@ -64,7 +67,58 @@ TEST(ConversionCommand, OutputNameIsTheFirstFreeOne)
         QTemporaryDir folder;
         for (const QString& name : k.present)
             name.endsWith('/') ? QDir(folder.path()).mkdir(name) : fixtures::writeFile(folder.filePath(name), "x");
-        EXPECT_EQ(MainWindowController::outputPathFor(folder.path(), k.source), folder.filePath(k.expected));
+        EXPECT_EQ(ConversionJob::outputPathFor(folder.path(), k.source), folder.filePath(k.expected));
+    }
+}
+
+// Takes the hand-off the way a phone would, remembering what it was given and on which thread.
+class RecordingUploader : public RingtoneUploader
+{
+public:
+    bool upload(const QString& path, const QString& title, PhoneError* error) override
+    {
+        paths.push_back(path);
+        titles.push_back(title);
+        onJobThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (refuse)
+            *error = {PhoneError::Cause::Locked, "lockdownd", -17, "passcode"};
+        return !refuse;
+    }
+    QStringList paths, titles;
+    bool onJobThread = true;
+    bool refuse = false;
+};
+
+TEST(ConversionJobAlone, ConvertsAndHandsTheFileOverWithoutAWindow)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("alone.wav");
+    ASSERT_TRUE(fixtures::makeTone(source, 6.0, 8000, 1));
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "refused" : "taken");
+        const auto record = Musicfile::initWithDictionary({{"FILE_NAME", source}, {"FILE_DURATION", 6}});
+        record->setStartTime(1.0);
+        record->setendTime(4.0);
+        RecordingUploader uploader;
+        uploader.refuse = refuse;
+        ConversionJob job;
+        job.setUploader(&uploader);
+        job.setCopyToPhone(true);
+        std::optional<ConversionJob::Result> result;
+        double lastProgress = 0.0;
+        QObject::connect(&job, &ConversionJob::finished, [&](const ConversionJob::Result& r) { result = r; });
+        QObject::connect(&job, &ConversionJob::progressed, [&](double fraction) { lastProgress = fraction; });
+        ASSERT_TRUE(job.start(record, dir.filePath("out")));
+        EXPECT_FALSE(job.start(record, dir.filePath("out"))) << "one job at a time";
+        ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }, 60000));
+        EXPECT_FALSE(job.isRunning());
+        EXPECT_EQ(result->outcome, refuse ? ConversionJob::Outcome::UploadFailed : ConversionJob::Outcome::Success);
+        EXPECT_EQ(result->converterCode, 0);
+        EXPECT_EQ(result->phoneError.cause, refuse ? PhoneError::Cause::Locked : PhoneError::Cause::None);
+        EXPECT_NEAR(fixtures::probeDuration(result->outputPath), 3.0, 0.1);
+        EXPECT_EQ(uploader.paths, QStringList{result->outputPath});
+        EXPECT_FALSE(uploader.onJobThread) << "the upload runs on the job's worker";
+        EXPECT_NEAR(lastProgress, 1.0, 0.2);
     }
 }
 
@@ -94,12 +148,13 @@ protected:
         env.panels().openPanelAnswers.push_back(QStringList{path});
         c.addFile(nullptr);
         ASSERT_NE(c.musicfile(), nullptr);
-        c.outPutPathTextField->setText(outputFolder());
+        c.outPutPathTextField().setText(outputFolder());
     }
 
     void typeClip(const QString& start, const QString& end)
     {
-        for (auto [field, digits] : {std::pair{c.startTimeTextField, start}, std::pair{c.endTimeTextField, end}}) {
+        for (auto [field, digits] :
+             {std::pair{&c.startTimeTextField(), start}, std::pair{&c.endTimeTextField(), end}}) {
             field->setFocus();
             field->setCursorPosition(0);
             QTest::keyClicks(field, digits);
@@ -109,7 +164,7 @@ protected:
 
     bool runJob()
     {
-        c.ripButton->click();
+        c.ripButton().click();
         return processEventsUntil([&] { return !c.isConverting(); }, 60000);
     }
 
@@ -123,7 +178,7 @@ protected:
 
     QStringList outputs() const { return QDir(outputFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
-    bool idleImages() const { return c.ripButton->image().qimage() == Image::named("generate-1").qimage(); }
+    bool idleImages() const { return c.ripButton().image().qimage() == Image::named("generate-1").qimage(); }
 
     void attachPhone()
     {
@@ -143,7 +198,7 @@ TEST_F(Conversion, ClipBecomesAnAacFileInANewOutputFolder)
     EXPECT_TRUE(fixtures::probe(output, "stream=codec_name").contains("codec_name=aac"));
     EXPECT_NEAR(fixtures::probeDuration(output), 5.0, 0.1);
     EXPECT_TRUE(idleImages());
-    EXPECT_NEAR(c.ripProgress->curValue(), 1.0, 0.2) << "the bar keeps its last value";
+    EXPECT_NEAR(c.ripProgress().curValue(), 1.0, 0.2) << "the bar keeps its last value";
 
     ASSERT_TRUE(runJob());
     EXPECT_EQ(outputs(), (QStringList{"song.m4a", "song_0.m4a"}));
@@ -156,8 +211,8 @@ TEST_F(Conversion, AClipUnderOneSecondShowsProgressOverTheLengthAskedFor)
     ASSERT_TRUE(runJob());
     EXPECT_EQ(alerts(), QStringList{Success});
     EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("song.m4a")), 10.0, 0.1);
-    EXPECT_GT(c.ripProgress->curValue(), 0.0);
-    EXPECT_LE(c.ripProgress->curValue(), 1.0);
+    EXPECT_GT(c.ripProgress().curValue(), 0.0);
+    EXPECT_LE(c.ripProgress().curValue(), 1.0);
 }
 
 TEST_F(Conversion, AFolderThatCantBeMadeEndsWithAnAlertThatNamesIt)
@@ -167,7 +222,7 @@ TEST_F(Conversion, AFolderThatCantBeMadeEndsWithAnAlertThatNamesIt)
     for (const QString& folder : {dir.filePath("missing/out"), dir.filePath("a-file")}) {
         SCOPED_TRACE(folder.toStdString());
         env.panels().alerts.clear();
-        c.outPutPathTextField->setText(folder);
+        c.outPutPathTextField().setText(folder);
         ASSERT_TRUE(runJob());
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_TRUE(alerts()[0].contains(folder));
@@ -182,7 +237,7 @@ TEST_F(Conversion, AFolderThatCantBeWrittenIsNamedInsteadOfBlamingTheClip)
     // Not writable even for the superuser, who passes every permission check of an ordinary folder.
     const QString folder = "/proc/1";
     ASSERT_TRUE(QFileInfo(folder).isDir());
-    c.outPutPathTextField->setText(folder);
+    c.outPutPathTextField().setText(folder);
     ASSERT_TRUE(runJob());
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_TRUE(alerts()[0].contains(folder)) << alerts()[0].toStdString();
@@ -204,7 +259,7 @@ TEST_F(Conversion, AnInvertedClipFailsAndLeavesNothing)
 TEST_F(Conversion, WithAPhoneAndTheBoxTickedTheRingtoneReachesThePhone)
 {
     attachPhone();
-    ASSERT_TRUE(c.clickBox->isChecked());
+    ASSERT_TRUE(c.clickBox().isChecked());
     open(tone());
     typeClip("000001", "000004");
     ASSERT_TRUE(runJob());
@@ -220,7 +275,7 @@ TEST_F(Conversion, WithAPhoneAndTheBoxTickedTheRingtoneReachesThePhone)
 TEST_F(Conversion, NothingReachesThePhoneWithTheBoxUnticked)
 {
     attachPhone();
-    c.clickBox->setChecked(false);
+    c.clickBox().setChecked(false);
     open(tone());
     ASSERT_TRUE(runJob());
     EXPECT_EQ(alerts(), QStringList{Success});
@@ -245,10 +300,10 @@ TEST_F(Conversion, AStopPartWayLeavesNoFileAndNoAlert)
     const QString longTone = media.filePath("long.wav");
     ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
     open(longTone);
-    c.ripButton->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress->curValue() > 0.0; }));
-    c.ripButton->click();
-    EXPECT_EQ(c.ripProgress->curValue(), 0.0);
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
+    c.ripButton().click();
+    EXPECT_EQ(c.ripProgress().curValue(), 0.0);
     EXPECT_TRUE(idleImages());
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
     EXPECT_TRUE(alerts().isEmpty());
@@ -261,11 +316,11 @@ TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
     const QString longTone = media.filePath("long.wav");
     ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
     open(longTone);
-    c.ripButton->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress->curValue() > 0.0; }));
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     const QString theirs = QDir(outputFolder()).filePath("long.m4a");
     ASSERT_TRUE(fixtures::writeFile(theirs, "someone else's"));
-    c.ripButton->click();
+    c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
     EXPECT_TRUE(QFileInfo::exists(theirs));
 }
@@ -273,8 +328,8 @@ TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
 TEST_F(Conversion, ASecondPressBeforeTheConversionBeginsStartsNoSecondJob)
 {
     open(tone());
-    c.ripButton->click();
-    c.ripButton->click();
+    c.ripButton().click();
+    c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
     EXPECT_TRUE(alerts().isEmpty());
     EXPECT_TRUE(outputs().isEmpty());
@@ -286,8 +341,8 @@ TEST_F(Conversion, ClosingTheWindowDuringAConversionRemovesTheUnfinishedFile)
     const QString longTone = media.filePath("long.wav");
     ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
     open(longTone);
-    c.ripButton->click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress->curValue() > 0.0; }));
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     ui.mainWindow()->close();
     EXPECT_EQ(env.terminateCalls(), 1);
     EXPECT_TRUE(QDir(outputFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
@@ -297,13 +352,13 @@ TEST_F(Conversion, ChoosingTheOutputFolder)
 {
     open(tone());
     env.panels().openPanelAnswers.push_back(QStringList{dir.path()});
-    c.setOutPutPathButton->click();
-    EXPECT_EQ(c.outPutPathTextField->text(), dir.path());
+    c.setOutPutPathButton().click();
+    EXPECT_EQ(c.outPutPathTextField().text(), dir.path());
     const OpenPanelOptions& options = env.panels().openPanelRequests.back();
     EXPECT_FALSE(options.canChooseFiles);
     EXPECT_TRUE(options.canChooseDirectories);
-    c.setOutPutPathButton->click(); // cancelled
-    EXPECT_EQ(c.outPutPathTextField->text(), dir.path());
+    c.setOutPutPathButton().click(); // cancelled
+    EXPECT_EQ(c.outPutPathTextField().text(), dir.path());
 }
 
 } // namespace

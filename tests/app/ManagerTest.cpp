@@ -42,7 +42,7 @@ protected:
     QStringList listedNames() const
     {
         QStringList names;
-        QAbstractItemModel* model = c.ringtoneNamesTableView->model();
+        QAbstractItemModel* model = c.ringtoneManager().ringtoneNamesTableView().model();
         for (int row = 0; row < model->rowCount(); ++row)
             names << model->index(row, 0).data().toString();
         return names;
@@ -58,7 +58,7 @@ protected:
 
     void clickRow(int row)
     {
-        RingtoneTableView* table = c.ringtoneNamesTableView;
+        RingtoneTableView* table = &c.ringtoneManager().ringtoneNamesTableView();
         const QRect cell = table->visualRect(table->model()->index(row, 0));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     }
@@ -71,7 +71,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
             inside();
         };
-        c.ringtoneEditButton->click();
+        c.ringtoneEditButton().click();
     }
 };
 
@@ -80,18 +80,20 @@ TEST_F(Manager, ListsSelectsAndClearsNames)
     openManager([&] {
         EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bells", "Chime"}));
         clickRow(1);
-        EXPECT_EQ(c.ringtoneNameTextField->text(), "Bells");
-        QTest::mouseClick(
-            c.ringtoneNamesTableView->viewport(), Qt::LeftButton, Qt::ControlModifier,
-            c.ringtoneNamesTableView->visualRect(c.ringtoneNamesTableView->model()->index(1, 0)).center());
-        EXPECT_EQ(c.ringtoneNamesTableView->selectedRow(), -1);
-        EXPECT_TRUE(c.ringtoneNameTextField->text().isEmpty());
+        EXPECT_EQ(c.ringtoneManager().ringtoneNameTextField().text(), "Bells");
+        QTest::mouseClick(c.ringtoneManager().ringtoneNamesTableView().viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          c.ringtoneManager()
+                              .ringtoneNamesTableView()
+                              .visualRect(c.ringtoneManager().ringtoneNamesTableView().model()->index(1, 0))
+                              .center());
+        EXPECT_EQ(c.ringtoneManager().ringtoneNamesTableView().selectedRow(), -1);
+        EXPECT_TRUE(c.ringtoneManager().ringtoneNameTextField().text().isEmpty());
         button("Close")->click();
     });
     ASSERT_EQ(env.panels().modalWindows.size(), 1u);
     EXPECT_EQ(env.panels().modalWindows[0], ui.ringtoneManager());
     EXPECT_EQ(env.panels().stopModalCalls, 1);
-    EXPECT_FALSE(c.editRingtoneNames().has_value());
+    EXPECT_FALSE(c.ringtoneManager().editRingtoneNames().has_value());
     EXPECT_FALSE(ui.ringtoneManager()->isVisible());
 }
 
@@ -99,13 +101,13 @@ TEST_F(Manager, RenameAndRemoveRefreshTheList)
 {
     openManager([&] {
         clickRow(0);
-        c.ringtoneNameTextField->selectAll();
-        QTest::keyClicks(c.ringtoneNameTextField, "Wake up");
-        QTest::keyClick(c.ringtoneNameTextField, Qt::Key_Return);
+        c.ringtoneManager().ringtoneNameTextField().selectAll();
+        QTest::keyClicks(&c.ringtoneManager().ringtoneNameTextField(), "Wake up");
+        QTest::keyClick(&c.ringtoneManager().ringtoneNameTextField(), Qt::Key_Return);
         EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bells", "Chime"})) << "ending the edit renames nothing";
         button("Rename")->click();
         EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
-        EXPECT_TRUE(c.ringtoneNameTextField->text().isEmpty());
+        EXPECT_TRUE(c.ringtoneManager().ringtoneNameTextField().text().isEmpty());
 
         clickRow(2);
         button("Remove")->click();
@@ -119,7 +121,7 @@ TEST_F(Manager, RenameAndRemoveRefreshTheList)
 TEST_F(Manager, WithoutASelectionRenameAndRemoveDoNothing)
 {
     openManager([&] {
-        c.ringtoneNameTextField->setText("Other");
+        c.ringtoneManager().ringtoneNameTextField().setText("Other");
         button("Rename")->click();
         button("Remove")->click();
         EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bells", "Chime"}));
@@ -131,7 +133,7 @@ TEST_F(Manager, AnUnreadableIndexGivesAnEmptyList)
     ASSERT_TRUE(fixtures::writeFile(env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist"), "<plist"));
     openManager([&] {
         EXPECT_TRUE(listedNames().isEmpty());
-        EXPECT_FALSE(c.editRingtoneNames().has_value());
+        EXPECT_FALSE(c.ringtoneManager().editRingtoneNames().has_value());
     });
 }
 
@@ -141,24 +143,24 @@ TEST_F(Manager, OpeningTheManagerStopsAPreview)
     ASSERT_TRUE(fixtures::makeTone(tone, 60.0, 8000, 1));
     env.panels().openPanelAnswers.push_back(QStringList{tone});
     c.addFile(nullptr);
-    c.playButton->click();
+    c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
-    c.slider->setCurrentPosition(20.0f);
+    c.slider().setCurrentPosition(20.0f);
 
-    c.ringtoneEditButton->click();
+    c.ringtoneEditButton().click();
     EXPECT_FALSE(c.isplayingMusic());
-    EXPECT_EQ(c.slider->currentPosition(), 0.0f);
-    EXPECT_TRUE(processEventsUntil([&] { return c.playButton->isEnabled(); }));
+    EXPECT_EQ(c.slider().currentPosition(), 0.0f);
+    EXPECT_TRUE(processEventsUntil([&] { return c.playButton().isEnabled(); }));
 }
 
 TEST_F(Manager, PhoneControlsFollowARealAttachAndDetach)
 {
-    EXPECT_TRUE(c.clickBox->isChecked());
-    EXPECT_TRUE(c.ringtoneEditButton->isEnabled());
+    EXPECT_TRUE(c.clickBox().isChecked());
+    EXPECT_TRUE(c.ringtoneEditButton().isEnabled());
     env.phone().detach();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isiPhoneConnected(); }));
-    EXPECT_FALSE(c.clickBox->isEnabled());
-    EXPECT_FALSE(c.ringtoneEditButton->isEnabled());
+    EXPECT_FALSE(c.clickBox().isEnabled());
+    EXPECT_FALSE(c.ringtoneEditButton().isEnabled());
 }
 
 } // namespace

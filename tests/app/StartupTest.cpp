@@ -2,6 +2,7 @@
 #include "app/ImageButton.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
+#include "app/PreviewSession.h"
 #include "media/MediaCallbacks.h"
 #include "platform/kit/Bundle.h"
 #include "platform/kit/NotificationCenter.h"
@@ -45,13 +46,13 @@ protected:
     // Slider, four text fields and five workflow buttons follow the file; box and manager the phone.
     void expectControls(bool hasFile, bool phone)
     {
-        EXPECT_EQ(c.slider->enableSlider(), hasFile);
-        for (QWidget* w : std::initializer_list<QWidget*>{c.fileTextField, c.startTimeTextField, c.endTimeTextField,
-                                                          c.outPutPathTextField, c.ripButton, c.playButton,
-                                                          c.stopButton, c.seekPlayButton, c.setOutPutPathButton})
+        EXPECT_EQ(c.slider().enableSlider(), hasFile);
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 &c.fileTextField(), &c.startTimeTextField(), &c.endTimeTextField(), &c.outPutPathTextField(),
+                 &c.ripButton(), &c.playButton(), &c.stopButton(), &c.seekPlayButton(), &c.setOutPutPathButton()})
             EXPECT_EQ(w->isEnabled(), hasFile) << w->metaObject()->className();
-        EXPECT_EQ(c.clickBox->isEnabled(), phone);
-        EXPECT_EQ(c.ringtoneEditButton->isEnabled(), phone);
+        EXPECT_EQ(c.clickBox().isEnabled(), phone);
+        EXPECT_EQ(c.ringtoneEditButton().isEnabled(), phone);
     }
 };
 
@@ -60,40 +61,40 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
     EXPECT_EQ(ui.mainWindow()->windowTitle(), "Brevallo");
     EXPECT_EQ(c.musicfile(), nullptr);
     expectControls(false, false);
-    EXPECT_EQ(c.startTimeTextField->text(), "00:00:00");
-    EXPECT_EQ(c.endTimeTextField->text(), "00:00:00");
-    EXPECT_EQ(c.outPutPathTextField->text(), QDir::homePath() + "/Desktop");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00");
+    EXPECT_EQ(c.endTimeTextField().text(), "00:00:00");
+    EXPECT_EQ(c.outPutPathTextField().text(), QDir::homePath() + "/Desktop");
     EXPECT_FALSE(c.isRiping());
     EXPECT_FALSE(c.isplayingMusic());
-    EXPECT_TRUE(c.ripButton->image().isValid());
-    EXPECT_TRUE(c.ripButton->alternateImage().isValid());
-    EXPECT_TRUE(c.slider->imageLeftTriangle().isValid());
-    EXPECT_EQ(c.slider->totalDuration(), 0.0f);
-    EXPECT_EQ(c.slider->selectionRangeStartPosition(), 0.0f);
-    EXPECT_EQ(c.slider->selectionRangeEndPosition(), 0.0f);
-    EXPECT_EQ(c.helpbutton->title(), "Help");
-    EXPECT_EQ(c.Aboutbutton->title(), "About");
-    EXPECT_EQ(c.Homepagebutton->title(), "Homepage");
-    EXPECT_TRUE(c.closeButton->ebled());
-    EXPECT_TRUE(c.closeButton->image().isValid());
-    EXPECT_TRUE(c.closeButton->downImage().isValid());
+    EXPECT_TRUE(c.ripButton().image().isValid());
+    EXPECT_TRUE(c.ripButton().alternateImage().isValid());
+    EXPECT_TRUE(c.slider().imageLeftTriangle().isValid());
+    EXPECT_EQ(c.slider().totalDuration(), 0.0f);
+    EXPECT_EQ(c.slider().selectionRangeStartPosition(), 0.0f);
+    EXPECT_EQ(c.slider().selectionRangeEndPosition(), 0.0f);
+    EXPECT_EQ(c.helpbutton().title(), "Help");
+    EXPECT_EQ(c.Aboutbutton().title(), "About");
+    EXPECT_EQ(c.Homepagebutton().title(), "Homepage");
+    EXPECT_TRUE(c.closeButton().ebled());
+    EXPECT_TRUE(c.closeButton().image().isValid());
+    EXPECT_TRUE(c.closeButton().downImage().isValid());
 }
 
 TEST_F(Startup, AttachAndDetachFollowThePhone)
 {
     post(MainWindowController::DeviceMountNotification);
     EXPECT_TRUE(c.isiPhoneConnected());
-    EXPECT_TRUE(c.clickBox->isChecked());
+    EXPECT_TRUE(c.clickBox().isChecked());
     expectControls(false, true);
 
-    c.clickBox->setChecked(false);
+    c.clickBox().setChecked(false);
     post(MainWindowController::DeviceUnMountNotification);
     EXPECT_FALSE(c.isiPhoneConnected());
-    EXPECT_FALSE(c.clickBox->isChecked());
+    EXPECT_FALSE(c.clickBox().isChecked());
     expectControls(false, false);
 
     post(MainWindowController::DeviceMountNotification);
-    EXPECT_TRUE(c.clickBox->isChecked()) << "a second attach ticks the box again";
+    EXPECT_TRUE(c.clickBox().isChecked()) << "a second attach ticks the box again";
     expectControls(false, true);
 }
 
@@ -108,13 +109,13 @@ TEST_F(Startup, ApplicationMenuRetitledWithTheBundleName)
 
 TEST_F(Startup, SliderNotificationsReachTheirHandlers)
 {
-    c.slider->setTotalDuration(4000);
-    c.slider->setSelectionRangeEndPosition(3725.0f);
-    c.slider->setSelectionRangeStartPosition(3599.9f);
+    c.slider().setTotalDuration(4000);
+    c.slider().setSelectionRangeEndPosition(3725.0f);
+    c.slider().setSelectionRangeStartPosition(3599.9f);
     post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
     post(SliderSetSelectionRangeEndPosition.toUtf8().constData());
-    EXPECT_EQ(c.startTimeTextField->text(), "00:59:59");
-    EXPECT_EQ(c.endTimeTextField->text(), "01:02:05");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:59:59");
+    EXPECT_EQ(c.endTimeTextField().text(), "01:02:05");
     EXPECT_EQ(c.musicfile(), nullptr) << "without a file only the fields change";
 }
 
@@ -125,15 +126,15 @@ TEST_F(Startup, AHandleMovedByTheUserReachesTheRecordExactly)
     ASSERT_TRUE(fixtures::makeTone(tone, 180.0, 8000, 1));
     env.panels().openPanelAnswers = {QStringList{tone}};
     c.addFile(nullptr);
-    c.slider->setSelectionRangeStartPosition(75.6f);
+    c.slider().setSelectionRangeStartPosition(75.6f);
     post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
     EXPECT_EQ(c.musicfile()->startTime(), 75.6f);
-    EXPECT_EQ(c.startTimeTextField->text(), "00:01:15");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:01:15");
 }
 
-TEST_F(Startup, FinishNotificationFromAnotherThreadAlertsOnTheMainThread)
+TEST_F(Startup, AFinishFromAnotherThreadAlertsOnTheMainThread)
 {
-    std::thread([] { NotificationCenter::defaultCenter().postNotification("ripFinish"); }).join();
+    std::thread([&] { emit c.conversionJob().finished(ConversionJob::Result{}); }).join();
     EXPECT_TRUE(env.panels().alerts.empty());
     ASSERT_TRUE(processEventsUntil([&] { return !env.panels().alerts.empty(); }));
     EXPECT_EQ(env.panels().alerts[0].message, "Infomation");
@@ -142,36 +143,37 @@ TEST_F(Startup, FinishNotificationFromAnotherThreadAlertsOnTheMainThread)
 
 TEST_F(Startup, PositionReportMovesTheCursorOnTheMainThread)
 {
-    c.slider->setTotalDuration(180);
-    c.slider->setSelectionRangeEndPosition(180);
+    c.slider().setTotalDuration(180);
+    c.slider().setSelectionRangeEndPosition(180);
     getPos(29.9f);
-    ASSERT_TRUE(processEventsUntil([&] { return c.slider->currentPosition() == 29.0f; }));
+    ASSERT_TRUE(processEventsUntil([&] { return c.slider().currentPosition() == 29.9f; })) << "with its fraction";
 }
 
-TEST_F(Startup, PositionTimerRepeatsEveryTwoSeconds)
+TEST_F(Startup, PositionTimerRepeatsAtLeastEveryFiftyMilliseconds)
 {
-    ASSERT_NE(c.positionTimer(), nullptr);
-    EXPECT_EQ(c.positionTimer()->interval(), 2.0);
-    EXPECT_TRUE(c.positionTimer()->isActive());
-    c.positionTimer()->fire(); // nothing plays: the query reports nothing
+    ASSERT_NE(c.preview().positionTimer(), nullptr);
+    EXPECT_GT(c.preview().positionTimer()->interval(), 0.0);
+    EXPECT_LE(c.preview().positionTimer()->interval(), 0.05);
+    EXPECT_TRUE(c.preview().positionTimer()->isActive());
+    c.preview().positionTimer()->fire(); // nothing plays: the query reports nothing
     QCoreApplication::processEvents();
-    EXPECT_EQ(c.slider->currentPosition(), 0.0f);
+    EXPECT_EQ(c.slider().currentPosition(), 0.0f);
 }
 
 TEST_F(Startup, AboutBoxTexts)
 {
-    EXPECT_EQ(c.aboutAppNameText->text(), "Brevallo");
-    EXPECT_TRUE(c.aboultCopyRightText->text().contains("Velmora"));
-    EXPECT_EQ(c.versionTextField->text(),
+    EXPECT_EQ(c.aboutBox().aboutAppNameText().text(), "Brevallo");
+    EXPECT_TRUE(c.aboutBox().aboultCopyRightText().text().contains("Velmora"));
+    EXPECT_EQ(c.aboutBox().versionTextField().text(),
               "All rights reserved. Version " + Bundle::infoDictionary().value("ProductVersion").toString());
-    EXPECT_EQ(c.aboutHomePage->linkURL(), QUrl(AppConfigure::HomePageUrl));
-    EXPECT_EQ(c.aboutAboutSupport->linkURL(), QUrl(AppConfigure::SupportUrl));
+    EXPECT_EQ(c.aboutBox().aboutHomePage().linkURL(), QUrl(AppConfigure::HomePageUrl));
+    EXPECT_EQ(c.aboutBox().aboutAboutSupport().linkURL(), QUrl(AppConfigure::SupportUrl));
 
     env.panels().duringModal = [&](QWidget* box) {
         box->show();
         c.closeabout(nullptr);
     };
-    c.Aboutbutton->click();
+    c.Aboutbutton().click();
     ASSERT_EQ(env.panels().modalWindows.size(), 1u);
     EXPECT_EQ(env.panels().modalWindows[0], ui.aboutBox());
     EXPECT_EQ(env.panels().stopModalCalls, 1);
@@ -180,8 +182,8 @@ TEST_F(Startup, AboutBoxTexts)
 
 TEST_F(Startup, HelpAndHomeOpenTheirAddresses)
 {
-    c.helpbutton->click();
-    c.Homepagebutton->click();
+    c.helpbutton().click();
+    c.Homepagebutton().click();
     ASSERT_EQ(env.openedUrls().size(), 2u);
     EXPECT_EQ(env.openedUrls()[0], QUrl::fromLocalFile(Bundle::resourcePath() + "/help/brevallo.html"));
     EXPECT_TRUE(QFile::exists(env.openedUrls()[0].toLocalFile()));
@@ -190,7 +192,7 @@ TEST_F(Startup, HelpAndHomeOpenTheirAddresses)
 
 TEST_F(Startup, ClosingTheWindowOrItsButtonEndsTheProgram)
 {
-    c.closeButton->mouseDown();
+    c.closeButton().mouseDown();
     EXPECT_EQ(env.terminateCalls(), 1);
     ui.mainWindow()->close();
     EXPECT_EQ(env.terminateCalls(), 2);
@@ -210,31 +212,29 @@ TEST(StartupMenus, RetitlingKeepsOtherItemsAndSearchesSubmenus)
     QAction* quit = sub->addAction("Quit @");
     QMenu* empty = app->addMenu("Empty");
 
-    MainWindowController controller;
-    controller.mainMenu = &bar;
-    controller.initApp();
+    const QMap<QString, QAction*> items =
+        MainWindowController::retitleMenus(&bar, MainWindowController::applicationName());
 
     EXPECT_EQ(aboutPlaceholder->text(), "About Brevallo");
     EXPECT_EQ(plainAbout->text(), "About");
     EXPECT_EQ(quit->text(), "Quit Brevallo");
     EXPECT_EQ(first->text(), "Twice");
     EXPECT_EQ(second->text(), "Twice");
-    EXPECT_EQ(controller.appMenuDict().value("Twice"), second);
-    EXPECT_FALSE(controller.appMenuDict().contains(""));
-    EXPECT_EQ(controller.appMenuDict().value("Empty"), empty->menuAction());
-    EXPECT_EQ(controller.appMenuDict().size(), 7) << "App, About @, About, Twice, More, Quit @, Empty";
+    EXPECT_EQ(items.value("Twice"), second);
+    EXPECT_FALSE(items.contains(""));
+    EXPECT_EQ(items.value("Empty"), empty->menuAction());
+    EXPECT_EQ(items.size(), 7) << "App, About @, About, Twice, More, Quit @, Empty";
 }
 
-TEST(StartupAbsentControls, AControllerWithoutOutletsStartsAndFollowsThePhone)
+TEST_F(Startup, BeforeAnyFileTheControllerFollowsThePhoneAndTakesReports)
 {
-    AppTestEnvironment env;
-    MainWindowController controller;
-    controller.awakeFromNib();
-    NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceMountNotification);
-    EXPECT_TRUE(controller.isiPhoneConnected());
-    controller.processCallback({{"CUR_POS", 10}});
-    controller.about(nullptr);
-    controller.buttonStatus();
+    post(MainWindowController::DeviceMountNotification);
+    EXPECT_TRUE(c.isiPhoneConnected());
+    c.processCallback({{"CUR_POS", 10}});
+    EXPECT_EQ(c.slider().currentPosition(), 0.0f) << "an empty timeline has no place for the cursor";
+    c.about(nullptr);
+    c.buttonStatus();
+    expectControls(false, true);
 }
 
 } // namespace

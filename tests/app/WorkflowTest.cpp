@@ -1,6 +1,7 @@
 #include "app/ImageButton.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
+#include "app/PreviewSession.h"
 #include "media/ffplay.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
@@ -11,13 +12,18 @@
 #include "ui/timefield/TimeTextField.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -38,6 +44,7 @@ private:
         fixtures::makeTone(path("long.wav"), 185.99, 8000, 1);
         fixtures::makeTone(path("three-minutes.wav"), 180.0, 8000, 1);
         fixtures::makeTone(path("minute.wav"), 60.0, 8000, 1);
+        fixtures::makeTone(path("half-minute.wav"), 30.0, 8000, 1);
         fixtures::makeTone(path("short.wav"), 0.5, 8000, 1);
         fixtures::makeTone(path("two-seconds.wav"), 2.0, 8000, 1);
         fixtures::makeMedia(path("silent-video.mp4"),
@@ -62,8 +69,8 @@ protected:
 
     bool buttons(bool play, bool stop, bool seek) const
     {
-        return c.playButton->isEnabled() == play && c.stopButton->isEnabled() == stop &&
-               c.seekPlayButton->isEnabled() == seek;
+        return c.playButton().isEnabled() == play && c.stopButton().isEnabled() == stop &&
+               c.seekPlayButton().isEnabled() == seek;
     }
 
     // Overwrites the field's digits from its start, as a user typing six digits would, and presses Return.
@@ -79,9 +86,9 @@ protected:
     bool cursorReaches(const std::function<bool(float)>& done)
     {
         return processEventsUntil([&] {
-            c.positionTimer()->fire();
+            c.preview().positionTimer()->fire();
             QCoreApplication::processEvents();
-            return done(c.slider->currentPosition());
+            return done(c.slider().currentPosition());
         });
     }
 
@@ -114,30 +121,30 @@ TEST_F(Workflow, LoadingAFileSetsTimelineRecordAndFields)
     EXPECT_EQ(c.musicfile()->fileName(), Media::get().path("long.wav"));
     EXPECT_EQ(c.musicfile()->startTime(), 0.0);
     EXPECT_EQ(c.musicfile()->endTime(), 185.0);
-    EXPECT_EQ(c.endTimeTextField->text(), "00:03:05");
-    EXPECT_EQ(c.fileTextField->text(), Media::get().path("long.wav"));
-    EXPECT_EQ(c.slider->totalDuration(), 185.0f);
-    EXPECT_EQ(c.slider->selectionRangeEndPosition(), 185.0f);
-    EXPECT_EQ(c.endTimeTextField->formatter()->maxTime(), 185.0f);
-    EXPECT_TRUE(c.slider->enableSlider());
-    EXPECT_TRUE(c.ripButton->isEnabled());
+    EXPECT_EQ(c.endTimeTextField().text(), "00:03:05");
+    EXPECT_EQ(c.fileTextField().text(), Media::get().path("long.wav"));
+    EXPECT_EQ(c.slider().totalDuration(), 185.0f);
+    EXPECT_EQ(c.slider().selectionRangeEndPosition(), 185.0f);
+    EXPECT_EQ(c.endTimeTextField().formatter()->maxTime(), 185.0f);
+    EXPECT_TRUE(c.slider().enableSlider());
+    EXPECT_TRUE(c.ripButton().isEnabled());
     EXPECT_TRUE(buttons(true, false, true));
 }
 
 TEST_F(Workflow, ASecondFileReplacesTheRecordAndResetsTheStart)
 {
     load("long.wav");
-    c.slider->setSelectionRangeStartPosition(20.0f);
+    c.slider().setSelectionRangeStartPosition(20.0f);
     c.SliderSetStartPositionNotification(nullptr);
-    ASSERT_EQ(c.startTimeTextField->text(), "00:00:20");
+    ASSERT_EQ(c.startTimeTextField().text(), "00:00:20");
 
     load("minute.wav");
     EXPECT_EQ(c.musicfile()->endTime(), 60.0);
     EXPECT_EQ(c.musicfile()->startTime(), 0.0);
-    EXPECT_EQ(c.slider->selectionRangeStartPosition(), 0.0f);
-    EXPECT_EQ(c.slider->selectionRangeEndPosition(), 60.0f);
-    EXPECT_EQ(c.startTimeTextField->text(), "00:00:00");
-    EXPECT_EQ(c.endTimeTextField->text(), "00:01:00");
+    EXPECT_EQ(c.slider().selectionRangeStartPosition(), 0.0f);
+    EXPECT_EQ(c.slider().selectionRangeEndPosition(), 60.0f);
+    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00");
+    EXPECT_EQ(c.endTimeTextField().text(), "00:01:00");
 }
 
 TEST_F(Workflow, AFileThatCantBeUsedIsRefusedAndThePreviousOneStays)
@@ -149,8 +156,8 @@ TEST_F(Workflow, AFileThatCantBeUsedIsRefusedAndThePreviousOneStays)
         env.panels().alerts.clear();
         load(name);
         EXPECT_EQ(c.musicfile(), previous);
-        EXPECT_EQ(c.fileTextField->text(), Media::get().path("minute.wav"));
-        EXPECT_EQ(c.endTimeTextField->text(), "00:01:00");
+        EXPECT_EQ(c.fileTextField().text(), Media::get().path("minute.wav"));
+        EXPECT_EQ(c.endTimeTextField().text(), "00:01:00");
         ASSERT_EQ(env.panels().alerts.size(), 1u);
         EXPECT_TRUE(env.panels().alerts[0].informative.contains("can't be used"));
     }
@@ -166,61 +173,106 @@ TEST_F(Workflow, TypedTimesMoveHandlesRecordAndFields)
     const Case cases[] = {{"000010", "000040", 10, 40}, {"000100", "000030", 60, 30}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.start.toStdString() + " " + k.end.toStdString());
-        type(c.startTimeTextField, k.start);
-        type(c.endTimeTextField, k.end);
-        EXPECT_EQ(c.slider->selectionRangeStartPosition(), k.sliderStart);
-        EXPECT_EQ(c.slider->selectionRangeEndPosition(), k.sliderEnd);
+        type(&c.startTimeTextField(), k.start);
+        type(&c.endTimeTextField(), k.end);
+        EXPECT_EQ(c.slider().selectionRangeStartPosition(), k.sliderStart);
+        EXPECT_EQ(c.slider().selectionRangeEndPosition(), k.sliderEnd);
         EXPECT_EQ(c.musicfile()->startTime(), k.sliderStart);
         EXPECT_EQ(c.musicfile()->endTime(), k.sliderEnd);
-        EXPECT_EQ(c.startTimeTextField->text(), MainWindowController::timeText(k.sliderStart));
-        EXPECT_EQ(c.endTimeTextField->text(), MainWindowController::timeText(k.sliderEnd));
+        EXPECT_EQ(c.startTimeTextField().text(), MainWindowController::timeText(k.sliderStart));
+        EXPECT_EQ(c.endTimeTextField().text(), MainWindowController::timeText(k.sliderEnd));
     }
 }
 
 TEST_F(Workflow, EndingTheEditOfAnEmptyStartFieldChangesNothing)
 {
     load("three-minutes.wav");
-    c.startTimeTextField->setStringValue("");
-    c.endTimeTextField->setStringValue("00:00:40");
+    c.startTimeTextField().setStringValue("");
+    c.endTimeTextField().setStringValue("00:00:40");
     c.controlTextDidEndEditing(nullptr);
-    EXPECT_EQ(c.slider->selectionRangeEndPosition(), 180.0f);
+    EXPECT_EQ(c.slider().selectionRangeEndPosition(), 180.0f);
     EXPECT_EQ(c.musicfile()->endTime(), 180.0);
 }
 
 TEST_F(Workflow, PlayPauseAndResume)
 {
     load("three-minutes.wav");
-    c.playButton->click();
+    c.playButton().click();
     EXPECT_TRUE(buttons(false, true, false));
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
     ASSERT_TRUE(cursorReaches([](float p) { return p >= 1.0f; }));
 
-    c.stopButton->click();
+    c.stopButton().click();
     EXPECT_TRUE(c.ispauseMusic());
     EXPECT_TRUE(buttons(true, false, true));
     EXPECT_TRUE(c.isplayingMusic());
 
-    c.playButton->click();
+    c.playButton().click();
     EXPECT_FALSE(c.ispauseMusic());
     EXPECT_TRUE(buttons(false, true, false));
-    const float before = c.slider->currentPosition();
+    const float before = c.slider().currentPosition();
     EXPECT_TRUE(cursorReaches([before](float p) { return p > before; })) << "resumed where it was";
 }
 
 TEST_F(Workflow, SeekButtonPlaysFromTheClipStartFromIdleAndWhilePaused)
 {
     load("three-minutes.wav");
-    c.slider->setSelectionRangeStartPosition(45.0f);
-    c.seekPlayButton->click();
+    c.slider().setSelectionRangeStartPosition(45.0f);
+    c.seekPlayButton().click();
     EXPECT_TRUE(buttons(false, true, false));
     ASSERT_TRUE(cursorReaches([](float p) { return p >= 45.0f && p < 50.0f; })) << "25 % of 180 s";
 
-    c.stopButton->click();
-    c.slider->setSelectionRangeStartPosition(90.0f);
-    c.seekPlayButton->click();
+    c.stopButton().click();
+    c.slider().setSelectionRangeStartPosition(90.0f);
+    c.seekPlayButton().click();
     EXPECT_FALSE(c.ispauseMusic());
     EXPECT_TRUE(buttons(false, true, false));
     EXPECT_TRUE(cursorReaches([](float p) { return p >= 90.0f && p < 95.0f; }));
+}
+
+TEST_F(Workflow, PlayClipStartsAtOnceAndStopsWithinFiftyMillisecondsOfTheClipEnd)
+{
+    load("half-minute.wav");
+    // A short stretch near the end of the 30 s file keeps the test quick; the fraction in the end shows the
+    // stop follows the reported fraction, not whole seconds.
+    const float clipEnd = 27.5f;
+    c.slider().setSelectionRangeStartPosition(25.0f);
+    c.slider().setSelectionRangeEndPosition(clipEnd);
+    std::vector<float> reports;
+    QObject::connect(&c.preview(), &PreviewSession::positionReported,
+                     [&](float seconds) { reports.push_back(seconds); });
+
+    // The GUI thread's longest pause while the preview starts and runs: a heartbeat that notes each gap.
+    QElapsedTimer sinceBeat;
+    qint64 longestGapMs = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, sinceBeat.restart()); });
+    QElapsedTimer clickTime;
+    sinceBeat.start();
+    heartbeat.start();
+    clickTime.start();
+    c.seekPlayButton().click();
+    const qint64 clickMs = clickTime.elapsed();
+    EXPECT_TRUE(buttons(false, true, false));
+    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isplayingMusic(); }));
+    heartbeat.stop();
+
+    RecordProperty("clickMs", static_cast<int>(clickMs));
+    RecordProperty("longestGapMs", static_cast<int>(longestGapMs));
+    if (!reports.empty())
+        RecordProperty("stopPastEndMs", static_cast<int>(std::lround((reports.back() - clipEnd) * 1000.0f)));
+    EXPECT_LT(clickMs, 50) << "the press returns before the player has opened the file";
+    EXPECT_LT(longestGapMs, 50) << "the window never waits on the player";
+    ASSERT_FALSE(reports.empty());
+    EXPECT_GE(reports.front(), 25.0f - 0.05f) << "the first sound is the clip's start";
+    EXPECT_LT(reports.front(), 26.0f);
+    EXPECT_GE(reports.back(), clipEnd);
+    EXPECT_LT(reports.back() - clipEnd, 0.05f) << "stopped within 50 ms of the clip's end";
+    EXPECT_EQ(c.slider().currentPosition(), 0.0f);
+    EXPECT_TRUE(buttons(true, false, true));
 }
 
 TEST_F(Workflow, AMouseReleaseOnTheSliderSeeksOnlyWhilePlaying)
@@ -229,9 +281,9 @@ TEST_F(Workflow, AMouseReleaseOnTheSliderSeeksOnlyWhilePlaying)
     NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseUp);
     EXPECT_FALSE(c.isplayingMusic());
 
-    c.playButton->click();
+    c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
-    c.slider->setCurrentPosition(120.0f);
+    c.slider().setCurrentPosition(120.0f);
     NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseUp);
     EXPECT_TRUE(cursorReaches([](float p) { return p >= 120.0f && p < 125.0f; }));
 }
@@ -239,29 +291,29 @@ TEST_F(Workflow, AMouseReleaseOnTheSliderSeeksOnlyWhilePlaying)
 TEST_F(Workflow, PreviewStopsAtTheFirstReportAtOrPastTheClipEnd)
 {
     load("three-minutes.wav");
-    c.slider->setSelectionRangeEndPosition(30.0f);
-    c.playButton->click();
+    c.slider().setSelectionRangeEndPosition(30.0f);
+    c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
 
     c.processCallback({{"CUR_POS", 29}});
     EXPECT_TRUE(c.isplayingMusic());
-    EXPECT_EQ(c.slider->currentPosition(), 29.0f);
+    EXPECT_EQ(c.slider().currentPosition(), 29.0f);
 
     c.processCallback({{"CUR_POS", 30}});
     EXPECT_FALSE(c.isplayingMusic());
-    EXPECT_EQ(c.slider->currentPosition(), 0.0f);
+    EXPECT_EQ(c.slider().currentPosition(), 0.0f);
     EXPECT_TRUE(buttons(true, false, true)) << "idle, so Play starts again";
 }
 
 TEST_F(Workflow, OpeningAFileWhilePreviewingStopsThePreview)
 {
     load("three-minutes.wav");
-    c.playButton->click();
+    c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
     c.addFile(nullptr); // cancelled
     EXPECT_FALSE(c.isplayingMusic());
-    ASSERT_TRUE(processEventsUntil([&] { return c.playButton->isEnabled(); }));
-    c.positionTimer()->fire();
+    ASSERT_TRUE(processEventsUntil([&] { return c.playButton().isEnabled(); }));
+    c.preview().positionTimer()->fire();
     QCoreApplication::processEvents();
     EXPECT_FALSE(c.isplayingMusic()) << "the player is really gone: no report";
 }
@@ -277,8 +329,8 @@ TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdle)
         env.panels().alerts.clear();
         load(k.file);
         ASSERT_NE(c.musicfile(), nullptr);
-        c.playButton->click();
-        ASSERT_TRUE(processEventsUntil([&] { return c.playButton->isEnabled(); }));
+        c.playButton().click();
+        ASSERT_TRUE(processEventsUntil([&] { return c.playButton().isEnabled(); }));
         EXPECT_FALSE(c.isplayingMusic());
         EXPECT_TRUE(buttons(true, false, true));
         EXPECT_EQ(env.panels().alerts.size(), k.alert ? 1u : 0u);
@@ -291,7 +343,7 @@ TEST_F(Workflow, AttachingOrDetachingAPhoneKeepsThePlaybackButtons)
     NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceMountNotification);
     EXPECT_TRUE(buttons(true, false, true)) << "idle: nothing to pause";
 
-    c.playButton->click();
+    c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
     NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceUnMountNotification);
     EXPECT_TRUE(buttons(false, true, false)) << "playing: Play would pause it";
@@ -305,7 +357,7 @@ TEST(WorkflowExit, AControllerGoneRightAfterPlayLeavesNoPreviewRunning)
     auto ui = std::make_unique<MainInterface>();
     env.panels().openPanelAnswers.push_back(QStringList{Media::get().path("three-minutes.wav")});
     ui->controller().addFile(nullptr);
-    ui->controller().playButton->click();
+    ui->controller().playButton().click();
     ui.reset();
     g_positionReported = false;
     ffplay_getProgress([](float) { g_positionReported = true; });

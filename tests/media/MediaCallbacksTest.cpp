@@ -17,7 +17,7 @@ TEST(MediaCallbacks, PostPositionsUnderTheirNames)
     getPos(12.9f);
     ripProgressfu(12.9f);
     center.removeObserver(&owner);
-    EXPECT_EQ(playerPos.typeId(), QMetaType::Int);
-    EXPECT_EQ(playerPos.toInt(), 12) << "the player's position is truncated to whole seconds";
+    EXPECT_EQ(playerPos.typeId(), QMetaType::Float);
+    EXPECT_FLOAT_EQ(playerPos.toFloat(), 12.9f) << "the player's position keeps its fraction";
     EXPECT_FLOAT_EQ(ripPos.toFloat(), 12.9f);
 }

@@ -1,0 +1,197 @@
+#include "app/ConversionJob.h"
+
+#include "app/Musicfile.h"
+#include "app/RingtoneUploader.h"
+#include "media/MediaCallbacks.h"
+#include "media/ffmpeg.h"
+#include "platform/kit/NotificationCenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <vector>
+
+namespace {
+
+// How long a stop waits between sending the converter its stop again: one sent before it began is lost.
+constexpr int StopResendMs = 50;
+
+} // namespace
+
+ConversionJob::ConversionJob(QObject* parent) : QObject(parent)
+{
+    // The converter reports on the worker thread; the report is taken over to the job's thread.
+    NotificationCenter::defaultCenter().addObserver(
+        this, MediaCallbacks::RipProgressCallbackNotification, nullptr, [this](const Notification& n) {
+            const QVariant position = n.userInfo.value(MediaCallbacks::CurPosKey);
+            if (!position.canConvert<double>())
+                return;
+            QMetaObject::invokeMethod(
+                this, [this, seconds = position.toDouble()] { reportProgress(seconds); }, Qt::QueuedConnection);
+        });
+}
+
+ConversionJob::~ConversionJob()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    stopAndWait();
+}
+
+QStringList ConversionJob::conversionArguments(const Musicfile& record, const QString& outputPath)
+{
+    const double startTime = record.startTime();
+    const double endTime = record.endTime();
+    int length = static_cast<int>(endTime - startTime);
+    if (length == 0)
+        length = static_cast<int>(record.musicDuration());
+    QStringList arguments(ArgumentCount);
+    arguments[ProgramArgument] = "ffmpeg";
+    arguments[OverwriteArgument] = "-y";
+    arguments[NoVideoArgument] = "-vn";
+    arguments[StartOption] = "-ss";
+    arguments[StartArgument] = QString::number(static_cast<int>(startTime));
+    arguments[LengthOption] = "-t";
+    arguments[LengthArgument] = QString::number(length);
+    arguments[InputOption] = "-i";
+    arguments[SourceArgument] = record.fileName();
+    arguments[OutputArgument] = outputPath;
+    return arguments;
+}
+
+QString ConversionJob::outputPathFor(const QString& folder, const QString& sourcePath)
+{
+    const QString base = QFileInfo(sourcePath).completeBaseName();
+    const auto taken = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
+    QString candidate = QString("%1/%2").arg(folder, base + ".m4a");
+    for (int counter = 0; taken(candidate); ++counter)
+        candidate = QString("%1/%2_%3.m4a").arg(folder, base).arg(counter);
+    return candidate;
+}
+
+bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString& folder)
+{
+    // From the start on, until its finish, the job is busy: a second start is refused even before the
+    // conversion itself has begun, so two jobs never run at once.
+    if (m_running || record == nullptr)
+        return false;
+    joinWorker();
+    m_running = true;
+    m_stopRequested = false;
+    m_worker.reset(QThread::create([this, record = std::move(record), folder] {
+        const Result result = work(*record, folder);
+        m_isRiping = false;
+        QMetaObject::invokeMethod(
+            this, [this, result] { workerEnded(result); }, Qt::QueuedConnection);
+    }));
+    m_worker->setObjectName("conversion");
+    m_worker->start();
+    return true;
+}
+
+void ConversionJob::stop()
+{
+    if (!m_running)
+        return;
+    m_stopRequested = true;
+    doStop();
+    m_isRiping = false;
+}
+
+void ConversionJob::stopAndWait()
+{
+    if (m_worker == nullptr)
+        return;
+    m_stopRequested = true;
+    m_isRiping = false;
+    while (!m_worker->wait(StopResendMs))
+        doStop();
+    m_worker.reset();
+    m_running = false;
+}
+
+void ConversionJob::joinWorker()
+{
+    if (m_worker == nullptr)
+        return;
+    m_worker->wait();
+    m_worker.reset();
+}
+
+void ConversionJob::workerEnded(const Result& result)
+{
+    // A job stopped and waited for has been finished already.
+    if (!m_running)
+        return;
+    joinWorker();
+    m_running = false;
+    emit finished(result);
+}
+
+void ConversionJob::reportProgress(double position)
+{
+    // A report that arrives after a stop must not move the bar the stop has cleared.
+    const double length = m_length;
+    if (!m_isRiping || length <= 0.0)
+        return;
+    emit progressed(position / length);
+}
+
+ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString& folder)
+{
+    Result result;
+    result.folder = folder;
+    // One level only: a folder whose parent is missing is refused, as is a file standing where it should be.
+    // One that can't be written is named too, rather than letting the conversion's failure blame the clip.
+    const QFileInfo folderInfo(folder);
+    const bool made = folderInfo.isDir() || (!folderInfo.exists() && !folder.isEmpty() && QDir().mkdir(folder));
+    if (!made || !QFileInfo(folder).isWritable()) {
+        result.outcome = Outcome::FolderFailed;
+        return result;
+    }
+    result.outputPath = outputPathFor(folder, record.fileName());
+    if (m_stopRequested) {
+        result.outcome = Outcome::Stopped;
+        return result;
+    }
+    Result converted = convert(record, folder, result.outputPath);
+    if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
+        return converted;
+    if (!m_uploader->upload(converted.outputPath, record.title(), &converted.phoneError))
+        converted.outcome = Outcome::UploadFailed;
+    return converted;
+}
+
+ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QString& folder, const QString& outputPath)
+{
+    const QStringList arguments = conversionArguments(record, outputPath);
+    m_length = arguments[LengthArgument].toDouble();
+
+    // The paths among them go over in the file system's own encoding, as every path handed to the libraries.
+    std::vector<QByteArray> texts;
+    for (const QString& argument : arguments)
+        texts.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+
+    m_isRiping = true;
+    Result result;
+    result.folder = folder;
+    result.outputPath = outputPath;
+    result.converterCode = init(ripProgressfu, argv.data(), static_cast<int>(argv.size()));
+    if (result.converterCode != 0)
+        result.converterText = QString::fromUtf8(ffmpeg_lastErrorText());
+    if (!m_stopRequested && result.converterCode == 0)
+        return result;
+    // The converter takes its unfinished work with it; only a file it finished before the stop is ours to
+    // remove. Anything else at that name was put there by someone else meanwhile.
+    if (result.converterCode == 0)
+        QFile::remove(outputPath);
+    result.outcome = m_stopRequested ? Outcome::Stopped : Outcome::ConversionFailed;
+    return result;
+}

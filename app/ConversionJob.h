@@ -1,0 +1,100 @@
+#pragma once
+
+#include "device/PhoneError.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+class Musicfile;
+class QThread;
+class RingtoneUploader;
+
+// One ringtone conversion at a time: the converter's argument vector from a clip record, the conversion and,
+// when asked, the hand-off of the finished file to the phone. The object lives on the thread that made it
+// (the GUI thread in the window, the main thread of a command line) and needs that thread's event loop; the
+// conversion and the upload run on a worker thread the job owns and joins. Signals come on the job's thread.
+class ConversionJob : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome { Success, Stopped, FolderFailed, ConversionFailed, UploadFailed };
+
+    struct Result {
+        Outcome outcome = Outcome::Success;
+        QString folder;        // the output folder the job was given
+        QString outputPath;    // the file the conversion wrote, or would have written
+        int converterCode = 0; // the converter's result: 0, or one of its negative codes
+        QString converterText; // the converter's own words for a failure
+        PhoneError phoneError; // why the upload failed
+    };
+
+    // Where each text stands in the converter's argument vector.
+    enum Argument {
+        ProgramArgument,
+        OverwriteArgument,
+        NoVideoArgument,
+        StartOption,
+        StartArgument,
+        LengthOption,
+        LengthArgument,
+        InputOption,
+        SourceArgument,
+        OutputArgument,
+        ArgumentCount
+    };
+
+    explicit ConversionJob(QObject* parent = nullptr);
+    // Stops a running job and joins its thread; finished() is not emitted then.
+    ~ConversionJob() override;
+
+    // The converter's ten texts for the record's clip, writing to `outputPath`.
+    static QStringList conversionArguments(const Musicfile& record, const QString& outputPath);
+    // F/B.m4a, or the first of F/B_0.m4a, F/B_1.m4a, ... that doesn't exist yet.
+    static QString outputPathFor(const QString& folder, const QString& sourcePath);
+
+    // Not owned; it must outlive the job. Without one nothing goes to the phone.
+    void setUploader(RingtoneUploader* uploader) { m_uploader = uploader; }
+
+    // From start() until finished().
+    bool isRunning() const { return m_running; }
+    // While the converter itself runs, until it ends or is stopped.
+    bool isRiping() const { return m_isRiping; }
+
+public slots:
+    // Starts converting the record's clip into `folder`; false when a job runs already. The record is
+    // shared with the worker thread, which reads its title once the conversion has ended.
+    bool start(std::shared_ptr<const Musicfile> record, const QString& folder);
+    // Whether the finished file goes to the phone; read when the conversion ends, so it may change meanwhile.
+    void setCopyToPhone(bool copy) { m_copyToPhone = copy; }
+    // The converter stops soon; the job then ends as Stopped, without the upload.
+    void stop();
+    // stop(), returning once the worker thread has ended and cleaned up after itself.
+    void stopAndWait();
+
+signals:
+    // Seconds of output done over the length the converter was asked for; not limited to 0..1.
+    void progressed(double fraction);
+    void finished(const ConversionJob::Result& result);
+
+private:
+    Result work(const Musicfile& record, const QString& folder);
+    Result convert(const Musicfile& record, const QString& folder, const QString& outputPath);
+    void reportProgress(double position);
+    void workerEnded(const Result& result);
+    void joinWorker();
+
+    RingtoneUploader* m_uploader = nullptr;
+    std::unique_ptr<QThread> m_worker;
+    bool m_running = false; // the job's thread only
+    // Set by the worker before the conversion, cleared by it after and by a stop; read on both threads.
+    std::atomic<bool> m_isRiping = false;
+    // Set by a stop, read by the worker.
+    std::atomic<bool> m_stopRequested = false;
+    std::atomic<bool> m_copyToPhone = false;
+    // The length the converter was asked for, in seconds: written by the worker before it starts converting.
+    std::atomic<double> m_length = 0.0;
+};

@@ -1,0 +1,128 @@
+#include "app/PreviewSession.h"
+
+#include "media/MediaCallbacks.h"
+#include "media/ffplay.h"
+#include "platform/kit/NotificationCenter.h"
+#include "platform/kit/RepeatingTimer.h"
+
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+// How long the end of a session waits between sending the player its stop again: one sent before the player
+// began is lost.
+constexpr int StopResendMs = 50;
+
+// Held around each position query, nowhere else.
+std::mutex& positionLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+PreviewSession::PreviewSession(QObject* parent) : QObject(parent)
+{
+    // The player answers on the querying thread; the report reaches the GUI thread one turn later.
+    NotificationCenter::defaultCenter().addObserver(
+        this, MediaCallbacks::CallbackNotification, nullptr, [this](const Notification& n) {
+            const float seconds = n.userInfo.value(MediaCallbacks::CurPosKey).toFloat();
+            QMetaObject::invokeMethod(
+                this, [this, seconds] { emit positionReported(seconds); }, Qt::QueuedConnection);
+        });
+    m_positionTimer = new RepeatingTimer(
+        PositionInterval, [this] { queryPosition(); }, this);
+}
+
+PreviewSession::~PreviewSession()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    for (const std::unique_ptr<QThread>& thread : m_threads) {
+        while (!thread->wait(StopResendMs))
+            ffplay_do_Stop();
+    }
+}
+
+void PreviewSession::start(const QString& path, double startSeconds, const QByteArray& windowHandle,
+                           const QByteArray& viewHandle)
+{
+    m_paused = false;
+    const int generation = ++m_generation;
+    auto thread = std::unique_ptr<QThread>(QThread::create([this, path = QFile::encodeName(path), startSeconds,
+                                                            windowHandle, viewHandle, generation] {
+        m_playing = true;
+        const bool failed =
+            ffplay_initPlayAt(path.constData(), startSeconds, windowHandle.constData(), viewHandle.constData()) != 0;
+        QThread* self = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            this, [this, self, generation, failed] { playerReturned(self, generation, failed); }, Qt::QueuedConnection);
+    }));
+    thread->setObjectName("preview");
+    thread->start();
+    m_threads.push_back(std::move(thread));
+}
+
+void PreviewSession::resume()
+{
+    ffplay_do_Pause();
+    m_paused = false;
+}
+
+void PreviewSession::pause()
+{
+    ffplay_do_Pause();
+    m_paused = true;
+}
+
+void PreviewSession::seekToPercent(double percent)
+{
+    ffplay_seekToPos(percent);
+}
+
+void PreviewSession::stop()
+{
+    ffplay_do_Stop();
+    m_playing = false;
+}
+
+void PreviewSession::queryPosition()
+{
+    std::lock_guard guard(positionLock());
+    ffplay_getProgress(getPos);
+}
+
+void PreviewSession::queryPositionAfter(double seconds)
+{
+    const int ms = std::max(0, static_cast<int>(std::ceil(seconds * 1000.0)));
+    QTimer::singleShot(ms, Qt::PreciseTimer, this, &PreviewSession::queryPosition);
+}
+
+void PreviewSession::playerReturned(QThread* thread, int generation, bool failed)
+{
+    reap(thread);
+    // A later preview owns the flags now.
+    if (generation != m_generation)
+        return;
+    // Whether it never started or ran to the end of the file, nothing plays: back to idle, so a play starts
+    // a new preview instead of toggling a player that is gone.
+    m_playing = false;
+    m_paused = false;
+    emit ended(failed);
+}
+
+void PreviewSession::reap(QThread* thread)
+{
+    const auto it = std::find_if(m_threads.begin(), m_threads.end(),
+                                 [thread](const std::unique_ptr<QThread>& t) { return t.get() == thread; });
+    if (it == m_threads.end())
+        return;
+    (*it)->wait();
+    m_threads.erase(it);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QThread;
+class RepeatingTimer;
+
+// The preview player: plays the source file on player threads it owns and joins, asks the player for its
+// position on a repeating timer and reports it. Lives on the GUI thread, where its signals come; a player
+// thread touches only the playing flag.
+class PreviewSession : public QObject
+{
+    Q_OBJECT
+public:
+    // Seconds between two position queries: often enough for a cursor that moves smoothly.
+    static constexpr double PositionInterval = 0.025;
+
+    explicit PreviewSession(QObject* parent = nullptr);
+    // Stops the player and joins every player thread.
+    ~PreviewSession() override;
+
+    // The player has been started and not stopped.
+    bool isPlaying() const { return m_playing; }
+    // The preview was paused with pause().
+    bool isPaused() const { return m_paused; }
+    RepeatingTimer* positionTimer() const { return m_positionTimer; }
+
+public slots:
+    // A new player on a thread of its own, whose first sound is the one at `startSeconds`; the handles name
+    // where video would go. Returns at once: the file is opened on the player's thread.
+    void start(const QString& path, double startSeconds, const QByteArray& windowHandle, const QByteArray& viewHandle);
+    // The player toggles between paused and playing; this resumes a paused preview.
+    void resume();
+    void pause();
+    // percent: 0 to 100 of the file's duration.
+    void seekToPercent(double percent);
+    // Ends the player; nothing plays afterwards.
+    void stop();
+    // Asks the player where it is; the answer comes as positionReported() one turn of the event loop later.
+    void queryPosition();
+    // One more query after `seconds`, between the regular ones: for a report due at a known moment, such as
+    // the clip's end.
+    void queryPositionAfter(double seconds);
+
+signals:
+    void positionReported(float seconds);
+    // The latest preview's player has returned: it ran to its end or was stopped, or never started (failed).
+    void ended(bool failed);
+
+private:
+    void playerReturned(QThread* thread, int generation, bool failed);
+    void reap(QThread* thread);
+
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    RepeatingTimer* m_positionTimer = nullptr;
+    int m_generation = 0; // tells a later preview's thread from an earlier one
+    bool m_paused = false;
+    // Set by the player thread before the player starts, cleared on the GUI thread; read by both.
+    std::atomic<bool> m_playing = false;
+};

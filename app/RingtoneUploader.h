@@ -1,0 +1,15 @@
+#pragma once
+
+#include "device/PhoneError.h"
+
+#include <QString>
+
+// Where a conversion job hands its finished file. The job calls upload() on its worker thread and waits for
+// the answer, so an implementation may pass the work on to a thread of its own (the phone's) and block.
+class RingtoneUploader
+{
+public:
+    virtual ~RingtoneUploader() = default;
+    // True once the ringtone and the index entry that lists it are on the phone; otherwise `error` says why.
+    virtual bool upload(const QString& path, const QString& title, PhoneError* error) = 0;
+};
