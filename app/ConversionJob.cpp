@@ -161,7 +161,8 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     Result converted = convert(record, folder, result.outputPath);
     if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
         return converted;
-    if (!m_uploader->upload(converted.outputPath, record.title(), &converted.phoneError))
+    converted.copiedToPhone = m_uploader->upload(converted.outputPath, record.title(), &converted.phoneError);
+    if (!converted.copiedToPhone)
         converted.outcome = Outcome::UploadFailed;
     return converted;
 }

@@ -1,5 +1,6 @@
 #include "app/MainInterface.h"
 
+#include "app/FileDrop.h"
 #include "app/ImageButton.h"
 #include "app/MainWindowController.h"
 #include "app/RingtoneTableView.h"
@@ -97,6 +98,10 @@ MainInterface::~MainInterface() = default;
 bool MainInterface::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close) {
+        if (watched == m_mainWindow.get() && !m_controller->confirmClose()) {
+            event->ignore();
+            return true;
+        }
         if (watched == m_mainWindow.get())
             m_controller->windowWillClose(nullptr);
         else if (watched == m_ringtoneManager.get())
@@ -115,6 +120,10 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     view->awakeFromNib();
     window->setContentView(view);
     window->setWindowTitle("Brevallo");
+    // The skin is drawn for one size: minimum and maximum hints say so to every window manager, and
+    // without a maximise button none offers to stretch it.
+    window->setFixedSize(640, 400);
+    window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     window->installEventFilter(this);
     view->setStyleSheet(BodyStyle);
     c.window = window.get();
@@ -246,21 +255,21 @@ void MainInterface::buildMenuBar(MainWindowController::Widgets& c)
     m_menuBar = place(new QMenuBar(c.playView), QRect(232, 19, 128, 26));
     c.mainMenu = m_menuBar;
 
-    QMenu* appMenu = m_menuBar->addMenu("Brevallo");
-    m_aboutItem = appMenu->addAction("About @");
-    appMenu->addSeparator();
-    QAction* hide = appMenu->addAction("Hide @");
-    hide->setShortcut(QKeySequence("Ctrl+H"));
-    connect(hide, &QAction::triggered, m_mainWindow.get(), &QWidget::showMinimized);
-    QAction* quit = appMenu->addAction("Quit @");
-    quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, this, [] { Application::terminate(); });
-
+    // The desktop's own order: File holds opening and quitting, Help the guide and the About box.
     QMenu* fileMenu = m_menuBar->addMenu("File");
     m_openItem = fileMenu->addAction("Open\u2026");
-    m_openItem->setShortcut(QKeySequence::Open);
+    m_openItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    fileMenu->addSeparator();
+    m_quitItem = fileMenu->addAction("Quit @");
+    m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* helpMenu = m_menuBar->addMenu("Help");
+    m_helpItem = helpMenu->addAction("Brevallo Help");
+    m_helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    helpMenu->addSeparator();
+    m_aboutItem = helpMenu->addAction("About @");
     // Shortcuts of a menu bar inside a frameless window only work once the window holds them too.
-    m_mainWindow->addActions({hide, quit, m_openItem});
+    m_mainWindow->addActions({m_openItem, m_quitItem, m_helpItem});
 }
 
 void MainInterface::connectMenuBar()
@@ -268,4 +277,7 @@ void MainInterface::connectMenuBar()
     MainWindowController* c = m_controller.get();
     connect(m_aboutItem, &QAction::triggered, c, [c] { c->about(nullptr); });
     connect(m_openItem, &QAction::triggered, c, [c] { c->addFile(nullptr); });
+    connect(m_quitItem, &QAction::triggered, c, [c] { c->closemainwindow(nullptr); });
+    connect(m_helpItem, &QAction::triggered, c, [c] { c->help(nullptr); });
+    new FileDrop(m_mainWindow.get(), [c](const QString& path) { c->openFile(path); });
 }

@@ -43,6 +43,8 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QAction* m_aboutItem = nullptr;
     QAction* m_openItem = nullptr;
+    QAction* m_quitItem = nullptr;
+    QAction* m_helpItem = nullptr;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;
     // Declared last so it goes first: its outlets point into the windows above.
     std::unique_ptr<MainWindowController> m_controller;

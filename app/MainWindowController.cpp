@@ -1,5 +1,6 @@
 #include "app/MainWindowController.h"
 
+#include "app/Alerts.h"
 #include "app/AppConfigure.h"
 #include "app/ImageButton.h"
 #include "app/PhoneLibraryUploader.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-const char* const AlertTitle = "Infomation";
-
 int curTime(const TimeTextField& field)
 {
     return field.formatter() != nullptr ? field.formatter()->curTime() : 0;
@@ -59,7 +58,7 @@ MainWindowController::MainWindowController(const Widgets& widgets, iphoneControl
     : QObject(parent), m_w(widgets), m_uploader(std::make_unique<PhoneLibraryUploader>(library)),
       m_preview(std::make_unique<PreviewSession>()), m_job(std::make_unique<ConversionJob>()),
       m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, library)),
-      m_aboutBox(std::make_unique<AboutBox>(widgets.about))
+      m_aboutBox(std::make_unique<AboutBox>(widgets.about)), m_settings(std::make_unique<Settings>())
 {
     Q_ASSERT(m_w.window && m_w.mainMenu && m_w.slider && m_w.fileTextField && m_w.startTimeTextField &&
              m_w.endTimeTextField && m_w.outPutPathTextField && m_w.playWindow && m_w.playView && m_w.ripProgress &&
@@ -102,6 +101,9 @@ void MainWindowController::wireActions()
     connect(m_w.Aboutbutton, &QAbstractButton::clicked, this, [this] { about(m_w.Aboutbutton); });
     connect(m_w.Homepagebutton, &QAbstractButton::clicked, this, [this] { home(m_w.Homepagebutton); });
     connect(m_w.clickBox, &QCheckBox::toggled, m_job.get(), &ConversionJob::setCopyToPhone);
+    // Only the user's own clicks are remembered; a phone coming or going ticks the box by program.
+    connect(m_w.clickBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setCopyToPhone(checked); });
+    connect(m_w.outPutPathTextField, &QLineEdit::editingFinished, this, &MainWindowController::outputFolderEdited);
 
     connect(m_preview.get(), &PreviewSession::positionReported, this, [this](float seconds) {
         processCallback({{MediaCallbacks::CurPosKey, seconds}});
@@ -135,7 +137,7 @@ void MainWindowController::awakeFromNib()
         field->setFormatter(std::make_shared<XLTimeFormatter>());
         field->setStringValue("00:00:00");
     }
-    outPutPathTextField().setText(QDir::homePath() + "/Desktop");
+    outPutPathTextField().setText(m_settings->outputFolder());
     m_isiPhoneConnected = false;
     registerObservers();
     slider().setCurrentPosition(0);
@@ -197,12 +199,15 @@ void MainWindowController::buttonStatus()
 {
     const bool hasFile = m_musicfile != nullptr;
     slider().setEnableSlider(hasFile);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_w.fileTextField, m_w.startTimeTextField,
-                                                            m_w.endTimeTextField, m_w.outPutPathTextField})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_w.fileTextField, m_w.startTimeTextField, m_w.endTimeTextField})
         control->setEnabled(hasFile);
+    // Where ringtones go can be settled before there is anything to convert.
+    outPutPathTextField().setEnabled(true);
+    setOutPutPathButton().setEnabled(true);
     clickBox().setEnabled(m_isiPhoneConnected);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_w.ripButton, m_w.playButton, m_w.stopButton,
-                                                            m_w.seekPlayButton, m_w.setOutPutPathButton})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_w.ripButton, m_w.playButton, m_w.stopButton, m_w.seekPlayButton})
         control->setEnabled(hasFile);
     ringtoneEditButton().setEnabled(m_isiPhoneConnected);
 }
@@ -210,7 +215,7 @@ void MainWindowController::buttonStatus()
 void MainWindowController::iPhoneConnectedNotification(const Notification*)
 {
     m_isiPhoneConnected = true;
-    clickBox().setChecked(true);
+    clickBox().setChecked(m_settings->copyToPhone());
     buttonStatusKeepingPlayback();
 }
 
@@ -234,6 +239,11 @@ void MainWindowController::buttonStatusKeepingPlayback()
         buttons[i]->setEnabled(enabled[i]);
 }
 
+bool MainWindowController::confirmClose()
+{
+    return !m_job->isRunning() || Alerts::confirmQuitDuringConversion();
+}
+
 void MainWindowController::windowWillClose(const Notification*)
 {
     stopWorkForExit();
@@ -242,6 +252,8 @@ void MainWindowController::windowWillClose(const Notification*)
 
 void MainWindowController::closemainwindow(QObject*)
 {
+    if (!confirmClose())
+        return;
     stopWorkForExit();
     Application::terminate();
 }
@@ -273,14 +285,33 @@ void MainWindowController::addFile(QObject*)
     options.canChooseFiles = true;
     options.canChooseDirectories = false;
     options.allowsMultipleSelection = false;
-    options.allowedFileTypes = acceptedFileTypes();
+    options.allowedFileTypes = acceptedFileTypes() + moreFileTypes();
+    options.offersAllFiles = true;
+    options.directory = m_settings->lastOpenFolder();
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
     if (!paths || paths->isEmpty())
         return;
-    const QString path = paths->first();
-    if (!initFile(path))
-        return;
-    fileTextField().setText(path);
+    openFile(paths->first());
+}
+
+const QStringList& MainWindowController::moreFileTypes()
+{
+    // What people have beside the classic list, all of which the converter reads.
+    static const QStringList types = {"webm", "opus", "oga", "ogv", "mka", "m4b", "m4r", "wv",  "aifc", "caf",
+                                      "amr",  "spx",  "tta", "mpc", "ac4", "eac3", "dts", "mp1", "3ga", "f4v"};
+    return types;
+}
+
+bool MainWindowController::openFile(const QString& path)
+{
+    if (m_preview->isPlaying())
+        m_preview->stop();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!initFile(absolute))
+        return false;
+    fileTextField().setText(absolute);
+    m_settings->setLastOpenFolder(QFileInfo(absolute).absolutePath());
+    return true;
 }
 
 bool MainWindowController::initFile(const QString& path)
@@ -289,9 +320,9 @@ bool MainWindowController::initFile(const QString& path)
     const qint32 duration = static_cast<qint32>(microseconds / 1000000);
     // A clip of nothing can't be previewed or converted; keep what was loaded and say so.
     if (duration <= 0) {
-        Panels::handler().runAlert(AlertTitle, QString("\"%1\" can't be used: it can't be read, or it is shorter "
-                                                       "than one second. Please choose another file.")
-                                                   .arg(QFileInfo(path).fileName()));
+        Alerts::error(QString("\"%1\" can't be used: it can't be read, or it is shorter "
+                              "than one second. Please choose another file.")
+                          .arg(QFileInfo(path).fileName()));
         return false;
     }
     m_musicfile.reset();
@@ -383,8 +414,7 @@ void MainWindowController::previewEnded(bool failed)
     if (m_musicfile != nullptr)
         setPausedPattern();
     if (failed)
-        Panels::handler().runAlert(AlertTitle, "The preview can't start: the file can't be played, or no sound "
-                                               "device is available.");
+        Alerts::error("The preview can't start: the file can't be played, or no sound device is available.");
 }
 
 void MainWindowController::stopMusic(QObject*)
@@ -450,7 +480,12 @@ void MainWindowController::Rip(QObject*)
         setRipButtonImages(false);
         return;
     }
-    if (m_job->start(m_musicfile, outPutPathTextField().text()))
+    const QString folder = Settings::expandHome(outPutPathTextField().text());
+    if (const QString problem = Settings::outputFolderProblem(folder); !problem.isEmpty()) {
+        Alerts::error(QString("The ringtone can't be saved there. %1").arg(problem));
+        return;
+    }
+    if (m_job->start(m_musicfile, folder))
         setRipButtonImages(true);
 }
 
@@ -464,19 +499,18 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     setRipButtonImages(false);
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
-        Panels::handler().runAlert(AlertTitle, "Generate ringtone Success.");
+        if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone))
+            showInFolder(result.outputPath);
         break;
     case ConversionJob::Outcome::ConversionFailed:
-        Panels::handler().runAlert(AlertTitle, "The ringtone could not be made from this clip. Check that the "
-                                               "clip starts before it ends and that the file holds sound.");
+        Alerts::error("The ringtone could not be made from this clip. Check that the "
+                      "clip starts before it ends and that the file holds sound.");
         break;
     case ConversionJob::Outcome::UploadFailed:
-        Panels::handler().runAlert(AlertTitle, "The ringtone was saved in the output folder, but it could not "
-                                               "be copied to the iPhone.");
+        Alerts::error("The ringtone was saved in the output folder, but it could not be copied to the iPhone.");
         break;
     case ConversionJob::Outcome::FolderFailed:
-        Panels::handler().runAlert(
-            AlertTitle,
+        Alerts::error(
             QString("The output folder \"%1\" can't be used or created. Choose another folder.").arg(result.folder));
         break;
     case ConversionJob::Outcome::Stopped:
@@ -490,9 +524,43 @@ void MainWindowController::selectOutPutFilePath(QObject*)
     options.canChooseFiles = false;
     options.canChooseDirectories = true;
     options.allowsMultipleSelection = false;
+    options.directory = startFolderFor(outPutPathTextField().text());
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
-    if (paths && !paths->isEmpty())
-        outPutPathTextField().setText(paths->first());
+    if (!paths || paths->isEmpty())
+        return;
+    outPutPathTextField().setText(paths->first());
+    outputFolderEdited();
+}
+
+QString MainWindowController::startFolderFor(const QString& text)
+{
+    // The folder shown, or the nearest one above it that exists: a folder still to be made has a parent.
+    QFileInfo folder(Settings::expandHome(text));
+    if (folder.filePath().isEmpty() || folder.isRelative())
+        return QDir::homePath();
+    while (!folder.isDir() && folder.absolutePath() != folder.absoluteFilePath())
+        folder.setFile(folder.absolutePath());
+    return folder.isDir() ? folder.absoluteFilePath() : QDir::homePath();
+}
+
+void MainWindowController::outputFolderEdited()
+{
+    QString problem;
+    const QString typed = outPutPathTextField().text();
+    if (!m_settings->setOutputFolder(typed, &problem)) {
+        // The folder that was last fine stays; the user is told why the new one isn't.
+        outPutPathTextField().setText(m_settings->outputFolder());
+        Alerts::error(QString("Ringtones can't be saved in that folder. %1").arg(problem));
+        return;
+    }
+    outPutPathTextField().setText(m_settings->outputFolder());
+}
+
+void MainWindowController::showInFolder(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!Workspace::openURL(QUrl::fromLocalFile(folder)))
+        Alerts::couldNotOpen("the folder", folder);
 }
 
 void MainWindowController::editRingtone(QObject*)
@@ -509,12 +577,15 @@ void MainWindowController::closeEditRingtone(QObject*)
 
 void MainWindowController::help(QObject*)
 {
-    Workspace::openURL(QUrl::fromLocalFile(Bundle::resourcePath() + "/help/brevallo.html"));
+    const QString page = Bundle::resourcePath() + "/help/brevallo.html";
+    if (!Workspace::openURL(QUrl::fromLocalFile(page)))
+        Alerts::couldNotOpen("the help page", page);
 }
 
 void MainWindowController::home(QObject*)
 {
-    Workspace::openURL(QUrl(AppConfigure::HomePageUrl));
+    if (!Workspace::openURL(QUrl(AppConfigure::HomePageUrl)))
+        Alerts::couldNotOpen("the home page", AppConfigure::HomePageUrl);
 }
 
 void MainWindowController::about(QObject*)

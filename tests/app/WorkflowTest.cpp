@@ -108,9 +108,15 @@ TEST_F(Workflow, OpenPanelOffersOneFileOfTheAcceptedTypes)
     EXPECT_TRUE(options.canChooseFiles);
     EXPECT_FALSE(options.canChooseDirectories);
     EXPECT_FALSE(options.allowsMultipleSelection);
-    ASSERT_EQ(options.allowedFileTypes.size(), 46);
+    // The classic 46 first, in their order, then the types people have today, and "All files".
+    ASSERT_GT(options.allowedFileTypes.size(), 46);
     EXPECT_EQ(options.allowedFileTypes.first(), "3gp");
-    EXPECT_EQ(options.allowedFileTypes.last(), "wma");
+    EXPECT_EQ(options.allowedFileTypes[45], "wma");
+    for (const char* type : {"webm", "opus", "oga", "mka", "m4b", "wv", "m4r"})
+        EXPECT_TRUE(options.allowedFileTypes.contains(type)) << type;
+    QStringList types = options.allowedFileTypes;
+    EXPECT_EQ(types.removeDuplicates(), 0);
+    EXPECT_TRUE(options.offersAllFiles);
     EXPECT_EQ(c.musicfile(), nullptr) << "a cancelled panel loads nothing";
 }
 
