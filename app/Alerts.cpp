@@ -38,7 +38,7 @@ bool Alerts::ringtoneMade(const QString& path, bool onPhone)
     alert.details = QStringLiteral("It is saved in %1%2")
                         .arg(QDir::toNativeSeparators(file.absolutePath()),
                              onPhone ? QStringLiteral(" and on the iPhone.") : QStringLiteral("."));
-    alert.buttons = {QStringLiteral("Show in Folder"), QStringLiteral("OK")};
+    alert.buttons = {QStringLiteral("Show in folder"), QStringLiteral("OK")};
     alert.defaultButton = 1;
     return Panels::handler().runAlertPanel(alert) == 0;
 }

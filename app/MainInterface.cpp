@@ -1,6 +1,7 @@
 #include "app/MainInterface.h"
 
 #include "app/FileDrop.h"
+#include "app/FixedWindowSize.h"
 #include "app/ImageButton.h"
 #include "app/MainWindowController.h"
 #include "app/RingtoneTableView.h"
@@ -120,10 +121,7 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     view->awakeFromNib();
     window->setContentView(view);
     window->setWindowTitle("Brevallo");
-    // The skin is drawn for one size: minimum and maximum hints say so to every window manager, and
-    // without a maximise button none offers to stretch it.
-    window->setFixedSize(640, 400);
-    window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    new FixedWindowSize(window.get(), QSize(640, 400));
     window->installEventFilter(this);
     view->setStyleSheet(BodyStyle);
     c.window = window.get();

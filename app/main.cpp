@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineRunner.h"
 #include "app/MainInterface.h"
+#include "app/MainWindowController.h"
 #include "platform/mobiledevice/MobileDevice.h"
 
 #include <QApplication>
@@ -30,5 +31,8 @@ int main(int argc, char** argv)
 
     MainInterface interface;
     interface.mainWindow()->show();
+    // "Open with" and `brevallo FILE` hand over one file; the window takes the first.
+    if (!request.files.isEmpty())
+        interface.controller().openFile(request.files.first());
     return QApplication::exec();
 }
