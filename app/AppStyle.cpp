@@ -1,5 +1,7 @@
 #include "app/AppStyle.h"
 
+#include "ui/skin/LinkButton.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QStyle>
@@ -97,4 +99,6 @@ void AppStyle::apply(QApplication& application)
     // A desktop's native file dialog (GTK, KDE) would ignore the palette and come up light.
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     application.setStyleSheet(styleSheet());
+    // The skin's link buttons: amber like the rest, not the pure yellow and blue they would draw alone.
+    LinkButton::setTitleColors(accentColor(), accentColor());
 }

@@ -186,8 +186,6 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
     QWidget* box = m_aboutBox.get();
     box->setWindowTitle("About");
     box->installEventFilter(this);
-    // Light, so the links keep the platform's link blue readable.
-    box->setStyleSheet("QWidget { background: #f4f5f8; } QLabel { color: #3a4152; }");
     c.aboultDlg = box;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(28, 22, 28, 18);
@@ -199,7 +197,6 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
     nameFont.setPointSize(nameFont.pointSize() + 6);
     nameFont.setBold(true);
     c.aboutAppNameText->setFont(nameFont);
-    c.aboutAppNameText->setStyleSheet("color: #1f2330;");
     c.aboultCopyRightText = new QLabel(box);
     c.versionTextField = new QLabel(box);
     c.aboutHomePage = new LinkButton(box);

@@ -1,5 +1,6 @@
 #include "app/AppStyle.h"
 #include "platform/kit/Bundle.h"
+#include "ui/skin/LinkButton.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -113,6 +114,16 @@ TEST_F(Style, FileDialogsAreQtsOwnSoTheyFollowThePalette)
 
 TEST_F(Style, LinksAreTheSkinsAmberAndReadable)
 {
+    LinkButton words;
+    words.setwordstype("Help");
+    LinkButton address;
+    address.setLinkAttribute("https://brevallo.example.org/");
+    for (LinkButton* button : {&words, &address})
+        EXPECT_EQ(button->attributedTitle()
+                      .attributesAtIndex(0)
+                      .value(AttributedString::ForegroundColorAttributeName)
+                      .value<QColor>(),
+                  QApplication::palette().color(QPalette::Link));
     const QColor link = QApplication::palette().color(QPalette::Link);
     const QColor fill = skinPixel("Progress Bar", 5, 5);
     ASSERT_TRUE(fill.isValid());

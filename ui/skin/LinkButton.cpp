@@ -8,6 +8,19 @@
 
 const QString LinkButton::PlaceholderAddress = QStringLiteral("about:blank");
 
+namespace {
+
+QColor g_linkColor = Qt::blue;    // GUI thread only
+QColor g_wordsColor = Qt::yellow; // GUI thread only
+
+} // namespace
+
+void LinkButton::setTitleColors(const QColor& link, const QColor& words)
+{
+    g_linkColor = link;
+    g_wordsColor = words;
+}
+
 LinkButton::LinkButton(QWidget* parent) : SkinButton(parent)
 {
     setFlat(true);
@@ -25,14 +38,14 @@ void LinkButton::setLinkAttribute(const QString& string)
     AttributedString title(string.isNull() ? QString() : string);
     title.addAttribute(AttributedString::LinkAttributeName, url, 0, title.length());
     title.addAttribute(AttributedString::UnderlineStyleAttributeName, 1, 0, title.length());
-    title.addAttribute(AttributedString::ForegroundColorAttributeName, QColor(Qt::blue), 0, title.length());
+    title.addAttribute(AttributedString::ForegroundColorAttributeName, g_linkColor, 0, title.length());
     setAttributedTitle(title);
 }
 
 void LinkButton::setwordstype(const QString& string)
 {
     AttributedString title(string);
-    title.addAttribute(AttributedString::ForegroundColorAttributeName, QColor(Qt::yellow), 0, title.length());
+    title.addAttribute(AttributedString::ForegroundColorAttributeName, g_wordsColor, 0, title.length());
     setAttributedTitle(title);
 }
 
