@@ -287,7 +287,7 @@ void MainWindowController::addFile(QObject*)
     options.allowsMultipleSelection = false;
     options.allowedFileTypes = acceptedFileTypes() + moreFileTypes();
     options.offersAllFiles = true;
-    options.directory = m_settings->lastOpenFolder();
+    options.directory = m_settings->openPanelFolder();
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
     if (!paths || paths->isEmpty())
         return;

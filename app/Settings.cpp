@@ -116,6 +116,14 @@ QString Settings::lastOpenFolder() const
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
+QString Settings::openPanelFolder() const
+{
+    if (const QString last = lastOpenFolder(); !last.isEmpty())
+        return last;
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return !music.isEmpty() && QFileInfo(music).isDir() ? QDir::cleanPath(music) : QDir::homePath();
+}
+
 void Settings::setLastOpenFolder(const QString& folder)
 {
     if (folder.isEmpty() || QDir::isRelativePath(folder))

@@ -34,6 +34,8 @@ public:
 
     // The folder the last file was opened from; empty when none was, or it is gone.
     QString lastOpenFolder() const;
+    // Where the open panel starts: the last folder, else the music folder XDG names, else home.
+    QString openPanelFolder() const;
     void setLastOpenFolder(const QString& folder);
 
     bool copyToPhone() const;

@@ -206,13 +206,16 @@ TEST_F(Desktop, ChooseStartsInTheFolderShownAndWorksBeforeAFileIsOpen)
 
 TEST_F(Desktop, TheOpenPanelStartsWhereTheLastFileCameFrom)
 {
+    const QString firstStart = Settings().openPanelFolder();
     env.panels().openPanelAnswers = {QStringList{tone()}};
     c().addFile(nullptr);
     ASSERT_NE(c().musicfile(), nullptr);
     restart();
     c().addFile(nullptr);
     ASSERT_EQ(env.panels().openPanelRequests.size(), 2u);
-    EXPECT_EQ(env.panels().openPanelRequests[0].directory, QString()) << "a first start has nowhere to go back to";
+    EXPECT_EQ(env.panels().openPanelRequests[0].directory, firstStart)
+        << "a first start begins in the music or home folder, not wherever Brevallo was started";
+    EXPECT_NE(env.panels().openPanelRequests[0].directory, QFileInfo(tone()).absolutePath());
     EXPECT_EQ(env.panels().openPanelRequests[1].directory, QFileInfo(tone()).absolutePath());
 }
 

@@ -78,6 +78,11 @@ TEST(Settings, AFirstStartHasTheDefaults)
     Settings settings;
     EXPECT_EQ(settings.outputFolder(), home.root() + "/Desktop");
     EXPECT_EQ(settings.lastOpenFolder(), QString());
+    EXPECT_EQ(settings.openPanelFolder(), home.root()) << "no music folder: home";
+    home.make("Music");
+    EXPECT_EQ(settings.openPanelFolder(), home.root() + "/Music");
+    settings.setLastOpenFolder(home.make("Downloads"));
+    EXPECT_EQ(settings.openPanelFolder(), home.root() + "/Downloads");
     EXPECT_TRUE(settings.copyToPhone());
     EXPECT_EQ(settings.fadeInSeconds(), 0.0);
     EXPECT_EQ(settings.fadeOutSeconds(), 0.0);

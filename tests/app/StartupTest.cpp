@@ -2,8 +2,8 @@
 #include "app/ImageButton.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
-#include "app/Settings.h"
 #include "app/PreviewSession.h"
+#include "app/Settings.h"
 #include "media/MediaCallbacks.h"
 #include "platform/kit/Bundle.h"
 #include "platform/kit/NotificationCenter.h"
@@ -49,9 +49,9 @@ protected:
     void expectControls(bool hasFile, bool phone)
     {
         EXPECT_EQ(c.slider().enableSlider(), hasFile);
-        for (QWidget* w : std::initializer_list<QWidget*>{&c.fileTextField(), &c.startTimeTextField(),
-                                                          &c.endTimeTextField(), &c.ripButton(), &c.playButton(),
-                                                          &c.stopButton(), &c.seekPlayButton()})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{&c.fileTextField(), &c.startTimeTextField(), &c.endTimeTextField(),
+                                             &c.ripButton(), &c.playButton(), &c.stopButton(), &c.seekPlayButton()})
             EXPECT_EQ(w->isEnabled(), hasFile) << w->metaObject()->className();
         EXPECT_TRUE(c.outPutPathTextField().isEnabled());
         EXPECT_TRUE(c.setOutPutPathButton().isEnabled());
@@ -114,8 +114,8 @@ TEST_F(Startup, MenusFollowTheDesktopWithTheBundleName)
         }
         menus << menu->text() + ": " + items.join(", ");
     }
-    EXPECT_EQ(menus, (QStringList{"File: Open\u2026 Ctrl+O, Quit Brevallo Ctrl+Q",
-                                  "Help: Brevallo Help F1, About Brevallo"}));
+    EXPECT_EQ(menus,
+              (QStringList{"File: Open\u2026 Ctrl+O, Quit Brevallo Ctrl+Q", "Help: Brevallo Help F1, About Brevallo"}));
 }
 
 TEST_F(Startup, SliderNotificationsReachTheirHandlers)
