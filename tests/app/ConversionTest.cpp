@@ -5,8 +5,8 @@
 #include "app/RingtoneUploader.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
-#include "tests/app/AppTestSupport.h"
 #include "tests/support/FaultyPhone.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 #include "ui/skin/Progress.h"
@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+
 
 TEST(ConversionCommand, TextsOfTheVector)
 {
