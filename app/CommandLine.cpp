@@ -22,6 +22,7 @@ struct Options {
     QCommandLineOption listPhone{"list-iphone", "Print the ringtones on the attached iPhone, one a line."};
     QCommandLineOption simulatedPhone{
         "simulated-phone", "Use a simulated iPhone whose files live in <dir> instead of a real phone.", "dir"};
+    QCommandLineOption verbose{"verbose", "Log what Brevallo does, layer by layer, on standard error."};
     QCommandLineOption help{QStringList{"h", "help"}, "Show this help."};
 
     void addTo(QCommandLineParser& parser) const
@@ -38,7 +39,7 @@ struct Options {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addPositionalArgument("FILE", "Audio or video files.", "[FILE...]");
         for (const QCommandLineOption* option :
-             {&cut, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone, &listPhone, &simulatedPhone, &help})
+             {&cut, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone, &listPhone, &simulatedPhone, &verbose, &help})
             parser.addOption(*option);
     }
 };
@@ -166,6 +167,7 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
     CommandLineRequest request;
     request.files = parser.positionalArguments();
     request.simulatedPhone = parser.value(o.simulatedPhone);
+    request.verbose = parser.isSet(o.verbose);
     if (parser.isSet(o.help)) {
         request.mode = CommandLineRequest::Mode::Help;
         return request;

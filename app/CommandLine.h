@@ -18,6 +18,7 @@ struct CommandLineRequest {
     QString outputFolder; // empty: the folder the window remembers
     bool toPhone = false;
     QString simulatedPhone;
+    bool verbose = false;
     QString error; // Invalid: what is wrong, as a sentence
 };
 

@@ -185,8 +185,9 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
     if (request.toPhone) {
         QString why;
         if (m_phone == nullptr || !m_phone->upload(outcome.outputPath, QString(), &why)) {
-            fail(file, QStringLiteral("saved as %1, but not copied to the iPhone%2.")
-                           .arg(outcome.outputPath, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+            // The phone's reason is a sentence of its own, with its full stop.
+            fail(file, QStringLiteral("saved as %1, but not copied to the iPhone%2")
+                           .arg(outcome.outputPath, why.isEmpty() ? QStringLiteral(".") : ": " + why));
             return false;
         }
         line += QStringLiteral(", on the iPhone");

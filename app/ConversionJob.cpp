@@ -1,5 +1,6 @@
 #include "app/ConversionJob.h"
 
+#include "app/AppLog.h"
 #include "app/Musicfile.h"
 #include "app/RingtoneUploader.h"
 #include "media/MediaCallbacks.h"
@@ -141,9 +142,33 @@ void ConversionJob::reportProgress(double position)
     emit progressed(position / length);
 }
 
+ConversionJob::Cause ConversionJob::causeOf(int converterCode, bool sourceExists)
+{
+    switch (converterCode) {
+    case 0:
+        return Cause::None;
+    case -1: // the vector is ours; only a clip that ends before it starts makes it bad
+    case -7:
+        return Cause::EmptyClip;
+    case -2:
+        return sourceExists ? Cause::SourceUnreadable : Cause::SourceGone;
+    case -3:
+        return Cause::OutputTaken;
+    case -4:
+        return Cause::FolderUnwritable;
+    case -8:
+        return Cause::NoSound;
+    case -9:
+        return Cause::DiskFull;
+    default:
+        return Cause::ConverterFailed;
+    }
+}
+
 ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString& folder)
 {
     Result result;
+    result.sourcePath = record.fileName();
     result.folder = folder;
     // One level only: a folder whose parent is missing is refused, as is a file standing where it should be.
     // One that can't be written is named too, rather than letting the conversion's failure blame the clip.
@@ -151,6 +176,8 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     const bool made = folderInfo.isDir() || (!folderInfo.exists() && !folder.isEmpty() && QDir().mkdir(folder));
     if (!made || !QFileInfo(folder).isWritable()) {
         result.outcome = Outcome::FolderFailed;
+        result.cause = made ? Cause::FolderUnwritable : Cause::FolderUncreatable;
+        qCInfo(brevalloApp) << "output folder" << folder << (made ? "can't be written" : "can't be created");
         return result;
     }
     result.outputPath = outputPathFor(folder, record.fileName());
@@ -159,11 +186,15 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
         return result;
     }
     Result converted = convert(record, folder, result.outputPath);
+    converted.sourcePath = result.sourcePath;
     if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
         return converted;
     converted.copiedToPhone = m_uploader->upload(converted.outputPath, record.title(), &converted.phoneError);
-    if (!converted.copiedToPhone)
+    if (!converted.copiedToPhone) {
         converted.outcome = Outcome::UploadFailed;
+        qCInfo(brevalloApp) << "upload of" << converted.outputPath << "failed:" << converted.phoneError.family
+                            << converted.phoneError.code << converted.phoneError.text;
+    }
     return converted;
 }
 
@@ -180,6 +211,7 @@ ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QStr
     for (QByteArray& text : texts)
         argv.push_back(text.data());
 
+    qCDebug(brevalloApp) << "converting:" << arguments;
     m_isRiping = true;
     Result result;
     result.folder = folder;
@@ -189,10 +221,14 @@ ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QStr
         result.converterText = QString::fromUtf8(ffmpeg_lastErrorText());
     if (!m_stopRequested && result.converterCode == 0)
         return result;
+    qCInfo(brevalloApp) << "conversion ended with" << result.converterCode << result.converterText
+                        << (m_stopRequested ? "after a stop" : "");
     // The converter takes its unfinished work with it; only a file it finished before the stop is ours to
     // remove. Anything else at that name was put there by someone else meanwhile.
     if (result.converterCode == 0)
         QFile::remove(outputPath);
     result.outcome = m_stopRequested ? Outcome::Stopped : Outcome::ConversionFailed;
+    if (result.outcome == Outcome::ConversionFailed)
+        result.cause = causeOf(result.converterCode, QFileInfo::exists(record.fileName()));
     return result;
 }

@@ -23,8 +23,24 @@ class ConversionJob : public QObject
 public:
     enum class Outcome { Success, Stopped, FolderFailed, ConversionFailed, UploadFailed };
 
+    // Why the folder or the conversion failed.
+    enum class Cause {
+        None,
+        FolderUncreatable, // missing parent, or a file standing at its place
+        FolderUnwritable,
+        DiskFull,
+        SourceGone,       // moved or deleted after it was opened
+        SourceUnreadable, // there, but it can't be read
+        NoSound,
+        EmptyClip,   // the clip holds nothing: it ends before it starts, or lies past the end
+        OutputTaken, // another program put a file at the output name meanwhile
+        ConverterFailed,
+    };
+
     struct Result {
         Outcome outcome = Outcome::Success;
+        Cause cause = Cause::None;
+        QString sourcePath;
         QString folder;        // the output folder the job was given
         QString outputPath;    // the file the conversion wrote, or would have written
         int converterCode = 0; // the converter's result: 0, or one of its negative codes
@@ -56,6 +72,8 @@ public:
     static QStringList conversionArguments(const Musicfile& record, const QString& outputPath);
     // F/B.m4a, or the first of F/B_0.m4a, F/B_1.m4a, ... that doesn't exist yet.
     static QString outputPathFor(const QString& folder, const QString& sourcePath);
+    // The cause behind one of the converter's codes; an unreadable source is told apart by whether it is there.
+    static Cause causeOf(int converterCode, bool sourceExists);
 
     // Not owned; it must outlive the job. Without one nothing goes to the phone.
     void setUploader(RingtoneUploader* uploader) { m_uploader = uploader; }

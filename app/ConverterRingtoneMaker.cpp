@@ -1,6 +1,7 @@
 #include "app/ConverterRingtoneMaker.h"
 
 #include "app/ConversionJob.h"
+#include "app/FailureText.h"
 #include "app/Musicfile.h"
 #include "media/ffmpeg.h"
 
@@ -10,43 +11,16 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+
+// The converter's answer when doStop() ended it.
+constexpr int StoppedCode = -6;
+
+} // namespace
+
 double ConverterRingtoneMaker::durationSeconds(const QString& source)
 {
     return static_cast<double>(getMediaDuration(QFile::encodeName(source).constData())) / 1e6;
-}
-
-QString ConverterRingtoneMaker::reasonFor(int code, const QString& libraryText)
-{
-    QString reason;
-    switch (code) {
-    case -2:
-        reason = QStringLiteral("the file can't be read");
-        break;
-    case -3:
-        reason = QStringLiteral("a file of the ringtone's name appeared meanwhile");
-        break;
-    case -4:
-        reason = QStringLiteral("the output folder can't be written");
-        break;
-    case -6:
-        reason = QStringLiteral("stopped");
-        break;
-    case -7:
-        reason = QStringLiteral("the clip lies beyond the end of the file");
-        break;
-    case -8:
-        reason = QStringLiteral("the file has no sound");
-        break;
-    case -9:
-        reason = QStringLiteral("the disk is full");
-        break;
-    default:
-        reason = QStringLiteral("the conversion failed");
-        break;
-    }
-    if (!libraryText.isEmpty())
-        reason += QStringLiteral(" (%1)").arg(libraryText);
-    return reason;
 }
 
 RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Progress& progress)
@@ -77,14 +51,20 @@ RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Prog
     case ConversionJob::Outcome::Success:
     case ConversionJob::Outcome::UploadFailed:
         return {true, result.outputPath, {}};
-    case ConversionJob::Outcome::FolderFailed:
-        return {false, {}, QStringLiteral("can't write in %1").arg(clip.folder)};
     case ConversionJob::Outcome::Stopped:
-        return {false, {}, reasonFor(-6, QString())};
+        return {false, {}, QStringLiteral("stopped")};
+    case ConversionJob::Outcome::FolderFailed:
     case ConversionJob::Outcome::ConversionFailed:
         break;
     }
-    return {false, {}, reasonFor(result.converterCode, result.converterText)};
+    // An interrupt stops the converter itself, behind the job's back.
+    if (result.converterCode == StoppedCode)
+        return {false, {}, QStringLiteral("stopped")};
+    // The window's own words, on one line: a terminal shows one line per file.
+    QString reason = FailureText::forConversion(result).simplified();
+    if (reason.endsWith('.'))
+        reason.chop(1);
+    return {false, {}, reason};
 }
 
 void ConverterRingtoneMaker::stop()

@@ -10,7 +10,4 @@ public:
     double durationSeconds(const QString& source) override;
     Outcome make(const Clip& clip, const Progress& progress) override;
     void stop() override;
-
-    // The converter's failure code as a sentence, with the media libraries' own words when they gave some.
-    static QString reasonFor(int code, const QString& libraryText);
 };

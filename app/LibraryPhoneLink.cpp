@@ -1,5 +1,7 @@
 #include "app/LibraryPhoneLink.h"
 
+#include "app/FailureText.h"
+
 #include "app/PhoneLibraryUploader.h"
 #include "device/loadiPhone.h"
 #include "platform/kit/NotificationCenter.h"
@@ -40,7 +42,7 @@ bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString
     if (PhoneLibraryUploader(*m_library).upload(path, title, &error))
         return true;
     if (reason != nullptr)
-        *reason = error.text;
+        *reason = FailureText::phoneProblem(error);
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/Alerts.h"
 #include "app/AppConfigure.h"
+#include "app/AppLog.h"
+#include "app/FailureText.h"
 #include "app/ImageButton.h"
 #include "app/PhoneLibraryUploader.h"
 #include "app/PreviewSession.h"
@@ -297,8 +299,8 @@ void MainWindowController::addFile(QObject*)
 const QStringList& MainWindowController::moreFileTypes()
 {
     // What people have beside the classic list, all of which the converter reads.
-    static const QStringList types = {"webm", "opus", "oga", "ogv", "mka", "m4b", "m4r", "wv",  "aifc", "caf",
-                                      "amr",  "spx",  "tta", "mpc", "ac4", "eac3", "dts", "mp1", "3ga", "f4v"};
+    static const QStringList types = {"webm", "opus", "oga", "ogv", "mka", "m4b",  "m4r", "wv",  "aifc", "caf",
+                                      "amr",  "spx",  "tta", "mpc", "ac4", "eac3", "dts", "mp1", "3ga",  "f4v"};
     return types;
 }
 
@@ -413,8 +415,10 @@ void MainWindowController::previewEnded(bool failed)
 {
     if (m_musicfile != nullptr)
         setPausedPattern();
-    if (failed)
-        Alerts::error("The preview can't start: the file can't be played, or no sound device is available.");
+    if (!failed)
+        return;
+    qCInfo(brevalloApp) << "the preview of" << (m_musicfile ? m_musicfile->fileName() : QString()) << "can't start";
+    Alerts::error("The preview can't start: the file can't be played, or no sound device is available.");
 }
 
 void MainWindowController::stopMusic(QObject*)
@@ -481,8 +485,9 @@ void MainWindowController::Rip(QObject*)
         return;
     }
     const QString folder = Settings::expandHome(outPutPathTextField().text());
-    if (const QString problem = Settings::outputFolderProblem(folder); !problem.isEmpty()) {
-        Alerts::error(QString("The ringtone can't be saved there. %1").arg(problem));
+    // A blank or relative folder means nothing to the job; one that can't be written it names itself.
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        Alerts::error(QString("The ringtone can't be saved there. %1").arg(Settings::outputFolderProblem(folder)));
         return;
     }
     if (m_job->start(m_musicfile, folder))
@@ -502,20 +507,25 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
         if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone))
             showInFolder(result.outputPath);
         break;
+    case ConversionJob::Outcome::FolderFailed:
     case ConversionJob::Outcome::ConversionFailed:
-        Alerts::error("The ringtone could not be made from this clip. Check that the "
-                      "clip starts before it ends and that the file holds sound.");
+        Alerts::error(FailureText::forConversion(result));
         break;
     case ConversionJob::Outcome::UploadFailed:
-        Alerts::error("The ringtone was saved in the output folder, but it could not be copied to the iPhone.");
-        break;
-    case ConversionJob::Outcome::FolderFailed:
-        Alerts::error(
-            QString("The output folder \"%1\" can't be used or created. Choose another folder.").arg(result.folder));
+        Alerts::error(FailureText::forUpload(uploadError(result.phoneError)));
         break;
     case ConversionJob::Outcome::Stopped:
         break;
     }
+}
+
+PhoneError MainWindowController::uploadError(PhoneError error) const
+{
+    // A phone whose detach has been announced meanwhile is the reason, whatever the copy itself reported.
+    const bool unnamed = !error || error.cause == PhoneError::Cause::TransferFailed;
+    if (unnamed && !m_isiPhoneConnected)
+        error.cause = PhoneError::Cause::Detached;
+    return error;
 }
 
 void MainWindowController::selectOutPutFilePath(QObject*)

@@ -185,6 +185,7 @@ private:
     void ripProgressed(double fraction);
     void outputFolderEdited();
     void showInFolder(const QString& path);
+    PhoneError uploadError(PhoneError error) const;
     // Before the program ends: a running conversion stops and takes its unfinished file with it.
     void stopWorkForExit();
 

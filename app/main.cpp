@@ -1,3 +1,4 @@
+#include "app/AppLog.h"
 #include "app/AppStyle.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineRunner.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLineRequest request = CommandLine::parse(arguments);
+    if (request.verbose)
+        AppLog::enableVerboseLogging();
     // Scripts and help need no display: they run before any window system is touched.
     if (CommandLineRunner::runsWithoutWindow(request))
         return CommandLineRunner::runMain(argc, argv, request);

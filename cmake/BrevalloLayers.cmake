@@ -34,3 +34,34 @@ function(brevallo_export_headers target scope tree)
     endforeach()
     target_include_directories(${target} ${scope} ${root})
 endfunction()
+
+# The layers below the app, each with the libraries of ours it may link; the app and the program sit on top
+# and may link any. brevallo_check_layers() stops the configure when a library links one it may not, so a
+# dependency pointing up (the skin reaching for the phone) is caught before anything compiles.
+set(BREVALLO_MAY_LINK_brevallo_kit "")
+set(BREVALLO_MAY_LINK_brevallo_ffmpeg "")
+set(BREVALLO_MAY_LINK_brevallo_ffplay "")
+set(BREVALLO_MAY_LINK_brevallo_mobiledevice brevallo_kit)
+set(BREVALLO_MAY_LINK_brevallo_media brevallo_kit brevallo_ffmpeg brevallo_ffplay)
+set(BREVALLO_MAY_LINK_brevallo_device brevallo_kit brevallo_mobiledevice)
+set(BREVALLO_MAY_LINK_brevallo_ringtones brevallo_kit brevallo_mobiledevice brevallo_device)
+set(BREVALLO_MAY_LINK_brevallo_skin brevallo_kit)
+set(BREVALLO_MAY_LINK_brevallo_slider brevallo_kit)
+set(BREVALLO_MAY_LINK_brevallo_timefield brevallo_kit)
+set(BREVALLO_LAYERED_LIBRARIES brevallo_kit brevallo_ffmpeg brevallo_ffplay brevallo_mobiledevice brevallo_media
+    brevallo_device brevallo_ringtones brevallo_skin brevallo_slider brevallo_timefield)
+
+function(brevallo_check_layers)
+    foreach(lib IN LISTS BREVALLO_LAYERED_LIBRARIES)
+        get_target_property(links ${lib} LINK_LIBRARIES)
+        foreach(link IN LISTS links)
+            if(NOT link MATCHES "^brevallo_" OR link STREQUAL "brevallo_warnings")
+                continue()
+            endif()
+            if(NOT link IN_LIST BREVALLO_MAY_LINK_${lib})
+                message(FATAL_ERROR "${lib} links ${link}, which is not below it "
+                    "(it may link: ${BREVALLO_MAY_LINK_${lib}}; see cmake/BrevalloLayers.cmake)")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()

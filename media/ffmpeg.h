@@ -12,7 +12,19 @@ typedef void (*MediaPositionCallback)(float seconds);
 // The container's duration in microseconds; 0 or less when the file can't be opened or has none.
 int64_t getMediaDuration(const char* path);
 
-// Runs one conversion on the calling thread: "ffmpeg" "-y" "-vn" "-ss" S "-t" T "-i" IN OUT.
+// What opening a file learns about it.
+typedef struct MediaInfo {
+    int64_t durationUs; // 0 or less when the container doesn't say
+    int hasSound;       // 1 when it holds a sound stream that can be decoded
+} MediaInfo;
+
+// Fills `info` for the file at `path`, giving up after `timeLimitMs` milliseconds. Returns 0 for a media file with
+// sound, a negative code otherwise: -2 unreadable or not media, -8 no sound in the file (durationUs still set),
+// -10 not a regular file (a FIFO, a device: refused before reading), -11 took longer than the limit.
+int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* info);
+
+// Runs one conversion on the calling thread: "ffmpeg" "-y" "-vn" "-ss" S "-t" T "-i" IN [-af CHAIN] OUT, where
+// CHAIN is an FFmpeg audio filter chain over the clip (afade, loudnorm, volume, aresample, aformat only).
 // Returns 0 only when a complete file stands at the output path, a negative code otherwise:
 // -1 bad arguments, -2 input missing or unreadable, -3 output exists, -4 output folder unwritable,
 // -5 failed, -6 stopped, -7 nothing in the clip's range, -8 no sound in the file, -9 output disk full.

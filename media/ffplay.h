@@ -12,6 +12,11 @@ extern "C" {
 int ffplay_initPlay(const char* path, const char* windowHandle, const char* viewHandle);
 // As ffplay_initPlay, but the first sample heard is the one at `startSeconds`.
 int ffplay_initPlayAt(const char* path, double startSeconds, const char* windowHandle, const char* viewHandle);
+// As ffplay_initPlayAt, playing the clip that starts there through `audioFilters`, an FFmpeg -af chain timed
+// from the clip's start (the converter's, so the preview sounds like the ringtone); NULL or "" for none.
+// Returns non-zero at once when the chain is refused.
+int ffplay_initPlayClip(const char* path, double startSeconds, const char* audioFilters, const char* windowHandle,
+                        const char* viewHandle);
 void ffplay_do_Pause(void);
 void ffplay_do_Stop(void);
 // percent: 0 to 100 of the file's duration.

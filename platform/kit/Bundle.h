@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 
-// The application's bundle: resources live in <prefix>/share/brevallo beside bin/, in the build tree too.
+// Where Brevallo finds its resources: <prefix>/share/brevallo beside bin/, laid out the same in the build tree.
 class Bundle
 {
 public:

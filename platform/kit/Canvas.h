@@ -7,7 +7,7 @@
 
 #include <QColor>
 
-// The platform's compositing operations, by their numbers.
+// How drawn pixels meet the destination: Copy replaces them, SourceOver blends over them. The numbers are fixed.
 enum class CompositeOp { Copy = 1, SourceOver = 2 };
 
 // The surface views draw on, y-up for the destination and for an image's source rectangle
@@ -23,7 +23,7 @@ public:
     // Draws `source` of `image` scaled into `dest`.
     virtual void drawImage(const Image& image, const Rect& dest, const Rect& source, CompositeOp op,
                            float fraction = 1.0f) = 0;
-    // NSRectFill replaces pixels (Copy); a path fill of a rectangle blends (SourceOver).
+    // A background fill replaces the pixels (Copy); SourceOver blends, like a filled path.
     virtual void fillRect(const Rect& rect, const Color& color, CompositeOp op = CompositeOp::Copy) = 0;
     // A one-point frame along the inside of `rect`.
     virtual void frameRect(const Rect& rect, const Color& color) = 0;

@@ -10,8 +10,9 @@
 // An archived object: an image, a colour or a text; monostate is an absent object.
 using ArchiveObject = std::variant<std::monostate, Image, ColorRef, QString>;
 
-// The platform's coder, in its keyed and sequential forms. A coder of one form ignores the other form's
-// calls (they encode nothing and decode 0 / NO / none). Values missing from an archive decode the same way.
+// Writes and reads Brevallo's view archives, by name (keyed) or in order (sequential). A coder of one form
+// ignores the other form's calls: they encode nothing and decode 0, false or no object, and so do values an
+// archive lacks.
 class Coder
 {
 public:

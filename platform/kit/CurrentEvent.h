@@ -1,7 +1,7 @@
 #pragma once
 
-// The key code of the event being processed, in the platform's numbering (backspace 51, forward delete
-// 117); 0 when no key made the edit (a paste, a cut, the program).
+// The key that made the edit being processed, so the time formatter can tell a deletion from typing. The two
+// deleting keys keep the fixed numbers below; 0 means no key made the edit (a paste, a cut, the program).
 class CurrentEvent
 {
 public:

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-// A shared image, like a counted reference to a platform image: copies refer to the same pixels, and
-// drawing into one (ImageCanvas) is seen by every holder. Sizes are in points, one pixel per point.
+// A shared image: copies refer to the same pixels, and drawing into one (ImageCanvas) is seen by every
+// holder. Sizes are in points, one pixel per point.
 class Image
 {
 public:

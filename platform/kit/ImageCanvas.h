@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-// Makes an image the drawing destination (lockFocus .. unlockFocus): the image's pixels change in place.
+// Draws into an image instead of a view: the image's pixels change in place, for every holder.
 class ImageCanvas : public Canvas
 {
 public:

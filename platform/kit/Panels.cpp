@@ -32,7 +32,7 @@ QMessageBox::Icon iconFor(AlertPanel::Kind kind)
     return QMessageBox::NoIcon;
 }
 
-// The platform's own panels: they block in a nested event loop, as modal runs do.
+// The real file dialog, alert and modal window: each blocks in a nested event loop until answered or stopped.
 class SystemPanels : public PanelHandler
 {
 public:

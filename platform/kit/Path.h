@@ -4,7 +4,7 @@
 
 #include <vector>
 
-// A vector path in y-up coordinates, like the platform's bezier path with straight segments.
+// An outline of straight segments in y-up coordinates, for a Canvas to stroke or fill.
 class Path
 {
 public:

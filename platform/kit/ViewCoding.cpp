@@ -2,17 +2,21 @@
 
 #include <QWidget>
 
+#include <array>
+
 namespace {
 
-const char* const FrameKeys[] = {"NSFrame.x", "NSFrame.y", "NSFrame.width", "NSFrame.height"};
+// The frame's four values (x, y, width, height) and their names in keyed archives.
+constexpr std::array<const char*, 4> FrameKeys = {"NSFrame.x", "NSFrame.y", "NSFrame.width", "NSFrame.height"};
+using FrameValues = std::array<float, FrameKeys.size()>;
 
 } // namespace
 
 void ViewCoding::encodeView(const QWidget& view, Coder& coder)
 {
     const QRect frame = view.geometry();
-    const float values[] = {float(frame.x()), float(frame.y()), float(frame.width()), float(frame.height())};
-    for (int i = 0; i < 4; ++i) {
+    const FrameValues values = {float(frame.x()), float(frame.y()), float(frame.width()), float(frame.height())};
+    for (std::size_t i = 0; i < values.size(); ++i) {
         if (coder.allowsKeyedCoding())
             coder.encodeFloat(values[i], FrameKeys[i]);
         else
@@ -24,8 +28,8 @@ bool ViewCoding::decodeView(QWidget& view, Coder& coder)
 {
     if (coder.failed())
         return false;
-    float values[4] = {};
-    for (int i = 0; i < 4; ++i) {
+    FrameValues values = {};
+    for (std::size_t i = 0; i < values.size(); ++i) {
         if (coder.allowsKeyedCoding())
             values[i] = coder.decodeFloatForKey(FrameKeys[i]);
         else

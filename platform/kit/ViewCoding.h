@@ -4,11 +4,11 @@
 
 class QWidget;
 
-// The platform view's own part of an archive (its frame), written before a subclass's values.
+// Every view archive starts with the view's frame, written and read here before the subclass's own values.
 class ViewCoding
 {
 public:
     static void encodeView(const QWidget& view, Coder& coder);
-    // False when the archive holds no usable view state; the caller then returns nothing.
+    // False when the archive is damaged or ends before the frame; the caller then makes no view.
     static bool decodeView(QWidget& view, Coder& coder);
 };

@@ -1,6 +1,7 @@
 #include "platform/media/Conversion.h"
 
 #include "platform/media/AacFileWriter.h"
+#include "platform/media/AudioFilterChain.h"
 #include "platform/media/AudioResampler.h"
 #include "platform/media/MediaSource.h"
 
@@ -38,6 +39,8 @@ Conversion::Conversion(ConversionArguments arguments, MediaPositionCallback prog
 {
 }
 
+Conversion::~Conversion() = default;
+
 Conversion::Result Conversion::checkOutput() const
 {
     struct stat info {
@@ -70,6 +73,8 @@ Conversion::Result Conversion::run()
     av_dict_free(&tags);
     if (!writer)
         return m_stopped() ? Stopped : OutputUnwritable;
+    if (!m_arguments.audioFilters.empty())
+        m_filters = std::make_unique<AudioFilterChain>(m_arguments.audioFilters);
     AudioResampler resampler(AV_SAMPLE_FMT_FLTP, m_outputRate, channels);
     const Result result = transcode(*source, resampler, *writer);
     if (result != Done)
@@ -109,16 +114,35 @@ Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& re
         const int64_t skip = std::clamp<int64_t>(first - position, 0, frame->nb_samples);
         const int64_t keep = std::min<int64_t>(frame->nb_samples, last - position) - skip;
         if (keep > 0 &&
-            (!resampler.convert(*frame, static_cast<int>(skip), static_cast<int>(keep)) || !deliver(resampler, writer)))
+            !pass(*frame, static_cast<int>(skip), static_cast<int>(keep), position + skip - first, resampler, writer))
             return m_stopped() ? Stopped : Failed;
         av_frame_unref(frame.get());
         report(writer, false);
         if (writer.samplesWritten() >= m_outputLimit)
             return Done;
     }
-    if (!resampler.flush() || !deliver(resampler, writer))
+    if (!drainFilters(resampler, writer) || !resampler.flush() || !deliver(resampler, writer))
         return m_stopped() ? Stopped : Failed;
     return Done;
+}
+
+bool Conversion::pass(const AVFrame& frame, int offset, int count, int64_t clipSample, AudioResampler& resampler,
+                      AacFileWriter& writer)
+{
+    if (!m_filters)
+        return resampler.convert(frame, offset, count) && deliver(resampler, writer);
+    return m_filters->push(frame, offset, count, clipSample) && passFiltered(resampler, writer);
+}
+
+bool Conversion::passFiltered(AudioResampler& resampler, AacFileWriter& writer)
+{
+    const AVFrame& filtered = m_filters->output();
+    return resampler.convert(filtered, 0, filtered.nb_samples) && deliver(resampler, writer);
+}
+
+bool Conversion::drainFilters(AudioResampler& resampler, AacFileWriter& writer)
+{
+    return !m_filters || (m_filters->drain() && passFiltered(resampler, writer));
 }
 
 bool Conversion::deliver(AudioResampler& resampler, AacFileWriter& writer)

@@ -4,10 +4,14 @@
 #include "platform/media/ConversionArguments.h"
 
 #include <functional>
+#include <memory>
+
+struct AVFrame;
 
 namespace brevallo::media {
 
 class AacFileWriter;
+class AudioFilterChain;
 class AudioResampler;
 class MediaSource;
 
@@ -28,17 +32,23 @@ public:
 
     // `stopped` is polled between packets and inside blocking reads and writes.
     Conversion(ConversionArguments arguments, MediaPositionCallback progress, std::function<bool()> stopped);
+    ~Conversion();
     Result run();
 
 private:
     Result checkOutput() const;
     Result transcode(MediaSource& source, AudioResampler& resampler, AacFileWriter& writer);
+    bool pass(const AVFrame& frame, int offset, int count, int64_t clipSample, AudioResampler& resampler,
+              AacFileWriter& writer);
+    bool passFiltered(AudioResampler& resampler, AacFileWriter& writer);
+    bool drainFilters(AudioResampler& resampler, AacFileWriter& writer);
     bool deliver(AudioResampler& resampler, AacFileWriter& writer);
     void report(const AacFileWriter& writer, bool always);
 
     ConversionArguments m_arguments;
     MediaPositionCallback m_progress;
     std::function<bool()> m_stopped;
+    std::unique_ptr<AudioFilterChain> m_filters;
     int64_t m_outputLimit = INT64_MAX;
     int64_t m_reported = 0;
     int m_outputRate = 0;

@@ -1,5 +1,6 @@
 #include "platform/media/ConversionArguments.h"
 
+#include "platform/media/AudioFilterChain.h"
 #include "platform/media/TimeValue.h"
 
 #include <string_view>
@@ -46,6 +47,11 @@ std::optional<ConversionArguments> ConversionArguments::parse(int argc, const ch
             return std::nullopt;
         }
     }
+    // Output options between the input and the output; a later -af wins, as in FFmpeg.
+    for (; i + 1 < argc && std::string_view(argv[i]) == "-af"; i += 2)
+        result.audioFilters = argv[i + 1];
+    if (!result.audioFilters.empty() && !AudioFilterChain::isAcceptable(result.audioFilters))
+        return std::nullopt;
     // FFmpeg refuses -y together with -n, and so do we.
     if (!haveInput || result.input.empty() || (yes && no) || i != argc - 1)
         return std::nullopt;

@@ -6,7 +6,7 @@
 
 namespace brevallo::media {
 
-// The FFmpeg-style vector "ffmpeg [-y|-n] [-vn] [-ss S] [-t T] -i IN OUT", read with FFmpeg's meaning.
+// The FFmpeg-style vector "ffmpeg [-y|-n] [-vn] [-ss S] [-t T] -i IN [-af CHAIN] OUT", read with FFmpeg's meaning.
 // Anything else (an unknown option, a missing value, a bad time, a second input or output) is rejected.
 struct ConversionArguments {
     std::string input;
@@ -14,6 +14,8 @@ struct ConversionArguments {
     bool overwrite = false;
     int64_t startUs = 0;
     std::optional<int64_t> lengthUs;
+    // An audio filter chain over the clip, empty for none.
+    std::string audioFilters;
 
     static std::optional<ConversionArguments> parse(int argc, const char* const* argv);
 };

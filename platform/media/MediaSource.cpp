@@ -18,6 +18,8 @@ constexpr int kJitterDivisor = 50;
 // Below this a damaged header is far likelier than real audio, and one decoded frame would resample into
 // gigabytes of output.
 constexpr int kMinSampleRate = 1000;
+// What opening a file may read before it is taken for something that is not media.
+constexpr int64_t kOpenReadBudget = int64_t{64} << 20;
 
 // Playlists and manifests name other files to read; a live HLS list is followed without end.
 bool followsOtherFiles(const AVInputFormat& format)
@@ -57,6 +59,9 @@ MediaSource::MediaSource(std::function<bool()> interrupted)
 int MediaSource::interruptCallback(void* opaque)
 {
     const auto* self = static_cast<const MediaSource*>(opaque);
+    // Learning a file's streams reads a few megabytes; a file of zeros named .mp3 would be read whole into memory.
+    if (!self->m_started && self->m_format && self->m_format->pb && self->m_format->pb->bytes_read > kOpenReadBudget)
+        return 1;
     return self->m_interrupted && self->m_interrupted() ? 1 : 0;
 }
 
@@ -190,32 +195,35 @@ std::optional<int64_t> MediaSource::seekByFrameArithmetic(int64_t us)
 {
     const int rate = stream().codecpar->sample_rate;
     const int samplesPerFrame = m_constantBitrate->samplesPerFrame();
-    // Two frames early, so the frame found is never past the one wanted.
-    const int64_t wanted =
-        std::max<int64_t>(av_rescale(us + m_originUs, rate, kMicrosPerSecond) / samplesPerFrame - 2, 0);
-    if (av_seek_frame(m_format.get(), m_streamIndex, m_constantBitrate->offsetOf(wanted), AVSEEK_FLAG_BYTE) < 0)
-        return std::nullopt;
-    // The first whole frame is at most a few packets on; a file that shows none is left to the timestamp seek.
-    for (int packets = 0; packets < 8 && av_read_frame(m_format.get(), m_packet.get()) >= 0; ++packets) {
-        if (m_packet->stream_index != m_streamIndex || !m_constantBitrate->startsWithFrame(*m_packet)) {
-            av_packet_unref(m_packet.get());
-            continue;
+    // A few frames early, so the frame found is never past the one wanted. After a byte seek the demuxer may
+    // resync some frames on, so a landing past the target tries again from further back.
+    for (const int early : {2, 8, 32}) {
+        const int64_t wanted =
+            std::max<int64_t>(av_rescale(us + m_originUs, rate, kMicrosPerSecond) / samplesPerFrame - early, 0);
+        if (av_seek_frame(m_format.get(), m_streamIndex, m_constantBitrate->offsetOf(wanted), AVSEEK_FLAG_BYTE) < 0)
+            return std::nullopt;
+        // The first whole frame is at most a few packets on; a file that shows none is left to the timestamp seek.
+        for (int packets = 0; packets < 8 && av_read_frame(m_format.get(), m_packet.get()) >= 0; ++packets) {
+            if (m_packet->stream_index != m_streamIndex || !m_constantBitrate->startsWithFrame(*m_packet)) {
+                av_packet_unref(m_packet.get());
+                continue;
+            }
+            const int64_t frame = m_constantBitrate->frameAt(m_packet->pos);
+            // The demuxer takes the packet after a byte seek for the stream's first and marks the encoder delay
+            // for skipping. That is right for frame 0, which then starts the timeline; any later frame counts whole.
+            const int64_t restart =
+                frame == 0 ? 0 : av_rescale(frame * samplesPerFrame, kMicrosPerSecond, rate) - m_originUs;
+            if (restart > us)
+                break;
+            if (uint8_t* skip = av_packet_get_side_data(m_packet.get(), AV_PKT_DATA_SKIP_SAMPLES, nullptr);
+                skip && frame > 0)
+                AV_WL32(skip, 0);
+            m_holding = true;
+            restartAt(restart, false);
+            return restart;
         }
-        const int64_t frame = m_constantBitrate->frameAt(m_packet->pos);
-        // The demuxer takes the packet after a byte seek for the stream's first and marks the encoder delay for
-        // skipping. That is right for frame 0, which then starts the timeline; any later frame counts whole.
-        const int64_t restart =
-            frame == 0 ? 0 : av_rescale(frame * samplesPerFrame, kMicrosPerSecond, rate) - m_originUs;
-        if (restart > us)
-            break;
-        if (uint8_t* skip = av_packet_get_side_data(m_packet.get(), AV_PKT_DATA_SKIP_SAMPLES, nullptr);
-            skip && frame > 0)
-            AV_WL32(skip, 0);
-        m_holding = true;
-        restartAt(restart, false);
-        return restart;
+        av_packet_unref(m_packet.get());
     }
-    av_packet_unref(m_packet.get());
     return std::nullopt;
 }
 

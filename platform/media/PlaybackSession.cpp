@@ -1,5 +1,7 @@
 #include "platform/media/PlaybackSession.h"
 
+#include "platform/media/AudioFilterChain.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,6 +44,12 @@ PlaybackSession::PlaybackSession(std::string path) : m_path(std::move(path)), m_
 PlaybackSession::~PlaybackSession()
 {
     closeDevice();
+}
+
+void PlaybackSession::setClipFilters(int64_t startUs, std::string filters)
+{
+    m_clipStartUs = startUs;
+    m_filterDescription = std::move(filters);
 }
 
 bool PlaybackSession::open()
@@ -102,6 +110,7 @@ void PlaybackSession::run()
 {
     bool decoderDone = false;
     m_queue->reset(0);
+    restartFilters(0);
     m_playing = true;
     SDL_PauseAudioDevice(m_device, 0);
     while (!m_stop) {
@@ -143,6 +152,7 @@ void PlaybackSession::applySeek(int64_t us)
 {
     m_source->seek(us);
     m_resampler = std::make_unique<AudioResampler>(AV_SAMPLE_FMT_FLT, m_spec.freq, m_spec.channels);
+    restartFilters(us);
     m_pending.clear();
     m_pendingOffset = 0;
     m_dropUntilUs = us;
@@ -155,6 +165,7 @@ bool PlaybackSession::decodeMore()
 {
     const MediaSource::Read read = m_source->next(m_frame.get());
     if (read != MediaSource::Read::Frame) {
+        drainFilters();
         if (m_resampler->flush())
             takeConverted();
         return false;
@@ -164,17 +175,55 @@ bool PlaybackSession::decodeMore()
     const int64_t skip =
         std::clamp<int64_t>(av_rescale(m_dropUntilUs, rate, kMicrosPerSecond) - position, 0, m_frame->nb_samples);
     const int keep = m_frame->nb_samples - static_cast<int>(skip);
-    if (keep > 0 && m_resampler->convert(*m_frame, static_cast<int>(skip), keep))
-        takeConverted();
+    if (keep > 0)
+        convert(*m_frame, static_cast<int>(skip), keep, position + skip);
     av_frame_unref(m_frame.get());
     return true;
 }
 
+// The clip's chain is timed from the clip's start; before it the file plays as it is.
+void PlaybackSession::restartFilters(int64_t us)
+{
+    m_filters.reset();
+    if (!m_filterDescription.empty() && us >= m_clipStartUs)
+        m_filters = std::make_unique<AudioFilterChain>(m_filterDescription);
+}
+
+bool PlaybackSession::convert(const AVFrame& frame, int offset, int count, int64_t position)
+{
+    const AVFrame* input = &frame;
+    if (m_filters) {
+        const int64_t clipSample = position - av_rescale(m_clipStartUs, frame.sample_rate, kMicrosPerSecond);
+        if (!m_filters->push(frame, offset, count, clipSample))
+            return false;
+        input = &m_filters->output();
+        offset = 0;
+        count = input->nb_samples;
+    }
+    if (!m_resampler->convert(*input, offset, count))
+        return false;
+    takeConverted();
+    return true;
+}
+
+void PlaybackSession::drainFilters()
+{
+    if (!m_filters || !m_filters->drain())
+        return;
+    const AVFrame& filtered = m_filters->output();
+    if (m_resampler->convert(filtered, 0, filtered.nb_samples))
+        takeConverted();
+}
+
+// Adds to what waits for the device; a filter's tail and the resampler's may both come at the end.
 void PlaybackSession::takeConverted()
 {
+    if (m_pendingOffset >= m_pending.size()) {
+        m_pending.clear();
+        m_pendingOffset = 0;
+    }
     const uint8_t* bytes = m_resampler->data()[0];
-    m_pending.assign(bytes, bytes + static_cast<size_t>(m_resampler->samples()) * m_frameBytes);
-    m_pendingOffset = 0;
+    m_pending.insert(m_pending.end(), bytes, bytes + static_cast<size_t>(m_resampler->samples()) * m_frameBytes);
 }
 
 bool PlaybackSession::pushPending()

@@ -16,6 +16,8 @@
 
 namespace brevallo::media {
 
+class AudioFilterChain;
+
 // One preview: decodes the best audio stream on the thread that calls run() and feeds an SDL audio device,
 // whose own thread pulls from a SampleQueue. The controls may be called from any thread at any time.
 class PlaybackSession
@@ -26,6 +28,9 @@ public:
     PlaybackSession(const PlaybackSession&) = delete;
     PlaybackSession& operator=(const PlaybackSession&) = delete;
 
+    // Runs `filters` (FFmpeg -af spelling) over what is heard from `startUs` on, timed from there as a clip is.
+    // Call before run().
+    void setClipFilters(int64_t startUs, std::string filters);
     // Opens the file and the audio device; false when either can't be had.
     bool open();
     // Plays until requestStop(), holding at the end of the file meanwhile; releases the device before returning.
@@ -49,6 +54,9 @@ private:
     void seekTo(int64_t us);
     void applySeek(int64_t us);
     bool decodeMore();
+    void restartFilters(int64_t us);
+    bool convert(const AVFrame& frame, int offset, int count, int64_t position);
+    void drainFilters();
     void takeConverted();
     bool pushPending();
     int64_t framesAt(int64_t us) const;
@@ -58,6 +66,9 @@ private:
     // Decoding state: touched only by the run() thread.
     std::unique_ptr<MediaSource> m_source;
     std::unique_ptr<AudioResampler> m_resampler;
+    std::unique_ptr<AudioFilterChain> m_filters;
+    std::string m_filterDescription;
+    int64_t m_clipStartUs = 0;
     FramePtr m_frame;
     std::vector<uint8_t> m_pending;
     size_t m_pendingOffset = 0;

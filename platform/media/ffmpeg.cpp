@@ -1,9 +1,12 @@
 #include "media/ffmpeg.h"
 
 #include "platform/media/Conversion.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/MediaSource.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #define BREVALLO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -19,6 +22,22 @@ BREVALLO_EXPORT int64_t getMediaDuration(const char* path)
     if (!path || !*path)
         return 0;
     return brevallo::media::MediaSource::probeDurationUs(path).value_or(0);
+}
+
+BREVALLO_EXPORT int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* info)
+{
+    using brevallo::media::MediaProbe;
+    if (!info)
+        return MediaProbe::Unreadable;
+    *info = MediaInfo{0, 0};
+    if (!path || !*path)
+        return MediaProbe::Unreadable;
+    int64_t durationUs = 0;
+    const MediaProbe::Result result =
+        MediaProbe::probe(path, std::chrono::milliseconds(std::max(timeLimitMs, 0)), durationUs);
+    info->durationUs = durationUs;
+    info->hasSound = result == MediaProbe::Done ? 1 : 0;
+    return result;
 }
 
 BREVALLO_EXPORT int init(MediaPositionCallback callback, char** argv, int argc)

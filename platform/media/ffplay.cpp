@@ -1,6 +1,10 @@
 #include "media/ffplay.h"
 
+#include "platform/media/AudioFilterChain.h"
 #include "platform/media/PlaybackSession.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <memory>
 #include <mutex>
@@ -38,12 +42,22 @@ BREVALLO_EXPORT int ffplay_initPlay(const char* path, const char* windowHandle, 
 BREVALLO_EXPORT int ffplay_initPlayAt(const char* path, double startSeconds, const char* windowHandle,
                                       const char* viewHandle)
 {
+    return ffplay_initPlayClip(path, startSeconds, nullptr, windowHandle, viewHandle);
+}
+
+BREVALLO_EXPORT int ffplay_initPlayClip(const char* path, double startSeconds, const char* audioFilters,
+                                        const char* windowHandle, const char* viewHandle)
+{
     // The handles name where video would be shown; audio needs neither.
     (void)windowHandle;
     (void)viewHandle;
     if (!path || !*path)
         return -1;
+    if (audioFilters && *audioFilters && !brevallo::media::AudioFilterChain::isAcceptable(audioFilters))
+        return -1;
     auto session = std::make_shared<PlaybackSession>(path);
+    if (audioFilters && *audioFilters)
+        session->setClipFilters(std::llround(std::max(startSeconds, 0.0) * 1e6), audioFilters);
     {
         // A new preview replaces the one before, which is told to stop and ends on its own thread.
         const std::lock_guard lock(g_currentMutex);

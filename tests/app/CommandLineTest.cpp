@@ -125,6 +125,9 @@ TEST(CommandLine, Options)
     EXPECT_TRUE(full.toPhone);
     EXPECT_EQ(full.outputFolder, "/tmp");
     EXPECT_EQ(CommandLine::parse(argv({"song.mp3"})).files, QStringList{"song.mp3"});
+    EXPECT_TRUE(CommandLine::parse(argv({"--verbose", "song.mp3"})).verbose);
+    EXPECT_TRUE(CommandLine::parse(argv({"--verbose", "--cut", "0-5", "song.mp3"})).verbose);
+    EXPECT_FALSE(CommandLine::parse(argv({"song.mp3"})).verbose);
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes)
@@ -171,7 +174,7 @@ public:
     {
         uploaded << path;
         if (!uploads)
-            *reason = "the phone is locked";
+            *reason = "the iPhone is locked. Unlock it and try again.";
         return uploads;
     }
     std::optional<QVariantMap> ringtones() override { return index; }

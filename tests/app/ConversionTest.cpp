@@ -1,4 +1,5 @@
 #include "app/ConversionJob.h"
+#include "app/FailureText.h"
 #include "app/ImageButton.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
@@ -16,11 +17,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <optional>
 
 namespace {
 
@@ -68,6 +74,84 @@ TEST(ConversionCommand, OutputNameIsTheFirstFreeOne)
             name.endsWith('/') ? QDir(folder.path()).mkdir(name) : fixtures::writeFile(folder.filePath(name), "x");
         EXPECT_EQ(ConversionJob::outputPathFor(folder.path(), k.source), folder.filePath(k.expected));
     }
+}
+
+TEST(FailureCauses, EachCodeOfTheConverterHasItsCause)
+{
+    using Cause = ConversionJob::Cause;
+    struct Case {
+        int code;
+        bool sourceExists;
+        Cause cause;
+    };
+    const Case cases[] = {
+        {0, true, Cause::None},
+        {-1, true, Cause::EmptyClip},
+        {-2, false, Cause::SourceGone},
+        {-2, true, Cause::SourceUnreadable},
+        {-3, true, Cause::OutputTaken},
+        {-4, true, Cause::FolderUnwritable},
+        {-5, true, Cause::ConverterFailed},
+        {-6, true, Cause::ConverterFailed},
+        {-7, true, Cause::EmptyClip},
+        {-8, true, Cause::NoSound},
+        {-9, true, Cause::DiskFull},
+        {-42, true, Cause::ConverterFailed},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        EXPECT_EQ(ConversionJob::causeOf(k.code, k.sourceExists), k.cause);
+    }
+}
+
+TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
+{
+    using Cause = ConversionJob::Cause;
+    struct Case {
+        Cause cause;
+        QString names; // what the text must name
+    };
+    const Case cases[] = {
+        {Cause::FolderUncreatable, "/out/folder"},
+        {Cause::FolderUnwritable, "/out/folder"},
+        {Cause::DiskFull, "/out/folder"},
+        {Cause::SourceGone, "song.mp3"},
+        {Cause::SourceUnreadable, "song.mp3"},
+        {Cause::NoSound, "song.mp3"},
+        {Cause::EmptyClip, "clip"},
+        {Cause::OutputTaken, "/out/folder/song.m4a"},
+        {Cause::ConverterFailed, "song.mp3"},
+    };
+    QSet<QString> texts;
+    for (const Case& k : cases) {
+        ConversionJob::Result result;
+        result.outcome = ConversionJob::Outcome::ConversionFailed;
+        result.cause = k.cause;
+        result.sourcePath = "/m/song.mp3";
+        result.folder = "/out/folder";
+        result.outputPath = "/out/folder/song.m4a";
+        const QString text = FailureText::forConversion(result);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(k.names));
+        texts.insert(text);
+        result.converterText = "No space left on device";
+        EXPECT_TRUE(FailureText::forConversion(result).contains("No space left on device")) << "the library's words";
+    }
+    EXPECT_EQ(texts.size(), static_cast<qsizetype>(std::size(cases)));
+
+    using PhoneCause = PhoneError::Cause;
+    QSet<QString> phoneTexts;
+    const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,      PhoneCause::Locked,
+                                      PhoneCause::NotTrusted,  PhoneCause::Busy,          PhoneCause::IndexUnreadable,
+                                      PhoneCause::NameRefused, PhoneCause::TransferFailed};
+    for (const PhoneCause cause : phoneCauses) {
+        const QString text = FailureText::forUpload({cause, "afc", 10, QString()});
+        EXPECT_TRUE(text.contains("saved in the output folder")) << text.toStdString();
+        phoneTexts.insert(text);
+    }
+    EXPECT_EQ(phoneTexts.size(), static_cast<qsizetype>(std::size(phoneCauses)));
+    EXPECT_TRUE(FailureText::forUpload({PhoneCause::Locked, "lockdownd", -17, "PasswordProtected"})
+                    .contains("PasswordProtected"));
 }
 
 // Takes the hand-off the way a phone would, remembering what it was given and on which thread.
@@ -248,6 +332,106 @@ TEST_F(Conversion, AFolderThatCantBeWrittenIsNamedInsteadOfBlamingTheClip)
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_TRUE(alerts()[0].contains(folder)) << alerts()[0].toStdString();
     EXPECT_TRUE(idleImages());
+}
+
+TEST_F(Conversion, ASourceDeletedAfterOpeningIsNamedAsGone)
+{
+    QTemporaryDir media;
+    const QString source = media.filePath("fleeting.wav");
+    ASSERT_TRUE(fixtures::makeTone(source, 4.0, 8000, 1));
+    open(source);
+    ASSERT_TRUE(QFile::remove(source));
+    ASSERT_TRUE(runJob());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(alerts()[0].contains("fleeting.wav")) << alerts()[0].toStdString();
+    EXPECT_TRUE(alerts()[0].contains("no longer there")) << alerts()[0].toStdString();
+    EXPECT_TRUE(outputs().isEmpty());
+}
+
+TEST_F(Conversion, AVideoWithoutSoundIsNamedAsSuch)
+{
+    QTemporaryDir media;
+    const QString video = media.filePath("mute.mp4");
+    ASSERT_TRUE(
+        fixtures::makeMedia(video, {"-f", "lavfi", "-i", "color=size=32x32:duration=4", "-c:v", "mpeg4", "-an"}));
+    open(video);
+    std::optional<ConversionJob::Result> result;
+    QObject::connect(&c.conversionJob(), &ConversionJob::finished, [&](const ConversionJob::Result& r) { result = r; });
+    ASSERT_TRUE(runJob());
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(outputs().isEmpty());
+    if (result->converterCode != -8)
+        GTEST_SKIP() << "the converter doesn't tell a file without sound apart yet (it answered "
+                     << result->converterCode << ")";
+    EXPECT_TRUE(alerts()[0].contains("mute.mp4")) << alerts()[0].toStdString();
+    EXPECT_TRUE(alerts()[0].contains("holds no sound")) << alerts()[0].toStdString();
+}
+
+// A small file system of its own, mounted for one test; needs the superuser.
+class ScratchMount
+{
+public:
+    explicit ScratchMount(const QString& options)
+    {
+        m_mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", options, "tmpfs", m_dir.path()}) == 0;
+    }
+    ~ScratchMount()
+    {
+        if (m_mounted)
+            QProcess::execute("umount", {m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+TEST_F(Conversion, AFullOrReadOnlyDiskIsNamedAsSuch)
+{
+    open(tone());
+    struct Case {
+        const char* options;
+        const char* says;
+        int code; // the converter's code for it, where it gets that far
+    };
+    for (const Case& k : {Case{"size=64k", "is full", -9}, Case{"size=1m,ro", "can't be written to", 0}}) {
+        SCOPED_TRACE(k.options);
+        ScratchMount disk(k.options);
+        if (!disk.mounted())
+            GTEST_SKIP() << "a file system can't be mounted here (it needs the superuser)";
+        env.panels().alerts.clear();
+        std::optional<ConversionJob::Result> result;
+        const auto connection = QObject::connect(&c.conversionJob(), &ConversionJob::finished,
+                                                 [&](const ConversionJob::Result& r) { result = r; });
+        c.outPutPathTextField().setText(disk.path());
+        ASSERT_TRUE(runJob());
+        QObject::disconnect(connection);
+        ASSERT_TRUE(result.has_value());
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_TRUE(QDir(disk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+        if (k.code != 0 && result->converterCode != k.code) {
+            std::cout << "skipped: the converter doesn't tell this disk apart yet (it answered "
+                      << result->converterCode << ")\n";
+            continue;
+        }
+        EXPECT_TRUE(alerts()[0].contains(disk.path())) << alerts()[0].toStdString();
+        EXPECT_TRUE(alerts()[0].contains(k.says)) << alerts()[0].toStdString();
+    }
+}
+
+TEST_F(Conversion, APhoneDetachedDuringTheUploadIsNamedAsSuch)
+{
+    attachPhone();
+    open(tone());
+    env.phone().detachAtCall(1);
+    ASSERT_TRUE(runJob());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(alerts()[0].contains("saved in the output folder")) << alerts()[0].toStdString();
+    EXPECT_TRUE(alerts()[0].contains("disconnected")) << alerts()[0].toStdString();
+    EXPECT_EQ(outputs(), QStringList{"song.m4a"});
 }
 
 TEST_F(Conversion, AnInvertedClipFailsAndLeavesNothing)

@@ -1,4 +1,5 @@
 #include "app/AppConfigure.h"
+#include "app/AppLog.h"
 #include "app/ImageButton.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
@@ -207,6 +208,26 @@ TEST_F(Startup, ClosingTheWindowOrItsButtonEndsTheProgram)
     EXPECT_EQ(env.terminateCalls(), 1);
     ui.mainWindow()->close();
     EXPECT_EQ(env.terminateCalls(), 2);
+}
+
+TEST(StartupLogging, QuietByDefaultAndAllOnWhenVerbose)
+{
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        GTEST_SKIP() << "QT_LOGGING_RULES is set for this run";
+    QLoggingCategory media("brevallo.media", QtWarningMsg);
+    for (const QLoggingCategory* category : std::initializer_list<const QLoggingCategory*>{&brevalloApp(), &media}) {
+        SCOPED_TRACE(category->categoryName());
+        EXPECT_FALSE(category->isDebugEnabled());
+        EXPECT_FALSE(category->isInfoEnabled());
+    }
+    AppLog::enableVerboseLogging();
+    for (const QLoggingCategory* category : std::initializer_list<const QLoggingCategory*>{&brevalloApp(), &media}) {
+        SCOPED_TRACE(category->categoryName());
+        EXPECT_TRUE(category->isDebugEnabled());
+        EXPECT_TRUE(category->isInfoEnabled());
+    }
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(brevalloApp().isDebugEnabled());
 }
 
 TEST(StartupMenus, RetitlingKeepsOtherItemsAndSearchesSubmenus)

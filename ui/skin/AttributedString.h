@@ -5,8 +5,8 @@
 
 #include <vector>
 
-// A string with attributes over character ranges, like the platform's attributed string. Values by name:
-// font QFont, paragraph style ParagraphStyle, link QUrl, underline style int, foreground colour QColor.
+// A button title with attributes over character ranges. Values by name: font QFont, paragraph style
+// ParagraphStyle, link QUrl, underline style int, foreground colour QColor.
 class AttributedString
 {
 public:
@@ -17,6 +17,9 @@ public:
     static const QString LinkAttributeName;
     static const QString UnderlineStyleAttributeName;
     static const QString ForegroundColorAttributeName;
+    // Underline style values: any non-zero style underlines.
+    static constexpr int UnderlineNone = 0;
+    static constexpr int UnderlineSingle = 1;
 
     AttributedString() = default;
     explicit AttributedString(const QString& string, const Attributes& attributes = {});

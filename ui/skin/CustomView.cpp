@@ -18,8 +18,8 @@ void CustomView::setBgImage(const Image& image)
 
 void CustomView::drawRect(Canvas& canvas, const Rect&)
 {
-    // The frame, in the superview's coordinates, as the platform does; the same as the bounds for a view
-    // at its window's origin.
+    // Clears its frame, which is in the parent's coordinates; for a view at its parent's origin (where the
+    // interface puts it) that is its own bounds.
     const Rect frame = parentWidget() != nullptr
                            ? fromQtRect(QRectF(geometry()), static_cast<float>(parentWidget()->height()))
                            : Rect(0, 0, static_cast<float>(width()), static_cast<float>(height()));

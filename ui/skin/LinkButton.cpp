@@ -13,6 +13,9 @@ namespace {
 QColor g_linkColor = Qt::blue;    // GUI thread only
 QColor g_wordsColor = Qt::yellow; // GUI thread only
 
+// A narrowed link keeps this much room beside its title.
+constexpr float TitleRoom = 10.0f;
+
 } // namespace
 
 void LinkButton::setTitleColors(const QColor& link, const QColor& words)
@@ -37,7 +40,8 @@ void LinkButton::setLinkAttribute(const QString& string)
     m_linkURL = url;
     AttributedString title(string.isNull() ? QString() : string);
     title.addAttribute(AttributedString::LinkAttributeName, url, 0, title.length());
-    title.addAttribute(AttributedString::UnderlineStyleAttributeName, 1, 0, title.length());
+    title.addAttribute(AttributedString::UnderlineStyleAttributeName, AttributedString::UnderlineSingle, 0,
+                       title.length());
     title.addAttribute(AttributedString::ForegroundColorAttributeName, g_linkColor, 0, title.length());
     setAttributedTitle(title);
 }
@@ -53,7 +57,7 @@ void LinkButton::resetCursorRects()
 {
     const float titleWidth = this->titleWidth();
     if (static_cast<float>(width()) > titleWidth)
-        resize(static_cast<int>(std::ceil(titleWidth + 10.0f)), height());
+        resize(static_cast<int>(std::ceil(titleWidth + TitleRoom)), height());
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -2,14 +2,17 @@
 
 #include <QMetaType>
 
-// The platform's paragraph style, as far as titles use it. Alignment numbers: 0 left, 1 right, 2 centred;
-// line-break modes: 3 truncate the head, 4 the tail, 5 the middle.
-struct ParagraphStyle {
-    static constexpr int TruncatingHead = 3;
-    static constexpr int TruncatingTail = 4;
+// Where a title sits across its button.
+enum class TextAlignment : int { Left = 0, Right = 1, Centred = 2 };
 
-    int alignment = 0;
-    int lineBreakMode = 0;
+// How a title that does not fit is shortened. The truncating modes keep the numbers that
+// XLDrawFunc::stringByTruncatingStringWithAttributesForWidth takes.
+enum class LineBreakMode : qint32 { WordWrap = 0, TruncateHead = 3, TruncateTail = 4, TruncateMiddle = 5 };
+
+// The paragraph style a title carries under AttributedString::ParagraphStyleAttributeName.
+struct ParagraphStyle {
+    TextAlignment alignment = TextAlignment::Left;
+    LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
 
     static ParagraphStyle defaultParagraphStyle() { return {}; }
     bool operator==(const ParagraphStyle&) const = default;

@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-// The platform's parameter assertion: thrown out of a drawing method, it ends that drawing pass.
+// A drawing method met a parameter it cannot draw with (a view with no colour to fill with). Thrown out of the
+// method, it ends that drawing pass; the paint event catches it, so the window stays up.
 class ParameterAssertionFailure : public std::logic_error
 {
 public:

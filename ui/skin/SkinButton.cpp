@@ -1,6 +1,5 @@
 #include "ui/skin/SkinButton.h"
 
-#include "ui/skin/ParagraphStyle.h"
 #include "ui/skin/XLDrawFunc.h"
 
 #include <QPainter>
@@ -8,6 +7,29 @@
 #include <QStylePainter>
 
 #include <cmath>
+
+namespace {
+
+// The title keeps this far from the button's left and right edges.
+constexpr int TitleInset = 2;
+// A flat button asks for its title's size plus this much room.
+constexpr int FlatExtraWidth = 10;
+constexpr int FlatExtraHeight = 4;
+
+Qt::Alignment horizontalAlignment(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Right:
+        return Qt::AlignRight;
+    case TextAlignment::Centred:
+        return Qt::AlignHCenter;
+    case TextAlignment::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
 
 SkinButton::SkinButton(QWidget* parent) : QPushButton(parent)
 {
@@ -27,8 +49,8 @@ void SkinButton::setAttributedTitle(const AttributedString& title)
     titleChanged();
 }
 
-// Like the platform's button, the alignment is also written into a styled title's paragraph style.
-void SkinButton::setAlignment(int alignment)
+// A styled title carries its own alignment; it follows the button's, so the two never disagree when drawn.
+void SkinButton::setAlignment(TextAlignment alignment)
 {
     m_alignment = alignment;
     const QVariant styleValue =
@@ -60,7 +82,7 @@ QSize SkinButton::sizeHint() const
     if (!isFlat())
         return QPushButton::sizeHint();
     const QFontMetrics metrics(titleAttributes().value(AttributedString::FontAttributeName).value<QFont>());
-    return QSize(static_cast<int>(std::ceil(titleWidth())) + 10, metrics.height() + 4);
+    return QSize(static_cast<int>(std::ceil(titleWidth())) + FlatExtraWidth, metrics.height() + FlatExtraHeight);
 }
 
 void SkinButton::paintEvent(QPaintEvent*)
@@ -76,23 +98,23 @@ void SkinButton::paintEvent(QPaintEvent*)
     const AttributedString::Attributes attributes = titleAttributes();
     const QVariant styleValue = attributes.value(AttributedString::ParagraphStyleAttributeName);
     const bool styled = styleValue.metaType() == QMetaType::fromType<ParagraphStyle>();
-    const ParagraphStyle style = styled ? styleValue.value<ParagraphStyle>() : ParagraphStyle{m_alignment, 0};
+    const ParagraphStyle style =
+        styled ? styleValue.value<ParagraphStyle>() : ParagraphStyle{m_alignment, LineBreakMode::WordWrap};
 
     QFont font = attributes.value(AttributedString::FontAttributeName).value<QFont>();
-    font.setUnderline(attributes.value(AttributedString::UnderlineStyleAttributeName).toInt() != 0);
+    font.setUnderline(attributes.value(AttributedString::UnderlineStyleAttributeName).toInt() !=
+                      AttributedString::UnderlineNone);
     const QVariant colorValue = attributes.value(AttributedString::ForegroundColorAttributeName);
     const QColor color = colorValue.metaType() == QMetaType::fromType<QColor>() ? colorValue.value<QColor>()
                                                                                 : palette().buttonText().color();
 
-    const QRect area = rect().adjusted(2, 0, -2, 0);
+    const QRect area = rect().adjusted(TitleInset, 0, -TitleInset, 0);
     QString text = m_attributedTitle.string();
-    if (style.lineBreakMode == ParagraphStyle::TruncatingTail || style.lineBreakMode == ParagraphStyle::TruncatingHead)
-        text = XLDrawFunc::stringByTruncatingStringWithAttributesForWidth(
-            text, AttributedString(text, attributes), static_cast<float>(area.width()), style.lineBreakMode);
-    const Qt::Alignment horizontal = style.alignment == 1   ? Qt::AlignRight
-                                     : style.alignment == 2 ? Qt::AlignHCenter
-                                                            : Qt::AlignLeft;
+    if (style.lineBreakMode == LineBreakMode::TruncateTail || style.lineBreakMode == LineBreakMode::TruncateHead)
+        text = XLDrawFunc::stringByTruncatingStringWithAttributesForWidth(text, AttributedString(text, attributes),
+                                                                          static_cast<float>(area.width()),
+                                                                          static_cast<qint32>(style.lineBreakMode));
     painter.setFont(font);
     painter.setPen(isEnabled() ? color : palette().color(QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(area, horizontal | Qt::AlignVCenter, text);
+    painter.drawText(area, horizontalAlignment(style.alignment) | Qt::AlignVCenter, text);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "ui/skin/AttributedString.h"
+#include "ui/skin/ParagraphStyle.h"
 
 #include <QPushButton>
 
-// The platform's button with an attributed title and a text alignment (0 left, 1 right, 2 centred). The
-// title is drawn with its attributes' font, colour, underline and paragraph style (a tail-truncating style
-// cuts it with "..."); a flat button draws only its title.
+// A push button with an attributed title and a text alignment (centred until set). The title is drawn with
+// its attributes' font, colour, underline and paragraph style (a truncating style cuts it with "..."); a flat
+// button draws only its title.
 class SkinButton : public QPushButton
 {
     Q_OBJECT
@@ -18,8 +19,8 @@ public:
     void setTitle(const QString& title);
     const AttributedString& attributedTitle() const { return m_attributedTitle; }
     void setAttributedTitle(const AttributedString& title);
-    int alignment() const { return m_alignment; }
-    void setAlignment(int alignment);
+    TextAlignment alignment() const { return m_alignment; }
+    void setAlignment(TextAlignment alignment);
 
     // The width of the attributed title as drawn.
     float titleWidth() const;
@@ -34,5 +35,5 @@ private:
     AttributedString::Attributes titleAttributes() const;
 
     AttributedString m_attributedTitle;
-    int m_alignment = 2;
+    TextAlignment m_alignment = TextAlignment::Centred;
 };

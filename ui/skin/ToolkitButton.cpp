@@ -84,7 +84,7 @@ void ToolkitButton::mouseUp()
         showImage(m_onImage);
 }
 
-// Drawn centred, scaled down proportionally when it does not fit, like the platform's image view.
+// Drawn centred, scaled down proportionally when it does not fit, never scaled up.
 void ToolkitButton::drawRect(Canvas& canvas, const Rect&)
 {
     if (!m_image.isValid())

@@ -18,7 +18,7 @@ public:
 
     explicit ToolkitButton(QWidget* parent = nullptr);
 
-    // The image shown, as the platform's image view holds it.
+    // The image the button shows now.
     const Image& image() const { return m_image; }
     void setImage(const Image& image);
 

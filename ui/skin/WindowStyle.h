@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-// The platform's window style bits and backing types.
+// The style bits and backing kinds a skinned window is created with; the numbers are fixed.
 namespace WindowStyle {
 constexpr quint32 Borderless = 0;
 constexpr quint32 Titled = 1 << 0;

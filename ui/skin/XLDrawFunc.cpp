@@ -1,6 +1,7 @@
 #include "ui/skin/XLDrawFunc.h"
 
 #include "platform/kit/ImageCanvas.h"
+#include "ui/skin/ParagraphStyle.h"
 
 #include <QApplication>
 #include <QFont>
@@ -151,16 +152,18 @@ QString stringByTruncatingStringWithAttributesForWidth(const QString& string, co
 
     const qint32 length = static_cast<qint32>(string.length());
     qint32 len = 1;
-    qint32 loc = mode == 4 ? length - 1 : mode == 3 ? 0 : length / 2;
+    const bool tail = mode == static_cast<qint32>(LineBreakMode::TruncateTail);
+    const bool head = mode == static_cast<qint32>(LineBreakMode::TruncateHead);
+    qint32 loc = tail ? length - 1 : head ? 0 : length / 2;
     QString candidate;
     while (measured > width) {
-        if (mode != 3 && (loc == 0 || loc == 1))
+        if (!head && (loc == 0 || loc == 1))
             return ellipsis();
         candidate = string;
         candidate.replace(loc, len, ellipsis());
         measured = measureWith(candidate, attrs);
         ++len;
-        if (mode == 4 || (mode != 3 && len % 2 == 0))
+        if (tail || (!head && len % 2 == 0))
             --loc;
         if (loc + len > length)
             return ellipsis();

@@ -26,8 +26,9 @@ void drawBltCornerThenStretchImage(Canvas& canvas, const Image& image, const Rec
 using TextMeasure = std::function<float(const QString& text, const AttributedString::Attributes& attributes)>;
 float measureText(const QString& text, const AttributedString::Attributes& attributes);
 
-// Shortens `string` with "..." until it fits `width`: mode 4 cuts the tail, 3 the head, anything else the
-// middle. The measure defaults to the font metrics of the attributes' font.
+// Shortens `string` with "..." until it fits `width`: LineBreakMode::TruncateTail (4) cuts the tail,
+// TruncateHead (3) the head, any other mode the middle. The measure defaults to the font metrics of the
+// attributes' font.
 QString stringByTruncatingStringWithAttributesForWidth(const QString& string, const AttributedString& attributes,
                                                        float width, qint32 mode, const TextMeasure& measure = {});
 

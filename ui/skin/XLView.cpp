@@ -76,7 +76,7 @@ std::unique_ptr<XLView> XLView::initWithCoder(Coder& coder, QWidget* parent)
         view->m_imageBackground = archivedAs<Image>(coder.decodeObjectForKey(QStringLiteral("imageBackground")));
         view->m_colorBackground = archivedAs<ColorRef>(coder.decodeObjectForKey(QStringLiteral("colorBackground")));
         view->m_colorBorder = archivedAs<ColorRef>(coder.decodeObjectForKey(QStringLiteral("colorBorder")));
-        view->m_fillMode = coder.decodeInt32ForKey(QStringLiteral("fillMode"));
+        view->m_fillMode = FillMode{coder.decodeInt32ForKey(QStringLiteral("fillMode"))};
         view->m_useBackgroundColor = coder.decodeBoolForKey(QStringLiteral("useBackgroundColor"));
         view->m_drawBorder = coder.decodeBoolForKey(QStringLiteral("drawBorder"));
         return view;
@@ -96,7 +96,7 @@ std::unique_ptr<XLView> XLView::initWithCoder(Coder& coder, QWidget* parent)
     coder.decodeValueOfObjCType("c", &drawBorder);
     view->m_splitterHorizontal = splitterHorizontal;
     view->m_splitterVertical = splitterVertical;
-    view->m_fillMode = fillMode;
+    view->m_fillMode = FillMode{fillMode};
     view->m_useBackgroundColor = useBackgroundColor != 0;
     view->m_drawBorder = drawBorder != 0;
     return view;
@@ -116,14 +116,15 @@ void XLView::encodeWithCoder(Coder& coder) const
     encodeObject(coder, colorObject(m_colorBackground), QStringLiteral("colorBackground"));
     encodeObject(coder, colorObject(m_colorBorder), QStringLiteral("colorBorder"));
     if (coder.allowsKeyedCoding()) {
-        coder.encodeInt32(m_fillMode, QStringLiteral("fillMode"));
+        coder.encodeInt32(static_cast<qint32>(m_fillMode), QStringLiteral("fillMode"));
         coder.encodeBool(m_useBackgroundColor, QStringLiteral("useBackgroundColor"));
         coder.encodeBool(m_drawBorder, QStringLiteral("drawBorder"));
         return;
     }
     const char useBackgroundColor = m_useBackgroundColor ? 1 : 0;
     const char drawBorder = m_drawBorder ? 1 : 0;
-    coder.encodeValueOfObjCType("i", &m_fillMode);
+    const qint32 fillMode = static_cast<qint32>(m_fillMode);
+    coder.encodeValueOfObjCType("i", &fillMode);
     coder.encodeValueOfObjCType("c", &useBackgroundColor);
     coder.encodeValueOfObjCType("c", &drawBorder);
 }
@@ -197,17 +198,15 @@ void XLView::drawBackground(Canvas& canvas)
         return;
     }
     switch (m_fillMode) {
-    case 0:
+    case FillMode::Tile:
         XLDrawFunc::drawBltImage(canvas, m_imageBackground, r);
         break;
-    case 1:
+    case FillMode::Stretch:
         XLDrawFunc::drawStretchImage(canvas, m_imageBackground, r);
         break;
-    case 2:
+    case FillMode::CornerPreserving:
         XLDrawFunc::drawBltCornerThenStretchImage(canvas, m_imageBackground, r, m_splitterHorizontal,
                                                   m_splitterVertical);
-        break;
-    default:
         break;
     }
 }
@@ -241,15 +240,15 @@ void XLView::addSubview(QWidget* child)
     if (button->attributedTitle().attributesAtIndex(0).contains(TitleKeyAttribute))
         return;
     ParagraphStyle style = ParagraphStyle::defaultParagraphStyle();
-    style.lineBreakMode = ParagraphStyle::TruncatingTail;
+    style.lineBreakMode = LineBreakMode::TruncateTail;
     style.alignment = button->alignment();
     const AttributedString::Attributes attributes{
         {AttributedString::ParagraphStyleAttributeName, QVariant::fromValue(style)},
         {TitleKeyAttribute, button->title()},
     };
-    button->setAlignment(2);
+    button->setAlignment(TextAlignment::Centred);
     button->setAttributedTitle(AttributedString(button->title(), attributes));
-    button->setAlignment(2);
+    button->setAlignment(TextAlignment::Centred);
 }
 
 void XLView::paintEvent(QPaintEvent* event)

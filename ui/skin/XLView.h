@@ -4,6 +4,7 @@
 #include "platform/kit/Coder.h"
 #include "platform/kit/Color.h"
 #include "platform/kit/Image.h"
+#include "ui/skin/FillMode.h"
 #include "ui/skin/LanguageRefreshing.h"
 
 #include <QWidget>
@@ -19,7 +20,7 @@ class XLView : public QWidget, public LanguageRefreshing
 public:
     explicit XLView(QWidget* parent = nullptr);
 
-    // Nothing when the archive holds no usable view state. Missing values decode as 0, none or false.
+    // Null when the archive holds no usable view state. Missing values decode as 0, none or false.
     static std::unique_ptr<XLView> initWithCoder(Coder& coder, QWidget* parent = nullptr);
     void encodeWithCoder(Coder& coder) const;
     // Always a plain XLView with a zero frame and no children, sharing the image.
@@ -37,8 +38,8 @@ public:
     void setColorBackground(const ColorRef& color);
     const ColorRef& colorBorder() const { return m_colorBorder; }
     void setColorBorder(const ColorRef& color) { m_colorBorder = color; }
-    qint32 fillMode() const { return m_fillMode; }
-    void setFillMode(qint32 mode) { m_fillMode = mode; }
+    FillMode fillMode() const { return m_fillMode; }
+    void setFillMode(FillMode mode) { m_fillMode = mode; }
     bool useBackgroundColor() const { return m_useBackgroundColor; }
     void setUseBackgroundColor(bool use);
     bool drawBorder() const { return m_drawBorder; }
@@ -68,7 +69,7 @@ private:
     Image m_imageBackground;
     ColorRef m_colorBackground;
     ColorRef m_colorBorder;
-    qint32 m_fillMode = 2;
+    FillMode m_fillMode = FillMode::CornerPreserving;
     bool m_useBackgroundColor = false;
     bool m_drawBorder = false;
 };

@@ -87,16 +87,16 @@ void XLWindow::rebuildBackground()
     const float w = static_cast<float>(width());
     const float h = static_cast<float>(height());
     Image built;
-    if (m_fillMode == 0 || m_fillMode == 1) {
+    if (m_fillMode == FillMode::Tile || m_fillMode == FillMode::Stretch) {
         built = Image::withSize(Size{w, h});
         if (built.isValid()) {
             ImageCanvas canvas(built);
-            if (m_fillMode == 0)
+            if (m_fillMode == FillMode::Tile)
                 XLDrawFunc::drawBltImage(canvas, m_imageBackground, Rect(0, 0, w, h));
             else
                 XLDrawFunc::drawStretchImage(canvas, m_imageBackground, Rect(0, 0, w, h));
         }
-    } else if (m_fillMode == 2) {
+    } else if (m_fillMode == FillMode::CornerPreserving) {
         built = XLDrawFunc::makeImage(m_imageBackground, w, h, m_splitterHorizontal, m_splitterVertical);
     }
     if (built.isValid())

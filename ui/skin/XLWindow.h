@@ -3,6 +3,7 @@
 #include "platform/kit/Color.h"
 #include "platform/kit/Geometry.h"
 #include "platform/kit/Image.h"
+#include "ui/skin/FillMode.h"
 #include "ui/skin/LanguageRefreshing.h"
 #include "ui/skin/WindowBackground.h"
 
@@ -25,8 +26,8 @@ public:
     const Image& imageBackground() const { return m_imageBackground; }
     void setImageBackground(const Image& image);
     void setImageBackgroundByPath(const QString& path);
-    qint32 fillMode() const { return m_fillMode; }
-    void setFillMode(qint32 mode) { m_fillMode = mode; }
+    FillMode fillMode() const { return m_fillMode; }
+    void setFillMode(FillMode mode) { m_fillMode = mode; }
     qint32 splitterHorizontal() const { return m_splitterHorizontal; }
     void setSplitterHorizontal(qint32 value) { m_splitterHorizontal = value; }
     qint32 splitterVertical() const { return m_splitterVertical; }
@@ -54,7 +55,7 @@ private:
     Image m_imageBackground;
     qint32 m_splitterHorizontal = 40;
     qint32 m_splitterVertical = 15;
-    qint32 m_fillMode = 2;
+    FillMode m_fillMode = FillMode::CornerPreserving;
     Image m_titleIcon;
     QWidget* m_contentView = nullptr;
 };

@@ -4,7 +4,8 @@
 
 #include <QRect>
 
-// Screen coordinates: the platform's are y up from the bottom of the primary screen, Qt's y down from its top.
+// Screen coordinates: Brevallo's windows place themselves y up from the bottom of the primary screen, Qt's
+// y down from its top; these convert between the two.
 namespace XLWindowGeometry {
 QRect toQtScreenRect(const Rect& rect);
 Point fromQtScreenPoint(const QPointF& point);

@@ -1,12 +1,29 @@
 #pragma once
 
 #include "tests/support/RecordingCanvas.h"
+#include "ui/skin/FillMode.h"
+#include "ui/skin/ParagraphStyle.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <array>
+#include <ostream>
 #include <vector>
+
+// Enums print as their numbers when an assertion fails.
+inline void PrintTo(FillMode mode, std::ostream* os)
+{
+    *os << "FillMode " << static_cast<qint32>(mode);
+}
+inline void PrintTo(TextAlignment alignment, std::ostream* os)
+{
+    *os << "TextAlignment " << static_cast<int>(alignment);
+}
+inline void PrintTo(LineBreakMode mode, std::ostream* os)
+{
+    *os << "LineBreakMode " << static_cast<qint32>(mode);
+}
 
 // Rectangles as arrays, so a failed comparison prints numbers.
 std::array<float, 4> quad(const Rect& rect);

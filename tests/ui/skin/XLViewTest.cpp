@@ -7,6 +7,7 @@
 #include "ui/skin/ParagraphStyle.h"
 #include "ui/skin/ParameterAssertionFailure.h"
 #include "ui/skin/SkinButton.h"
+#include "ui/skin/WindowStyle.h"
 #include "ui/skin/XLWindow.h"
 
 #include <QLineEdit>
@@ -71,13 +72,13 @@ TEST(XLView, OnlyTheSharedBlackCountsAsNoColour)
 
 TEST(XLView, InsideASkinnedWindowPaintsTheWindowsPatternUnderItself)
 {
-    XLWindow window(Rect(0, 0, 60, 40), 1, 2, false);
+    XLWindow window(Rect(0, 0, 60, 40), WindowStyle::Titled, WindowStyle::BackingBuffered, false);
     window.show();
     QImage skin(60, 40, QImage::Format_ARGB32_Premultiplied);
     skin.fill(Qt::blue);
     for (int y = 0; y < 40; ++y)
         skin.setPixelColor(10, y, Qt::yellow);
-    window.setFillMode(1);
+    window.setFillMode(FillMode::Stretch);
     window.setImageBackground(Image(skin));
     XLView* view = new XLView(&window);
     view->setGeometry(10, 5, 20, 20);
@@ -116,17 +117,17 @@ TEST(XLView, FillModesChooseTheDrawingAndTheColourFlagWins)
     const Image image = filledImage(10, 10, Qt::red);
     setup.view->setImageBackgroundByImage(image);
     struct Case {
-        qint32 mode;
+        FillMode mode;
         size_t draws;
         std::array<float, 4> firstDest;
     } cases[] = {
-        {0, 12, {0, 20, 10, 10}},
-        {1, 1, {0, 0, 40, 30}},
-        {2, 1, {0, 0, 40, 30}},
-        {3, 0, {}},
+        {FillMode::Tile, 12, {0, 20, 10, 10}},
+        {FillMode::Stretch, 1, {0, 0, 40, 30}},
+        {FillMode::CornerPreserving, 1, {0, 0, 40, 30}},
+        {FillMode{3}, 0, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(static_cast<qint32>(c.mode));
         setup.view->setFillMode(c.mode);
         DrawRecorder canvas = setup.draw();
         EXPECT_TRUE(canvas.fills().empty());
@@ -154,12 +155,12 @@ TEST(XLView, BorderIsDrawnAlongTheBoundsAndTheBackgroundStaysInside)
     EXPECT_EQ(quad(canvas.fills()[0].dest), quad(Rect(1, 1, 38, 28)));
 
     setup.view->setImageBackgroundByImage(filledImage(10, 10, Qt::red));
-    for (qint32 mode : {1, 2}) {
+    for (FillMode mode : {FillMode::Stretch, FillMode::CornerPreserving}) {
         setup.view->setFillMode(mode);
         EXPECT_EQ(quad(setup.draw().draws()[0].dest), quad(Rect(1, 1, 38, 28)));
     }
     // Tiles hang from the inner top-left corner and overhang the right and bottom border lines.
-    setup.view->setFillMode(0);
+    setup.view->setFillMode(FillMode::Tile);
     const DrawRecorder tiles = setup.draw();
     EXPECT_EQ(quad(tiles.draws()[0].dest), quad(Rect(1, 19, 10, 10)));
     EXPECT_EQ(quad(tiles.draws().back().dest), quad(Rect(31, -1, 10, 10)));
@@ -171,22 +172,22 @@ TEST(XLView, AddSubviewRestylesAButtonTitleOnce)
     auto* button = new SkinButton;
     button->setAttributedTitle(
         AttributedString(QStringLiteral("OK"), {{AttributedString::ForegroundColorAttributeName, QColor(Qt::red)}}));
-    button->setAlignment(0);
+    button->setAlignment(TextAlignment::Left);
     view.addSubview(button);
 
     EXPECT_EQ(button->parentWidget(), &view);
-    EXPECT_EQ(button->alignment(), 2);
+    EXPECT_EQ(button->alignment(), TextAlignment::Centred);
     const auto attributes = button->attributedTitle().attributesAtIndex(0);
     EXPECT_EQ(attributes.value(QStringLiteral("key")).toString(), QStringLiteral("OK"));
     EXPECT_FALSE(attributes.contains(AttributedString::ForegroundColorAttributeName));
     const auto style = attributes.value(AttributedString::ParagraphStyleAttributeName).value<ParagraphStyle>();
-    EXPECT_EQ(style.lineBreakMode, ParagraphStyle::TruncatingTail);
-    EXPECT_EQ(style.alignment, 2);
+    EXPECT_EQ(style.lineBreakMode, LineBreakMode::TruncateTail);
+    EXPECT_EQ(style.alignment, TextAlignment::Centred);
 
-    button->setAlignment(1);
+    button->setAlignment(TextAlignment::Right);
     const AttributedString before = button->attributedTitle();
     view.addSubview(button);
-    EXPECT_EQ(button->alignment(), 1);
+    EXPECT_EQ(button->alignment(), TextAlignment::Right);
     EXPECT_EQ(button->attributedTitle(), before);
 
     auto* untitled = new SkinButton;
@@ -207,7 +208,7 @@ TEST(XLView, CopySharesTheImageAndLeavesFrameAndChildrenBehind)
     view.setImageBackgroundByImage(filledImage(4, 4, Qt::red));
     view.setColorBackground(Color::fromQColor(Qt::red));
     view.setColorBorder(Color::fromQColor(Qt::blue));
-    view.setFillMode(1);
+    view.setFillMode(FillMode::Stretch);
     view.setUseBackgroundColor(true);
     view.setDrawBorder(true);
 
@@ -217,7 +218,7 @@ TEST(XLView, CopySharesTheImageAndLeavesFrameAndChildrenBehind)
     EXPECT_EQ(copy->splitterVertical(), -4);
     EXPECT_EQ(copy->colorBackground(), view.colorBackground());
     EXPECT_EQ(copy->colorBorder(), view.colorBorder());
-    EXPECT_EQ(copy->fillMode(), 1);
+    EXPECT_EQ(copy->fillMode(), FillMode::Stretch);
     EXPECT_TRUE(copy->useBackgroundColor());
     EXPECT_TRUE(copy->drawBorder());
     EXPECT_EQ(copy->geometry().topLeft(), QPoint(0, 0));
@@ -233,7 +234,7 @@ TEST(XLView, BothArchiveFormsRestoreAllEightFields)
     view.setImageBackgroundByImage(filledImage(4, 5, Qt::red));
     view.setColorBackground(Color::fromQColor(Qt::red));
     view.setColorBorder(Color::fromQColor(Qt::blue));
-    view.setFillMode(1);
+    view.setFillMode(FillMode::Stretch);
     view.setUseBackgroundColor(true);
     view.setDrawBorder(true);
 
@@ -255,7 +256,7 @@ TEST(XLView, BothArchiveFormsRestoreAllEightFields)
         EXPECT_EQ(decoded->colorBackground()->rgba(), QColor(Qt::red));
         ASSERT_NE(decoded->colorBorder(), nullptr);
         EXPECT_EQ(decoded->colorBorder()->rgba(), QColor(Qt::blue));
-        EXPECT_EQ(decoded->fillMode(), 1);
+        EXPECT_EQ(decoded->fillMode(), FillMode::Stretch);
         EXPECT_TRUE(decoded->useBackgroundColor());
         EXPECT_TRUE(decoded->drawBorder());
     }
@@ -264,8 +265,31 @@ TEST(XLView, BothArchiveFormsRestoreAllEightFields)
     const std::unique_ptr<XLView> bare = XLView::initWithCoder(empty);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->splitterHorizontal(), 0);
-    EXPECT_EQ(bare->fillMode(), 0);
+    EXPECT_EQ(bare->fillMode(), FillMode::Tile);
     EXPECT_EQ(bare->colorBackground(), nullptr);
     EXPECT_TRUE(bare->imageBackground().isNull());
     EXPECT_FALSE(bare->useBackgroundColor());
+}
+
+// Archives written before keep their meaning: each fill mode is stored under its fixed number, and a number
+// outside the three survives a round trip (it draws nothing).
+TEST(XLView, FillModesAreArchivedByTheirNumbers)
+{
+    const struct Case {
+        FillMode mode;
+        qint32 number;
+    } cases[] = {{FillMode::Tile, 0}, {FillMode::Stretch, 1}, {FillMode::CornerPreserving, 2}, {FillMode{9}, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        XLView view;
+        view.setFillMode(c.mode);
+        KeyedCoder keyed;
+        view.encodeWithCoder(keyed);
+        KeyedCoder reader(keyed.data());
+        EXPECT_EQ(reader.decodeInt32ForKey(QStringLiteral("fillMode")), c.number);
+        KeyedCoder again(keyed.data());
+        const std::unique_ptr<XLView> decoded = XLView::initWithCoder(again);
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->fillMode(), c.mode);
+    }
 }

@@ -35,7 +35,7 @@ TEST(XLWindow, RebuildsOnANewImageAndOnResizeButNotOnAModeChange)
     EXPECT_EQ(patternSize(window), QSize(130, 90));
     const ColorRef composed = window.backgroundColor();
 
-    window.setFillMode(1);
+    window.setFillMode(FillMode::Stretch);
     window.setSplitterHorizontal(5);
     EXPECT_EQ(window.backgroundColor(), composed);
 
@@ -46,7 +46,7 @@ TEST(XLWindow, RebuildsOnANewImageAndOnResizeButNotOnAModeChange)
     const ColorRef stretched = window.backgroundColor();
     window.setImageBackgroundByPath(QString());
     window.setImageBackgroundByPath(QStringLiteral("/nonexistent/skin.png"));
-    window.setFillMode(7);
+    window.setFillMode(FillMode{7});
     window.resize(160, 100);
     EXPECT_EQ(window.backgroundColor(), stretched);
 }
