@@ -88,11 +88,19 @@ PhoneLink* CommandLineRunner::attachedPhone()
     return m_phone.get();
 }
 
+QString CommandLineRunner::noPhoneReason() const
+{
+    const QString reason = m_phone ? m_phone->notReadyReason() : QString();
+    if (!reason.isEmpty())
+        return QStringLiteral("the iPhone can't be used yet: %1").arg(reason);
+    return QStringLiteral("no iPhone is attached (plug it in, unlock it and trust this computer)");
+}
+
 int CommandLineRunner::listPhone()
 {
     PhoneLink* phone = attachedPhone();
     if (phone == nullptr) {
-        fail(QString(), QStringLiteral("no iPhone is attached (plug it in, unlock it and trust this computer)."));
+        fail(QString(), noPhoneReason() + '.');
         return NoPhone;
     }
     const std::optional<QVariantMap> ringtones = phone->ringtones();
@@ -122,8 +130,7 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
         return FolderUnusable;
     }
     if (request.toPhone && attachedPhone() == nullptr) {
-        fail(QString(), QStringLiteral("no iPhone is attached (plug it in, unlock it and trust this computer); "
-                                       "nothing was made."));
+        fail(QString(), noPhoneReason() + QStringLiteral("; nothing was made."));
         return NoPhone;
     }
     bool allMade = true;

@@ -41,6 +41,7 @@ private:
     // True when this file became a ringtone (and reached the phone when asked).
     bool cutOne(const CommandLineRequest& request, const QString& folder, const QString& file);
     PhoneLink* attachedPhone();
+    QString noPhoneReason() const;
     void fail(const QString& subject, const QString& reason);
     void showProgress(const QString& name, double fraction);
     void clearProgress();

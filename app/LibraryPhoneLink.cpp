@@ -3,6 +3,8 @@
 #include "app/FailureText.h"
 
 #include "app/PhoneLibraryUploader.h"
+#include "app/PhoneStatusLine.h"
+#include "device/PhoneStatus.h"
 #include "device/loadiPhone.h"
 #include "platform/kit/NotificationCenter.h"
 #include "ringtones/iphoneController.h"
@@ -34,6 +36,14 @@ bool LibraryPhoneLink::waitForPhone(int timeoutMs)
         QThread::msleep(10);
     }
     return m_attached;
+}
+
+QString LibraryPhoneLink::notReadyReason() const
+{
+    const PhoneStatus& status = PhoneStatus::instance();
+    if (status.state() == PhoneState::NoPhone || status.state() == PhoneState::Ready)
+        return QString();
+    return PhoneStatusLine::text(status.state(), status.deviceName(), std::nullopt);
 }
 
 bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString* reason)

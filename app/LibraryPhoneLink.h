@@ -14,6 +14,7 @@ public:
     ~LibraryPhoneLink() override;
 
     bool waitForPhone(int timeoutMs) override;
+    QString notReadyReason() const override;
     bool upload(const QString& path, const QString& title, QString* reason) override;
     std::optional<QVariantMap> ringtones() override;
 

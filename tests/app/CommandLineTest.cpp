@@ -169,7 +169,10 @@ public:
     std::optional<QVariantMap> index = QVariantMap{};
     QStringList uploaded;
 
+    QString notReady;
+
     bool waitForPhone(int) override { return attached; }
+    QString notReadyReason() const override { return notReady; }
     bool upload(const QString& path, const QString&, QString* reason) override
     {
         uploaded << path;
