@@ -71,6 +71,8 @@ public:
         box.setIcon(iconFor(alert.kind));
         box.setText(alert.text);
         box.setInformativeText(alert.details);
+        // An address or a path in an alert is there to be copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         const QStringList titles = alert.buttons.isEmpty() ? QStringList{"OK"} : alert.buttons;
         std::vector<QPushButton*> buttons;
         for (const QString& title : titles)
