@@ -166,13 +166,15 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.clickBox = place(new QCheckBox("Copy to iPhone", view), QRect(32, 302, 150, 24));
     c.ringtoneEditButton = place(new QPushButton("Ringtones on iPhone\u2026", view), QRect(186, 300, 170, 28));
     m_trustButton = place(new QPushButton(view), QRect(364, 300, 150, 28));
-    m_phoneStatusLine = label("", view, QRect(32, 322, 430, 28), "phoneStatus");
+    // Up to two lines at the top of the bottom band, with the progress bar under them.
+    m_phoneStatusLine = label("", view, QRect(38, 341, 420, 30), "phoneStatus");
     m_phoneStatusLine->setWordWrap(true);
+    m_phoneStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton);
 
     c.ripProgress = new Progress(view);
     c.ripProgress->awakeFromNib();
-    c.ripProgress->move(38, 350);
+    c.ripProgress->move(38, 364);
     c.ripButton = place(new ImageButton(view), QRect(472, 338, 136, 34));
     c.ripButton->setToolTip("Make the ringtone, or stop making it");
 
