@@ -64,6 +64,14 @@ if [[ -n "${wm:-}" ]]; then
     grep -q "Geometry: 640x400" <<<"$geometry" || { echo "resized by the window manager: $geometry" >&2; exit 1; }
 fi
 
+click "$main" 252 31                       # the File menu, dark like the rest
+shot 1-file-menu
+read -r x y < <(xdotool getwindowgeometry "$main" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')
+menu=$(convert "$shots/1-file-menu.png" -crop "160x80+$((x + 232))+$((y + 46))" -colorspace Gray -format '%[fx:mean]' info:)
+awk -v m="$menu" 'BEGIN { exit !(m < 0.35) }' || { echo "the File menu is not dark (mean $menu)" >&2; exit 1; }
+xdotool key Escape
+sleep 0.3
+
 click "$main" 560 98                       # Open...
 sleep 1.5
 dark_window "$(xdotool getactivewindow)" 2-open-dialog
