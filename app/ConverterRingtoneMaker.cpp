@@ -66,9 +66,3 @@ RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Prog
         reason.chop(1);
     return {false, {}, reason};
 }
-
-void ConverterRingtoneMaker::stop()
-{
-    // The converter's own stop: safe from any thread, and from a signal handler.
-    doStop();
-}

@@ -9,5 +9,4 @@ class ConverterRingtoneMaker : public RingtoneMaker
 public:
     double durationSeconds(const QString& source) override;
     Outcome make(const Clip& clip, const Progress& progress) override;
-    void stop() override;
 };

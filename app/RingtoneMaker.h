@@ -31,6 +31,4 @@ public:
     virtual double durationSeconds(const QString& source) = 0;
     // Blocks until the file is written or has failed. Never overwrites a file: a free name is found.
     virtual Outcome make(const Clip& clip, const Progress& progress) = 0;
-    // From any thread: makes a running make() give up soon.
-    virtual void stop() = 0;
 };

@@ -158,7 +158,6 @@ public:
         fixtures::writeFile(path, "m4a");
         return {true, path, {}};
     }
-    void stop() override {}
 };
 
 class FakePhone : public PhoneLink
