@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/ClipEffects.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -84,10 +86,16 @@ QString readClip(const QCommandLineParser& parser, const Options& o, CommandLine
             continue;
         const QString name = option->names().constFirst();
         const std::optional<double> seconds = CommandLine::parseSeconds(parser.value(*option));
-        // The window offers the same range: 0 is off, else half a second to five.
-        if (!seconds || (*seconds != 0.0 && (*seconds < 0.5 || *seconds > 5.0)))
-            return QStringLiteral("--%1 takes 0.5 to 5 seconds (or 0 for none), not \"%2\".")
-                .arg(name, parser.value(*option));
+        // The window's range: 0 is off, else half a second to five.
+        const bool inRange =
+            seconds &&
+            (*seconds == 0.0 || (*seconds >= ClipEffects::MinFadeSeconds && *seconds <= ClipEffects::MaxFadeSeconds));
+        if (!inRange)
+            return QStringLiteral("--%1 takes %2 to %3 seconds (or 0 for none), not \"%4\".")
+                .arg(name)
+                .arg(ClipEffects::MinFadeSeconds)
+                .arg(ClipEffects::MaxFadeSeconds)
+                .arg(parser.value(*option));
         (option == &o.fadeIn ? request.fadeIn : request.fadeOut) = *seconds;
     }
     if (request.fadeIn + request.fadeOut > length + 1e-9)

@@ -1,5 +1,6 @@
 #include "app/ConverterRingtoneMaker.h"
 
+#include "app/ClipEffects.h"
 #include "app/ConversionJob.h"
 #include "app/FailureText.h"
 #include "app/Musicfile.h"
@@ -43,7 +44,9 @@ RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Prog
         result = finished;
         loop.quit();
     });
-    if (!job.start(record, clip.folder))
+    // The same sound options as the window's, in the same filter chain.
+    const ClipEffects effects{clip.fadeIn, clip.fadeOut, clip.evenLoudness};
+    if (!job.start(record, clip.folder, effects.filterChain(clip.end - clip.start)))
         return {false, {}, QStringLiteral("the conversion could not start")};
     loop.exec();
 

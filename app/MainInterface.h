@@ -54,6 +54,6 @@ private:
     QAbstractButton* m_trustButton = nullptr;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;
     std::unique_ptr<PhoneStatusLine> m_phoneStatus; // its controls live in the main window
-    // Declared last so it goes first: its outlets point into the windows above.
+    // Declared last so it goes first: its controls live in the windows above.
     std::unique_ptr<MainWindowController> m_controller;
 };

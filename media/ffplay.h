@@ -24,6 +24,14 @@ void ffplay_seekToPos(double percent);
 // Calls `callback` with the position being heard; does nothing while nothing plays or is paused.
 void ffplay_getProgress(MediaPositionCallback callback);
 
+// Sees what the audio device is handed, for tests and the benchmark. Called on the device's thread with each
+// run of real samples (interleaved floats, `frames` of `channels` at `rate`); `segment` counts the restarts of
+// the stream (its start and every seek applied), so the first samples of a new segment are the first heard
+// after a seek. Applies to previews started after the call; NULL turns it off.
+typedef void (*FfplayDeviceTap)(void* context, uint64_t segment, const float* samples, int frames, int channels,
+                                int rate);
+void ffplay_setDeviceTap(FfplayDeviceTap tap, void* context);
+
 #ifdef __cplusplus
 }
 #endif

@@ -55,6 +55,20 @@ public:
         return dialog.selectedFiles();
     }
 
+    int runChoice(const QString& message, const QString& informative, const QStringList& buttons) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(message);
+        box.setInformativeText(informative);
+        QList<QAbstractButton*> choices;
+        for (const QString& title : buttons)
+            choices.append(box.addButton(title, choices.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        if (!choices.isEmpty())
+            box.setDefaultButton(qobject_cast<QPushButton*>(choices.first()));
+        box.exec();
+        return static_cast<int>(choices.indexOf(box.clickedButton()));
+    }
+
     void runAlert(const QString& message, const QString& informative) override
     {
         QMessageBox box(QApplication::activeWindow());

@@ -14,6 +14,10 @@ namespace brevallo::media {
 namespace {
 
 constexpr int kFallbackRate = 44100;
+// 128 kb/s a channel at 44.1 and 48 kHz, where the native encoder at its default of 128 kb/s for the whole stream
+// smears a short click into the bed; lower rates get what the encoder can use of their narrower band.
+constexpr int64_t kBitsPerChannel = 128000;
+constexpr int64_t kBitsPerHertz = 6;
 
 const AVCodec* aacEncoder()
 {
@@ -119,50 +123,66 @@ int AacFileWriter::interruptCallback(void* opaque)
 
 std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, bool overwrite, int sampleRate,
                                                      int channels, const AVDictionary* tags,
-                                                     std::function<bool()> interrupted)
+                                                     std::function<bool()> interrupted, MediaFailure* failure)
 {
     std::unique_ptr<AacFileWriter> writer(new AacFileWriter(path, overwrite, std::move(interrupted)));
-    if (!writer->m_frame || !writer->m_packet || !writer->open(sampleRate, channels, tags))
-        return nullptr;
-    return writer;
+    const bool opened = writer->m_frame && writer->m_packet && writer->open(sampleRate, channels, tags);
+    if (failure)
+        *failure = opened ? MediaFailure{} : writer->m_failure;
+    return opened ? std::move(writer) : nullptr;
+}
+
+bool AacFileWriter::fail(const std::string& what, int code)
+{
+    m_failure = MediaFailure::of(
+        MediaFailure::isDiskFull(code) ? MediaFailure::DiskFull : MediaFailure::OutputUnwritable, what, code);
+    return false;
+}
+
+// A write error may surface only in the output's I/O context, after the call that caused it returned.
+bool AacFileWriter::checkOutput(int result)
+{
+    const int error = m_format && m_format->pb && m_format->pb->error < 0 ? m_format->pb->error : result;
+    return error >= 0 || fail("Can't write the ringtone", error);
 }
 
 bool AacFileWriter::openEncoder(int sampleRate, int channels)
 {
     const AVCodec* codec = aacEncoder();
     if (!codec)
-        return false;
+        return fail("No AAC encoder", AVERROR_ENCODER_NOT_FOUND);
     m_encoder.reset(avcodec_alloc_context3(codec));
     if (!m_encoder)
-        return false;
+        return fail("Out of memory", AVERROR(ENOMEM));
     m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
     m_encoder->sample_rate = sampleRate;
     m_encoder->time_base = {1, sampleRate};
     m_encoder->profile = FF_PROFILE_AAC_LOW;
+    m_encoder->bit_rate = channels * std::min(kBitsPerChannel, kBitsPerHertz * sampleRate);
     av_channel_layout_default(&m_encoder->ch_layout, channels);
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(m_encoder.get(), codec, nullptr) < 0)
-        return false;
+    if (const int opened = avcodec_open2(m_encoder.get(), codec, nullptr); opened < 0)
+        return fail("Can't start the AAC encoder", opened);
     m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, m_encoder->frame_size * 4));
-    return m_fifo != nullptr;
+    return m_fifo != nullptr || fail("Out of memory", AVERROR(ENOMEM));
 }
 
 bool AacFileWriter::open(int sampleRate, int channels, const AVDictionary* tags)
 {
     m_tempPath = makeTempFile(m_path);
     if (m_tempPath.empty())
-        return false;
+        return fail("Can't create a file in the ringtone's folder", AVERROR(errno));
     AVFormatContext* raw = nullptr;
     // The muxer is told the final name; only the file it writes into is the temporary one.
-    if (avformat_alloc_output_context2(&raw, nullptr, "ipod", m_path.c_str()) < 0 || !raw)
-        return false;
+    if (const int made = avformat_alloc_output_context2(&raw, nullptr, "ipod", m_path.c_str()); made < 0 || !raw)
+        return fail("Can't start the ringtone file", made < 0 ? made : AVERROR(ENOMEM));
     m_format.reset(raw);
     if (!openEncoder(sampleRate, channels))
         return false;
     AVStream* stream = avformat_new_stream(raw, nullptr);
     if (!stream || avcodec_parameters_from_context(stream->codecpar, m_encoder.get()) < 0)
-        return false;
+        return fail("Out of memory", AVERROR(ENOMEM));
     stream->time_base = m_encoder->time_base;
     for (const char* key : {"title", "artist", "album"}) {
         if (const AVDictionaryEntry* tag = av_dict_get(tags, key, nullptr, 0))
@@ -170,9 +190,9 @@ bool AacFileWriter::open(int sampleRate, int channels, const AVDictionary* tags)
     }
     const AVIOInterruptCB interrupt{&AacFileWriter::interruptCallback, this};
     const std::string url = "file:" + m_tempPath;
-    if (avio_open2(&raw->pb, url.c_str(), AVIO_FLAG_WRITE, &interrupt, nullptr) < 0)
-        return false;
-    return avformat_write_header(raw, nullptr) >= 0;
+    if (const int opened = avio_open2(&raw->pb, url.c_str(), AVIO_FLAG_WRITE, &interrupt, nullptr); opened < 0)
+        return fail("Can't create a file in the ringtone's folder", opened);
+    return checkOutput(avformat_write_header(raw, nullptr));
 }
 
 bool AacFileWriter::write(const uint8_t* const* planes, int samples)
@@ -219,7 +239,7 @@ bool AacFileWriter::drain()
             return false;
         av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_format->streams[0]->time_base);
         m_packet->stream_index = 0;
-        if (av_interleaved_write_frame(m_format.get(), m_packet.get()) < 0)
+        if (!checkOutput(av_interleaved_write_frame(m_format.get(), m_packet.get())))
             return false;
     }
 }
@@ -231,12 +251,14 @@ bool AacFileWriter::finish()
         return false;
     if (avcodec_send_frame(m_encoder.get(), nullptr) < 0 || !drain())
         return false;
-    if (av_write_trailer(m_format.get()) < 0)
+    if (!checkOutput(av_write_trailer(m_format.get())))
         return false;
-    const bool written = m_format->pb && m_format->pb->error == 0 && avio_closep(&m_format->pb) == 0;
-    if (!written || !syncFile(m_tempPath))
+    avio_flush(m_format->pb);
+    if (!checkOutput(0) || !checkOutput(avio_closep(&m_format->pb)))
         return false;
-    return moveIntoPlace();
+    if (!syncFile(m_tempPath))
+        return fail("Can't write the ringtone", AVERROR(errno));
+    return moveIntoPlace() || fail("Can't put the ringtone in place", AVERROR(errno));
 }
 
 bool AacFileWriter::moveIntoPlace()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/AvHandles.h"
+#include "platform/media/MediaFailure.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +18,11 @@ class AacFileWriter
 public:
     // The source rate when the encoder takes it, else 44100.
     static int outputRate(int sourceRate);
-    // `tags` supplies title, artist and album; `interrupted` aborts blocking writes.
+    // `tags` supplies title, artist and album; `interrupted` aborts blocking writes. `failure`, when given,
+    // tells why it failed.
     static std::unique_ptr<AacFileWriter> create(const std::string& path, bool overwrite, int sampleRate, int channels,
-                                                 const AVDictionary* tags, std::function<bool()> interrupted);
+                                                 const AVDictionary* tags, std::function<bool()> interrupted,
+                                                 MediaFailure* failure = nullptr);
     ~AacFileWriter();
     AacFileWriter(const AacFileWriter&) = delete;
     AacFileWriter& operator=(const AacFileWriter&) = delete;
@@ -28,6 +31,8 @@ public:
     // Encodes the rest, completes the file and renames it into place.
     bool finish();
     int64_t samplesWritten() const { return m_samplesIn; }
+    // Why the last write() or finish() failed.
+    const MediaFailure& failure() const { return m_failure; }
 
 private:
     struct OutputContextDeleter {
@@ -42,6 +47,9 @@ private:
     bool drain();
     bool moveIntoPlace();
     bool renameWithoutReplacing();
+    // Records a failure of the output file; a full disk is told apart from the rest.
+    bool fail(const std::string& what, int code);
+    bool checkOutput(int result);
 
     std::string m_path;
     std::string m_tempPath;
@@ -55,6 +63,7 @@ private:
     PacketPtr m_packet;
     int64_t m_samplesIn = 0;
     int64_t m_samplesEncoded = 0;
+    MediaFailure m_failure;
 };
 
 } // namespace brevallo::media

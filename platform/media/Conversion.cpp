@@ -41,26 +41,64 @@ Conversion::Conversion(ConversionArguments arguments, MediaPositionCallback prog
 
 Conversion::~Conversion() = default;
 
-Conversion::Result Conversion::checkOutput() const
+Conversion::Result Conversion::checkOutput()
 {
     struct stat info {
     };
     if (stat(m_arguments.output.c_str(), &info) != 0)
         return Done;
     if (!m_arguments.overwrite)
-        return OutputExists;
-    if (S_ISDIR(info.st_mode) || sameFile(m_arguments.input, m_arguments.output))
-        return OutputUnwritable;
+        return failWith(OutputExists, "The ringtone file exists already");
+    if (S_ISDIR(info.st_mode))
+        return failWith(OutputUnwritable, "The ringtone's name is a folder's");
+    if (sameFile(m_arguments.input, m_arguments.output))
+        return failWith(OutputUnwritable, "The ringtone would replace its own source");
     return Done;
+}
+
+Conversion::Result Conversion::failWith(Result result, std::string text)
+{
+    m_errorText = std::move(text);
+    return result;
+}
+
+Conversion::Result Conversion::failWith(const MediaFailure& failure)
+{
+    if (m_stopped())
+        return failWith(Stopped, "Stopped");
+    switch (failure.cause) {
+    case MediaFailure::Unreadable:
+        return failWith(InputUnreadable, failure.text);
+    case MediaFailure::NoSound:
+        return failWith(NoSound, failure.text);
+    case MediaFailure::OutputUnwritable:
+        return failWith(OutputUnwritable, failure.text);
+    case MediaFailure::DiskFull:
+        return failWith(DiskFull, failure.text);
+    case MediaFailure::None:
+    case MediaFailure::Failed:
+        break;
+    }
+    return failWith(Failed, failure.text);
+}
+
+Conversion::Result Conversion::failDuring(const AacFileWriter& writer, const char* step)
+{
+    if (m_stopped())
+        return failWith(Stopped, "Stopped");
+    if (writer.failure().cause != MediaFailure::None)
+        return failWith(writer.failure().cause == MediaFailure::DiskFull ? DiskFull : Failed, writer.failure().text);
+    return failWith(Failed, step);
 }
 
 Conversion::Result Conversion::run()
 {
     if (const Result output = checkOutput(); output != Done)
         return output;
-    auto source = MediaSource::open(m_arguments.input, m_stopped);
+    MediaFailure failure;
+    auto source = MediaSource::open(m_arguments.input, m_stopped, &failure);
     if (!source)
-        return m_stopped() ? Stopped : InputUnreadable;
+        return failWith(failure);
     const AVCodecContext& decoder = source->decoder();
     const int channels = std::min(decoder.ch_layout.nb_channels, 2);
     m_outputRate = AacFileWriter::outputRate(decoder.sample_rate);
@@ -68,11 +106,11 @@ Conversion::Result Conversion::run()
         m_outputLimit = av_rescale(*m_arguments.lengthUs, m_outputRate, kMicrosPerSecond);
 
     AVDictionary* tags = collectTags(*source);
-    auto writer =
-        AacFileWriter::create(m_arguments.output, m_arguments.overwrite, m_outputRate, channels, tags, m_stopped);
+    auto writer = AacFileWriter::create(m_arguments.output, m_arguments.overwrite, m_outputRate, channels, tags,
+                                        m_stopped, &failure);
     av_dict_free(&tags);
     if (!writer)
-        return m_stopped() ? Stopped : OutputUnwritable;
+        return failWith(failure);
     if (!m_arguments.audioFilters.empty())
         m_filters = std::make_unique<AudioFilterChain>(m_arguments.audioFilters);
     AudioResampler resampler(AV_SAMPLE_FMT_FLTP, m_outputRate, channels);
@@ -80,10 +118,15 @@ Conversion::Result Conversion::run()
     if (result != Done)
         return result;
     if (writer->samplesWritten() == 0)
-        return NothingInRange;
-    if (!writer->finish())
-        return m_stopped() ? Stopped : OutputUnwritable;
+        return failWith(NothingInRange, "The clip holds no sound: it starts past the file's end");
+    if (!writer->finish()) {
+        const MediaFailure& finished = writer->failure();
+        return failWith(finished.cause == MediaFailure::None
+                            ? MediaFailure{MediaFailure::OutputUnwritable, "Can't finish the ringtone"}
+                            : finished);
+    }
     report(*writer, true);
+    m_errorText.clear();
     return Done;
 }
 
@@ -93,15 +136,15 @@ Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& re
     source.seek(startUs);
     FramePtr frame(av_frame_alloc());
     if (!frame)
-        return Failed;
+        return failWith(Failed, "Out of memory");
     for (;;) {
         if (m_stopped())
-            return Stopped;
+            return failWith(Stopped, "Stopped");
         const MediaSource::Read read = source.next(frame.get());
         if (read == MediaSource::Read::Interrupted)
-            return Stopped;
+            return failWith(Stopped, "Stopped");
         if (read == MediaSource::Read::Error)
-            return Failed;
+            return failWith(Failed, "Can't decode the source's sound");
         if (read == MediaSource::Read::End)
             break;
         const int rate = frame->sample_rate;
@@ -115,14 +158,14 @@ Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& re
         const int64_t keep = std::min<int64_t>(frame->nb_samples, last - position) - skip;
         if (keep > 0 &&
             !pass(*frame, static_cast<int>(skip), static_cast<int>(keep), position + skip - first, resampler, writer))
-            return m_stopped() ? Stopped : Failed;
+            return failDuring(writer, "Can't convert the source's sound");
         av_frame_unref(frame.get());
         report(writer, false);
         if (writer.samplesWritten() >= m_outputLimit)
             return Done;
     }
     if (!drainFilters(resampler, writer) || !resampler.flush() || !deliver(resampler, writer))
-        return m_stopped() ? Stopped : Failed;
+        return failDuring(writer, "Can't convert the source's sound");
     return Done;
 }
 

@@ -2,9 +2,11 @@
 
 #include "media/ffmpeg.h"
 #include "platform/media/ConversionArguments.h"
+#include "platform/media/MediaFailure.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 struct AVFrame;
 
@@ -28,15 +30,23 @@ public:
         Failed = -5,
         Stopped = -6,
         NothingInRange = -7,
+        NoSound = -8,
+        DiskFull = -9,
     };
 
     // `stopped` is polled between packets and inside blocking reads and writes.
     Conversion(ConversionArguments arguments, MediaPositionCallback progress, std::function<bool()> stopped);
     ~Conversion();
     Result run();
+    // What made run() fail, in words; empty after success.
+    const std::string& errorText() const { return m_errorText; }
 
 private:
-    Result checkOutput() const;
+    Result checkOutput();
+    Result failWith(Result result, std::string text);
+    Result failWith(const MediaFailure& failure);
+    // A failure inside the work: stopped, the output's own failure, or the step's.
+    Result failDuring(const AacFileWriter& writer, const char* step);
     Result transcode(MediaSource& source, AudioResampler& resampler, AacFileWriter& writer);
     bool pass(const AVFrame& frame, int offset, int count, int64_t clipSample, AudioResampler& resampler,
               AacFileWriter& writer);
@@ -52,6 +62,7 @@ private:
     int64_t m_outputLimit = INT64_MAX;
     int64_t m_reported = 0;
     int m_outputRate = 0;
+    std::string m_errorText;
 };
 
 } // namespace brevallo::media

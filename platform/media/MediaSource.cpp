@@ -5,6 +5,7 @@
 #include <libavutil/intreadwrite.h>
 #include <mutex>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace brevallo::media {
 namespace {
@@ -18,6 +19,10 @@ constexpr int kJitterDivisor = 50;
 // Below this a damaged header is far likelier than real audio, and one decoded frame would resample into
 // gigabytes of output.
 constexpr int kMinSampleRate = 1000;
+// After a byte seek, the first whole frame of a constant-bitrate MP3 is at most a few packets on.
+constexpr int kPacketsToFindAFrame = 8;
+// Frames decoded from the start to learn how a file's stamps relate to its samples.
+constexpr int kCalibrationFrames = 3;
 // What opening a file may read before it is taken for something that is not media.
 constexpr int64_t kOpenReadBudget = int64_t{64} << 20;
 
@@ -49,6 +54,16 @@ bool isAudioCarrier(const AVStream& stream)
     return stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
+// The demuxer marks samples to skip by its own timestamps, which mean nothing after a byte seek.
+void clearSkipSamples(AVPacket& packet)
+{
+    size_t size = 0;
+    if (uint8_t* skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8) {
+        AV_WL32(skip, 0);
+        AV_WL32(skip + 4, 0);
+    }
+}
+
 } // namespace
 
 MediaSource::MediaSource(std::function<bool()> interrupted)
@@ -72,29 +87,47 @@ void MediaSource::quietLogging()
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
-std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, std::function<bool()> interrupted)
+std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, std::function<bool()> interrupted,
+                                               MediaFailure* failure)
 {
     quietLogging();
     std::unique_ptr<MediaSource> source(new MediaSource(std::move(interrupted)));
-    if (!source->m_packet || !source->openContainer(path) || !source->openAudio(path))
-        return nullptr;
-    return source;
+    const bool opened = source->m_packet && source->openContainer(path) && source->openAudio(true);
+    if (failure)
+        *failure = opened ? MediaFailure{} : source->m_failure;
+    return opened ? std::move(source) : nullptr;
 }
 
-std::optional<int64_t> MediaSource::probeDurationUs(const std::string& path)
+std::optional<int64_t> MediaSource::probeDurationUs(const std::string& path, MediaFailure* failure)
 {
     quietLogging();
     MediaSource source(nullptr);
-    if (!source.openContainer(path))
+    const bool opened = source.openContainer(path);
+    if (failure)
+        *failure = opened ? MediaFailure{} : source.m_failure;
+    if (!opened)
         return std::nullopt;
     return source.durationUs();
 }
 
+bool MediaSource::fail(MediaFailure::Cause cause, const std::string& what, int code)
+{
+    m_failure = MediaFailure::of(cause, what, code);
+    return false;
+}
+
 bool MediaSource::openContainer(const std::string& path)
 {
+    m_path = path;
+    struct stat info {
+    };
+    if (stat(path.c_str(), &info) != 0)
+        return fail(MediaFailure::Unreadable, "Can't open the source file", AVERROR(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(MediaFailure::Unreadable, "The source is not a regular file");
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
-        return false;
+        return fail(MediaFailure::Failed, "Out of memory", AVERROR(ENOMEM));
     raw->interrupt_callback = {&MediaSource::interruptCallback, this};
     AVDictionary* options = nullptr;
     // Only local files: a path is never read as a network address or another protocol.
@@ -107,19 +140,24 @@ bool MediaSource::openContainer(const std::string& path)
     av_dict_free(&options);
     if (opened < 0) {
         avformat_free_context(raw);
-        return false;
+        return fail(MediaFailure::Unreadable, "Can't read the source file", format ? opened : AVERROR_INVALIDDATA);
     }
     m_format.reset(raw);
-    return avformat_find_stream_info(raw, nullptr) >= 0;
+    if (const int found = avformat_find_stream_info(raw, nullptr); found < 0)
+        return fail(MediaFailure::Unreadable, "Can't read the source file", found);
+    return true;
 }
 
-bool MediaSource::openAudio(const std::string& path)
+bool MediaSource::openAudio(bool fastSeeks)
 {
     AVFormatContext* raw = m_format.get();
     const AVCodec* codec = nullptr;
     m_streamIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (m_streamIndex < 0 || !codec || !isAudioCarrier(*raw->streams[m_streamIndex]))
-        return false;
+    if (m_streamIndex == AVERROR_STREAM_NOT_FOUND ||
+        (m_streamIndex >= 0 && !isAudioCarrier(*raw->streams[m_streamIndex])))
+        return fail(MediaFailure::NoSound, "The source has no sound");
+    if (m_streamIndex < 0 || !codec)
+        return fail(MediaFailure::Unreadable, "Can't decode the source's sound", AVERROR_DECODER_NOT_FOUND);
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
         if (static_cast<int>(i) != m_streamIndex)
             raw->streams[i]->discard = AVDISCARD_ALL;
@@ -127,18 +165,21 @@ bool MediaSource::openAudio(const std::string& path)
 
     m_decoder.reset(avcodec_alloc_context3(codec));
     if (!m_decoder)
-        return false;
+        return fail(MediaFailure::Failed, "Out of memory", AVERROR(ENOMEM));
     const AVStream& audio = *raw->streams[m_streamIndex];
-    if (avcodec_parameters_to_context(m_decoder.get(), audio.codecpar) < 0)
-        return false;
+    if (const int copied = avcodec_parameters_to_context(m_decoder.get(), audio.codecpar); copied < 0)
+        return fail(MediaFailure::Unreadable, "Can't decode the source's sound", copied);
     m_decoder->pkt_timebase = audio.time_base;
-    if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
-        return false;
+    if (const int opened = avcodec_open2(m_decoder.get(), codec, nullptr); opened < 0)
+        return fail(MediaFailure::Unreadable, "Can't decode the source's sound", opened);
     if (m_decoder->sample_rate < kMinSampleRate || m_decoder->ch_layout.nb_channels <= 0)
-        return false;
+        return fail(MediaFailure::Unreadable, "The source's sound has an impossible sample rate");
     m_originUs = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
-    if (std::string_view(raw->iformat->name) == "mp3")
-        m_constantBitrate = ConstantBitrateMp3::detect(path, *audio.codecpar);
+    m_leadUs = audio.start_time != AV_NOPTS_VALUE
+                   ? std::max<int64_t>(av_rescale_q(audio.start_time, audio.time_base, AV_TIME_BASE_Q) - m_originUs, 0)
+                   : 0;
+    if (fastSeeks && std::string_view(raw->iformat->name) == "mp3")
+        m_constantBitrate = ConstantBitrateMp3::detect(m_path, *audio.codecpar);
     if (m_constantBitrate)
         holdFirstPacket();
     return true;
@@ -167,18 +208,46 @@ std::optional<int64_t> MediaSource::durationUs() const
 
 std::optional<int64_t> MediaSource::seek(int64_t us)
 {
-    const int64_t target = std::max<int64_t>(us - kPrerollUs, 0);
-    if (target == 0 && !m_started)
+    if (us < kPrerollUs && !m_started)
         return 0;
     m_holding = false;
     av_packet_unref(m_packet.get());
-    // Once a byte seek has run, the demuxer's own index holds misplaced entries, so a constant-bitrate MP3
-    // keeps to frame arithmetic for every seek.
     if (m_constantBitrate) {
-        if (const auto restart = seekByFrameArithmetic(target))
+        if (const auto restart = seekByFrameArithmetic(us))
             return restart;
+        // A demuxer that has seeked by bytes keeps a misplaced index, so the exact path starts on a fresh one.
+        if (!reopenForTimestampSeeks())
+            return std::nullopt;
     }
-    return seekByTimestamp(target);
+    if (!m_calibrated && !m_started)
+        calibrateStamps();
+    m_keepFromUs = us;
+    return seekByTimestamp(std::max<int64_t>(us - kPrerollUs, 0));
+}
+
+// Decoding the first frames from the start shows how the stamps relate to the samples heard, whatever the
+// container and codec do with priming, pre-skip and rounding.
+void MediaSource::calibrateStamps()
+{
+    FramePtr frame(av_frame_alloc());
+    for (int i = 0; frame && i <= kCalibrationFrames && !m_calibrated && next(frame.get()) == Read::Frame; ++i) {
+        placeFrame(*frame);
+        av_frame_unref(frame.get());
+    }
+}
+
+bool MediaSource::reopenForTimestampSeeks()
+{
+    m_constantBitrate.reset();
+    m_placeByOffset = false;
+    m_holding = false;
+    m_started = false;
+    m_seeked = false;
+    m_framesFromStart = 0;
+    m_samplesFromStart = 0;
+    m_decoder.reset();
+    m_format.reset();
+    return openContainer(m_path) && openAudio(false);
 }
 
 std::optional<int64_t> MediaSource::seekByTimestamp(int64_t us)
@@ -187,54 +256,50 @@ std::optional<int64_t> MediaSource::seekByTimestamp(int64_t us)
     if (avformat_seek_file(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, 0) < 0 &&
         avformat_seek_file(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, AVSEEK_FLAG_ANY) < 0)
         return std::nullopt;
-    restartAt(us, true);
+    restartAt(us, false);
     return us;
 }
 
 std::optional<int64_t> MediaSource::seekByFrameArithmetic(int64_t us)
 {
+    const ConstantBitrateMp3& mp3 = *m_constantBitrate;
     const int rate = stream().codecpar->sample_rate;
-    const int samplesPerFrame = m_constantBitrate->samplesPerFrame();
-    // A few frames early, so the frame found is never past the one wanted. After a byte seek the demuxer may
-    // resync some frames on, so a landing past the target tries again from further back.
-    for (const int early : {2, 8, 32}) {
-        const int64_t wanted =
-            std::max<int64_t>(av_rescale(us + m_originUs, rate, kMicrosPerSecond) / samplesPerFrame - early, 0);
-        if (av_seek_frame(m_format.get(), m_streamIndex, m_constantBitrate->offsetOf(wanted), AVSEEK_FLAG_BYTE) < 0)
-            return std::nullopt;
-        // The first whole frame is at most a few packets on; a file that shows none is left to the timestamp seek.
-        for (int packets = 0; packets < 8 && av_read_frame(m_format.get(), m_packet.get()) >= 0; ++packets) {
-            if (m_packet->stream_index != m_streamIndex || !m_constantBitrate->startsWithFrame(*m_packet)) {
-                av_packet_unref(m_packet.get());
-                continue;
-            }
-            const int64_t frame = m_constantBitrate->frameAt(m_packet->pos);
-            // The demuxer takes the packet after a byte seek for the stream's first and marks the encoder delay
-            // for skipping. That is right for frame 0, which then starts the timeline; any later frame counts whole.
-            const int64_t restart =
-                frame == 0 ? 0 : av_rescale(frame * samplesPerFrame, kMicrosPerSecond, rate) - m_originUs;
-            if (restart > us)
-                break;
-            if (uint8_t* skip = av_packet_get_side_data(m_packet.get(), AV_PKT_DATA_SKIP_SAMPLES, nullptr);
-                skip && frame > 0)
-                AV_WL32(skip, 0);
-            m_holding = true;
-            restartAt(restart, false);
-            return restart;
+    const int samplesPerFrame = mp3.samplesPerFrame();
+    const int64_t wanted = (av_rescale(us, rate, kMicrosPerSecond) + mp3.skippedSamples()) / samplesPerFrame;
+    const int64_t first = std::max<int64_t>(wanted - mp3.warmUpFrames(), 0);
+    if (av_seek_frame(m_format.get(), m_streamIndex, mp3.offsetOf(first), AVSEEK_FLAG_BYTE) < 0)
+        return std::nullopt;
+    // The byte seek lands on the frame's first byte or just past it; then the next frame starts the stream.
+    for (int packets = 0; packets < kPacketsToFindAFrame && av_read_frame(m_format.get(), m_packet.get()) >= 0;
+         ++packets) {
+        const std::optional<int64_t> frame =
+            m_packet->stream_index == m_streamIndex ? mp3.frameOf(*m_packet) : std::nullopt;
+        if (!frame) {
+            av_packet_unref(m_packet.get());
+            continue;
         }
-        av_packet_unref(m_packet.get());
+        if (*frame > first + 1)
+            break;
+        clearSkipSamples(*m_packet);
+        m_holding = true;
+        const int64_t restart = av_rescale(*frame * samplesPerFrame - mp3.skippedSamples(), kMicrosPerSecond, rate);
+        restartAt(restart, true);
+        return restart;
     }
+    av_packet_unref(m_packet.get());
     return std::nullopt;
 }
 
-void MediaSource::restartAt(int64_t us, bool trustStamps)
+void MediaSource::restartAt(int64_t us, bool placeByOffset)
 {
     avcodec_flush_buffers(m_decoder.get());
+    m_seeked = true;
     m_draining = false;
     m_started = true;
-    m_trustStamps = trustStamps;
+    m_placeByOffset = placeByOffset;
     m_restartUs = us;
     m_expected.reset();
+    m_lastStamp.reset();
 }
 
 MediaSource::Read MediaSource::next(AVFrame* frame)
@@ -242,6 +307,10 @@ MediaSource::Read MediaSource::next(AVFrame* frame)
     m_started = true;
     for (;;) {
         const int received = avcodec_receive_frame(m_decoder.get(), frame);
+        if (received == 0 && !keepWithinTimeline(*frame)) {
+            av_frame_unref(frame);
+            return Read::End;
+        }
         if (received == 0)
             return frame->sample_rate >= kMinSampleRate ? Read::Frame : Read::Error;
         if (received == AVERROR_EOF)
@@ -261,6 +330,8 @@ MediaSource::Read MediaSource::next(AVFrame* frame)
             continue;
         }
         if (m_packet->stream_index == m_streamIndex) {
+            if (m_placeByOffset)
+                clearSkipSamples(*m_packet);
             const int sent = avcodec_send_packet(m_decoder.get(), m_packet.get());
             if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
                 av_packet_unref(m_packet.get());
@@ -271,24 +342,95 @@ MediaSource::Read MediaSource::next(AVFrame* frame)
     }
 }
 
-std::optional<int64_t> MediaSource::samplePosition(const AVFrame& frame) const
+std::optional<int64_t> MediaSource::stampOf(const AVFrame& frame) const
 {
     if (frame.best_effort_timestamp == AV_NOPTS_VALUE || frame.sample_rate <= 0)
         return std::nullopt;
-    const AVRational rate{1, frame.sample_rate};
-    return av_rescale_q(frame.best_effort_timestamp, stream().time_base, rate) -
-           av_rescale_q(m_originUs, AV_TIME_BASE_Q, rate);
+    return av_rescale_q(frame.best_effort_timestamp, stream().time_base, AVRational{1, frame.sample_rate});
+}
+
+std::optional<int64_t> MediaSource::samplePosition(const AVFrame& frame) const
+{
+    const std::optional<int64_t> stamp = stampOf(frame);
+    if (!stamp)
+        return std::nullopt;
+    const int rate = frame.sample_rate;
+    const int64_t offset = m_calibrated && m_stampRate > 0 ? av_rescale(m_stampOffset, rate, m_stampRate)
+                                                           : av_rescale(m_originUs, rate, kMicrosPerSecond);
+    return *stamp - offset;
+}
+
+void MediaSource::calibrate(const AVFrame& frame)
+{
+    // The first frame may carry a stamp moved by the samples skipped at the start; the next few do not.
+    const std::optional<int64_t> stamp = stampOf(frame);
+    if (m_framesFromStart > 0 && stamp && frame.sample_rate == m_stampRate) {
+        m_stampOffset = *stamp - m_samplesFromStart - av_rescale(m_leadUs, frame.sample_rate, kMicrosPerSecond);
+        m_calibrated = m_framesFromStart >= kCalibrationFrames;
+    }
+    m_stampRate = frame.sample_rate;
+    ++m_framesFromStart;
+    m_samplesFromStart += frame.nb_samples;
+}
+
+std::optional<int64_t> MediaSource::offsetPosition(const AVFrame& frame) const
+{
+    if (!m_placeByOffset || frame.pkt_pos < 0 || frame.sample_rate != stream().codecpar->sample_rate)
+        return std::nullopt;
+    const ConstantBitrateMp3& mp3 = *m_constantBitrate;
+    return mp3.frameAt(frame.pkt_pos) * mp3.samplesPerFrame() - mp3.skippedSamples();
+}
+
+bool MediaSource::keepWithinTimeline(AVFrame& frame) const
+{
+    const std::optional<int64_t> position = offsetPosition(frame);
+    const std::optional<int64_t> end = m_constantBitrate ? m_constantBitrate->timelineSamples() : std::nullopt;
+    if (!position || !end)
+        return true;
+    if (*position >= *end)
+        return false;
+    frame.nb_samples = static_cast<int>(std::min<int64_t>(frame.nb_samples, *end - *position));
+    return true;
 }
 
 int64_t MediaSource::placeFrame(const AVFrame& frame)
 {
-    const int rate = frame.sample_rate;
-    const std::optional<int64_t> stamped = m_trustStamps ? samplePosition(frame) : std::nullopt;
-    int64_t position = m_expected.value_or(av_rescale(m_restartUs, rate, kMicrosPerSecond));
-    if (stamped && (!m_expected || std::llabs(*stamped - *m_expected) > rate / kJitterDivisor))
-        position = *stamped;
+    const std::optional<int64_t> offset = offsetPosition(frame);
+    const int64_t position = offset ? *offset : followStamps(frame);
     m_expected = position + frame.nb_samples;
     return position;
+}
+
+int64_t MediaSource::followStamps(const AVFrame& frame)
+{
+    const int rate = frame.sample_rate;
+    if (!m_seeked && !m_calibrated)
+        calibrate(frame);
+    // From the start, the audio begins where its stream does, however its first stamp was moved.
+    const int64_t expected = m_expected.value_or(av_rescale(m_seeked ? m_restartUs : m_leadUs, rate, kMicrosPerSecond));
+    if (!m_seeked && !m_expected)
+        return expected;
+    const std::optional<int64_t> stamped = m_placeByOffset ? std::nullopt : samplePosition(frame);
+    const bool confirmed =
+        stamped && m_lastStamp && std::llabs(*stamped - *m_lastStamp - m_lastFrames) <= stampTolerance(rate);
+    m_lastStamp = stamped;
+    m_lastFrames = frame.nb_samples;
+    if (!stamped)
+        return expected;
+    // A stamp counts when the next one agrees with it: some codecs stamp a frame after a seek, or after a change
+    // of block size, off by the decoder's overlap. Before the first sample kept, every agreeing stamp counts;
+    // later, only a real jump does.
+    const bool beforeKept = expected < av_rescale(m_keepFromUs, rate, kMicrosPerSecond);
+    if (!m_expected || (beforeKept && confirmed) || std::llabs(*stamped - expected) > rate / kJitterDivisor)
+        return *stamped;
+    return expected;
+}
+
+// Stamps in a coarse time base (Matroska's milliseconds) may be a tick apart from the samples they count.
+int64_t MediaSource::stampTolerance(int rate) const
+{
+    const AVRational tick = stream().time_base;
+    return std::max<int64_t>(1, av_rescale_rnd(tick.num, rate, tick.den, AV_ROUND_UP));
 }
 
 } // namespace brevallo::media

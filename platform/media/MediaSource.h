@@ -2,6 +2,7 @@
 
 #include "platform/media/AvHandles.h"
 #include "platform/media/ConstantBitrateMp3.h"
+#include "platform/media/MediaFailure.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,11 +19,14 @@ class MediaSource
 public:
     enum class Read { Frame, End, Error, Interrupted };
 
-    // `interrupted` is polled inside blocking reads; returning true aborts them.
-    static std::unique_ptr<MediaSource> open(const std::string& path, std::function<bool()> interrupted);
+    // `interrupted` is polled inside blocking reads; returning true aborts them. Anything but a regular file
+    // (after symlinks) is refused before it is opened, as a FIFO or a device would be read without end.
+    // `failure`, when given, tells why it failed.
+    static std::unique_ptr<MediaSource> open(const std::string& path, std::function<bool()> interrupted,
+                                             MediaFailure* failure = nullptr);
 
     // The container's duration as ffprobe reports it, read from headers and a short probe, not a full decode.
-    static std::optional<int64_t> probeDurationUs(const std::string& path);
+    static std::optional<int64_t> probeDurationUs(const std::string& path, MediaFailure* failure = nullptr);
 
     // The container's duration, or nullopt when it has none.
     std::optional<int64_t> durationUs() const;
@@ -41,29 +45,57 @@ public:
 private:
     explicit MediaSource(std::function<bool()> interrupted);
     static void quietLogging();
+    std::optional<int64_t> stampOf(const AVFrame& frame) const;
     std::optional<int64_t> samplePosition(const AVFrame& frame) const;
+    void calibrate(const AVFrame& frame);
+    int64_t followStamps(const AVFrame& frame);
+    int64_t stampTolerance(int rate) const;
+    void calibrateStamps();
     static int interruptCallback(void* opaque);
     bool openContainer(const std::string& path);
-    bool openAudio(const std::string& path);
+    bool openAudio(bool fastSeeks);
+    bool fail(MediaFailure::Cause cause, const std::string& what, int code = 0);
+    bool reopenForTimestampSeeks();
     void holdFirstPacket();
     std::optional<int64_t> seekByFrameArithmetic(int64_t us);
     std::optional<int64_t> seekByTimestamp(int64_t us);
-    void restartAt(int64_t us, bool trustStamps);
+    void restartAt(int64_t us, bool placeByOffset);
+    // A frame's position from its byte offset, after a constant-bitrate seek.
+    std::optional<int64_t> offsetPosition(const AVFrame& frame) const;
+    // Cuts the end padding off after a constant-bitrate seek; false when the frame lies wholly past the end.
+    bool keepWithinTimeline(AVFrame& frame) const;
 
     std::function<bool()> m_interrupted;
+    std::string m_path;
+    MediaFailure m_failure;
     InputContextPtr m_format;
     CodecContextPtr m_decoder;
     PacketPtr m_packet;
     int m_streamIndex = -1;
     int64_t m_originUs = 0;
+    // How far after the origin the audio stream itself starts (a video may start first).
+    int64_t m_leadUs = 0;
     bool m_draining = false;
     bool m_started = false;
     // m_packet holds a packet already read, which next() decodes before reading on.
     bool m_holding = false;
-    // False after a byte seek, where the demuxer counts timestamps from an unknown origin.
-    bool m_trustStamps = true;
+    // True after a byte seek, where the demuxer counts timestamps from an unknown origin and frames are placed
+    // by their byte offsets instead.
+    bool m_placeByOffset = false;
     int64_t m_restartUs = 0;
+    // The first sample the caller keeps after the last seek.
+    int64_t m_keepFromUs = 0;
+    bool m_seeked = false;
+    // A frame's stamp minus its place on the timeline, in samples at m_stampRate, learnt from the start.
+    bool m_calibrated = false;
+    int64_t m_stampOffset = 0;
+    int m_stampRate = 0;
+    int m_framesFromStart = 0;
+    int64_t m_samplesFromStart = 0;
     std::optional<int64_t> m_expected;
+    // The last frame's stamp and length, against which the next stamp is checked.
+    std::optional<int64_t> m_lastStamp;
+    int64_t m_lastFrames = 0;
     std::optional<ConstantBitrateMp3> m_constantBitrate;
 };
 

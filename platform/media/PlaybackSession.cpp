@@ -251,8 +251,11 @@ void PlaybackSession::fillDevice(Uint8* out, int bytes)
         return;
     }
     int64_t position = 0;
-    const size_t got = m_queue->pop(out, frames, position);
+    uint64_t segment = 0;
+    const size_t got = m_queue->pop(out, frames, position, segment);
     std::memset(out + got * m_frameBytes, m_spec.silence, static_cast<size_t>(bytes) - got * m_frameBytes);
+    if (m_tap && got > 0)
+        m_tap(segment, reinterpret_cast<const float*>(out), got, m_spec.channels, m_spec.freq);
     const int64_t duration = m_durationUs;
     if (got > 0) {
         // What the device still holds (about two periods) has not been heard yet.

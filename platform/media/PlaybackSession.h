@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,10 @@ public:
     // Runs `filters` (FFmpeg -af spelling) over what is heard from `startUs` on, timed from there as a clip is.
     // Call before run().
     void setClipFilters(int64_t startUs, std::string filters);
+    // Sees each run of samples handed to the device, on the device's thread. Call before run().
+    using DeviceTap =
+        std::function<void(uint64_t segment, const float* samples, size_t frames, int channels, int rate)>;
+    void setDeviceTap(DeviceTap tap) { m_tap = std::move(tap); }
     // Opens the file and the audio device; false when either can't be had.
     bool open();
     // Plays until requestStop(), holding at the end of the file meanwhile; releases the device before returning.
@@ -79,6 +84,7 @@ private:
     size_t m_frameBytes = 0;
     int64_t m_endUs = 0;
     std::unique_ptr<SampleQueue> m_queue;
+    DeviceTap m_tap;
 
     // Written by the control threads, read by the run() thread and the device thread.
     std::atomic<bool> m_stop{false};

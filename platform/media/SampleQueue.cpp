@@ -16,6 +16,7 @@ void SampleQueue::reset(int64_t position)
     m_read = 0;
     m_size = 0;
     m_position = position;
+    ++m_segment;
 }
 
 size_t SampleQueue::push(const uint8_t* data, size_t frames)
@@ -34,7 +35,7 @@ size_t SampleQueue::push(const uint8_t* data, size_t frames)
     return count;
 }
 
-size_t SampleQueue::pop(uint8_t* out, size_t frames, int64_t& position)
+size_t SampleQueue::pop(uint8_t* out, size_t frames, int64_t& position, uint64_t& segment)
 {
     const std::lock_guard lock(m_mutex);
     const size_t count = std::min(frames, m_size);
@@ -48,6 +49,7 @@ size_t SampleQueue::pop(uint8_t* out, size_t frames, int64_t& position)
     m_size -= count;
     m_position += static_cast<int64_t>(count);
     position = m_position;
+    segment = m_segment;
     return count;
 }
 

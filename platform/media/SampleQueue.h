@@ -14,12 +14,13 @@ class SampleQueue
 public:
     SampleQueue(size_t capacityFrames, size_t frameBytes);
 
-    // Empties the queue; the next frame pushed is at `position`.
+    // Empties the queue; the next frame pushed is at `position` and starts a new segment.
     void reset(int64_t position);
     // Takes as many whole frames as fit and returns how many.
     size_t push(const uint8_t* data, size_t frames);
-    // Copies up to `frames` frames out; `position` gets the position after the last one copied.
-    size_t pop(uint8_t* out, size_t frames, int64_t& position);
+    // Copies up to `frames` frames out; `position` gets the position after the last one copied and `segment`
+    // the number of resets before them.
+    size_t pop(uint8_t* out, size_t frames, int64_t& position, uint64_t& segment);
     size_t freeFrames() const;
 
 private:
@@ -30,6 +31,7 @@ private:
     size_t m_read = 0;
     size_t m_size = 0;
     int64_t m_position = 0;
+    uint64_t m_segment = 0;
 };
 
 } // namespace brevallo::media

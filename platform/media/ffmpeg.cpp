@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 
 #define BREVALLO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -15,13 +16,24 @@ namespace {
 // Bumped by doStop on the GUI thread; each running init() on a conversion thread watches for a change.
 std::atomic<uint64_t> g_stopGeneration{0};
 
+// The words for the last failure of init() or getMediaDuration() on each thread.
+thread_local std::string t_lastError;
+
 } // namespace
 
 BREVALLO_EXPORT int64_t getMediaDuration(const char* path)
 {
-    if (!path || !*path)
+    t_lastError.clear();
+    if (!path || !*path) {
+        t_lastError = "No source file was named";
         return 0;
-    return brevallo::media::MediaSource::probeDurationUs(path).value_or(0);
+    }
+    brevallo::media::MediaFailure failure;
+    const auto duration = brevallo::media::MediaSource::probeDurationUs(path, &failure);
+    t_lastError = failure.cause == brevallo::media::MediaFailure::None && !duration
+                      ? "The source file tells no duration"
+                      : failure.text;
+    return duration.value_or(0);
 }
 
 BREVALLO_EXPORT int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* info)
@@ -45,16 +57,20 @@ BREVALLO_EXPORT int init(MediaPositionCallback callback, char** argv, int argc)
     using brevallo::media::Conversion;
     const uint64_t generation = g_stopGeneration.load();
     auto arguments = brevallo::media::ConversionArguments::parse(argc, argv);
-    if (!arguments)
+    if (!arguments) {
+        t_lastError = "The conversion's arguments are not understood";
         return Conversion::BadArguments;
+    }
     Conversion conversion(std::move(*arguments), callback,
                           [generation] { return g_stopGeneration.load() != generation; });
-    return conversion.run();
+    const Conversion::Result result = conversion.run();
+    t_lastError = conversion.errorText();
+    return result;
 }
 
 BREVALLO_EXPORT const char* ffmpeg_lastErrorText(void)
 {
-    return "";
+    return t_lastError.c_str();
 }
 
 BREVALLO_EXPORT void doStop(void)

@@ -18,6 +18,9 @@ using brevallo::media::PlaybackSession;
 // The preview the controls act on. Held only to copy or swap the pointer, so no caller ever waits on decoding.
 std::mutex g_currentMutex;
 std::shared_ptr<PlaybackSession> g_current;
+// What the next preview's device tap calls; guarded by g_currentMutex.
+FfplayDeviceTap g_tap = nullptr;
+void* g_tapContext = nullptr;
 
 std::shared_ptr<PlaybackSession> current()
 {
@@ -61,6 +64,12 @@ BREVALLO_EXPORT int ffplay_initPlayClip(const char* path, double startSeconds, c
     {
         // A new preview replaces the one before, which is told to stop and ends on its own thread.
         const std::lock_guard lock(g_currentMutex);
+        if (g_tap) {
+            session->setDeviceTap([tap = g_tap, context = g_tapContext](uint64_t segment, const float* samples,
+                                                                        size_t frames, int channels, int rate) {
+                tap(context, segment, samples, static_cast<int>(frames), channels, rate);
+            });
+        }
         if (g_current)
             g_current->requestStop();
         g_current = session;
@@ -74,6 +83,13 @@ BREVALLO_EXPORT int ffplay_initPlayClip(const char* path, double startSeconds, c
     session->run();
     forget(session);
     return 0;
+}
+
+BREVALLO_EXPORT void ffplay_setDeviceTap(FfplayDeviceTap tap, void* context)
+{
+    const std::lock_guard lock(g_currentMutex);
+    g_tap = tap;
+    g_tapContext = context;
 }
 
 BREVALLO_EXPORT void ffplay_do_Pause(void)

@@ -28,6 +28,9 @@ public:
     std::vector<Alert> alerts; // every alert, runAlertPanel()'s as {title, text and details}
     std::vector<AlertPanel> alertPanels;
     std::deque<int> alertPanelAnswers; // an empty queue answers each panel's default button
+    // Choice alerts asked, and the index each answers in turn (an empty queue answers -1, closed).
+    std::vector<Alert> choices;
+    std::deque<int> choiceAnswers;
     std::vector<QWidget*> modalWindows;
     int stopModalCalls = 0;
     // Runs while a window is "shown modally", so a test can act inside the modal run.
@@ -36,6 +39,7 @@ public:
     std::optional<QStringList> runOpenPanel(const OpenPanelOptions& options) override;
     void runAlert(const QString& message, const QString& informative) override;
     int runAlertPanel(const AlertPanel& alert) override;
+    int runChoice(const QString& message, const QString& informative, const QStringList& buttons) override;
     void runModalForWindow(QWidget* window) override;
     void stopModal() override { ++stopModalCalls; }
 };

@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -475,6 +477,32 @@ TEST_F(Program, MakesRingtonesWithoutADisplayAndHandsThemToThePhone)
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.err.contains("no such file")) << broken.err.toStdString();
     EXPECT_EQ(broken.out, QString());
+}
+
+// The mean level of [from, to) seconds of a file, in dB, as FFmpeg measures it.
+double meanVolume(const QString& path, double from, double to)
+{
+    const fixtures::ToolResult measured = fixtures::runTool(
+        "ffmpeg", {"-nostats", "-i", path, "-af", QString("atrim=start=%1:end=%2,volumedetect").arg(from).arg(to), "-f",
+                   "null", "-"});
+    const QRegularExpressionMatch match = QRegularExpression(R"(mean_volume: (-?[0-9.]+) dB)").match(measured.err);
+    return match.hasMatch() ? match.captured(1).toDouble() : NAN;
+}
+
+TEST_F(Program, FadesReachTheRingtone)
+{
+    const QString tone = dir.path() + "/Tone.wav";
+    ASSERT_TRUE(fixtures::makeTone(tone, 8.0));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    const fixtures::ToolResult made =
+        brevallo({"--cut", "1-5", "--fade-in", "1", "--fade-out", "2", "--out", out, tone});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString ringtone = out + "/Tone.m4a";
+    const double middle = meanVolume(ringtone, 1.2, 1.8);
+    ASSERT_FALSE(std::isnan(middle));
+    EXPECT_LT(meanVolume(ringtone, 0.0, 0.05), middle - 20.0) << "no fade in";
+    EXPECT_LT(meanVolume(ringtone, 3.9, 3.98), middle - 20.0) << "no fade out";
 }
 
 TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartFile)

@@ -1,4 +1,5 @@
 #include "app/Alerts.h"
+#include "app/ClipEditor.h"
 #include "app/CommandLine.h"
 #include "app/ImageButton.h"
 #include "app/MainInterface.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -234,6 +236,26 @@ TEST_F(Desktop, TheCopyBoxIsRememberedWhenTheUserSetsIt)
     // Kept in the settings file for the next start. (A second window in this process would share the phone
     // subscription of the first, so the restart itself is left to the settings tests.)
     EXPECT_FALSE(Settings().copyToPhone());
+}
+
+TEST_F(Desktop, FadesAndLoudnessAreRemembered)
+{
+    ClipEditor& editor = c().clipEditor();
+    EXPECT_TRUE(editor.effects().isOff()) << "off on a first start";
+    const int fadeIn = editor.fadeInBox().findData(1.0);
+    const int fadeOut = editor.fadeOutBox().findData(3.0);
+    ASSERT_GE(fadeIn, 0);
+    ASSERT_GE(fadeOut, 0);
+    editor.fadeInBox().setCurrentIndex(fadeIn);
+    emit editor.fadeInBox().activated(fadeIn);
+    editor.fadeOutBox().setCurrentIndex(fadeOut);
+    emit editor.fadeOutBox().activated(fadeOut);
+    editor.loudnessBox().click();
+    restart();
+    const ClipEffects effects = c().clipEditor().effects();
+    EXPECT_EQ(effects.fadeInSeconds, 1.0);
+    EXPECT_EQ(effects.fadeOutSeconds, 3.0);
+    EXPECT_TRUE(effects.evenLoudness);
 }
 
 TEST_F(Desktop, HelpAndHomeThatCantBeOpenedSaySoWithTheAddress)

@@ -324,6 +324,21 @@ TEST_F(Workflow, OpeningAFileWhilePreviewingStopsThePreview)
     EXPECT_FALSE(c.isplayingMusic()) << "the player is really gone: no report";
 }
 
+TEST_F(Workflow, AStopRightAfterPlayLeavesNothingPlaying)
+{
+    load("three-minutes.wav");
+    c.playButton().click();
+    c.addFile(nullptr); // cancelled; the preview stops while its player may still be opening the file
+    EXPECT_FALSE(c.isplayingMusic());
+    ASSERT_TRUE(processEventsUntil([&] { return c.playButton().isEnabled(); })) << "the player's thread ended";
+    EXPECT_FALSE(c.isplayingMusic());
+    bool reported = false;
+    static bool* s_reported = nullptr;
+    s_reported = &reported;
+    ffplay_getProgress([](float) { *s_reported = true; });
+    EXPECT_FALSE(reported) << "no player left running";
+}
+
 TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdle)
 {
     struct Case {

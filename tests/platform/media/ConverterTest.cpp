@@ -12,9 +12,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <future>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -250,26 +256,111 @@ TEST_F(ConverterTest, BadInputsFailWithoutWritingAnything)
         const char* name;
         QString in;
         QString out;
+        int code;
+        // Part of ffmpeg_lastErrorText(), FFmpeg's or the system's wording where there is one.
+        const char* text;
     };
     const Case cases[] = {
-        {"missing file", source("missing.mp3"), output()},
-        {"truncated file", truncated, output()},
-        {"random bytes", source("noise.mp3"), output()},
-        {"no audio stream", source("silent.mp4"), output()},
-        {"missing output folder", source("tone.wav"), m_out->filePath("gone/out.m4a")},
-        {"output folder is a file", source("tone.wav"), source("plain.txt") + "/out.m4a"},
-        {"read-only file system", source("tone.wav"), "/proc/brevallo-out.m4a"},
-        {"output is a folder", source("tone.wav"), m_out->path()},
-        {"start past the end", source("tone.wav"), output()},
+        {"missing file", source("missing.mp3"), output(), -2, "No such file or directory"},
+        {"truncated file", truncated, output(), -2, "Can't read the source file: "},
+        {"random bytes", source("noise.mp3"), output(), -2, "Can't read the source file: "},
+        {"no audio stream", source("silent.mp4"), output(), -8, "no sound"},
+        {"missing output folder", source("tone.wav"), m_out->filePath("gone/out.m4a"), -4, "No such file or directory"},
+        {"output folder is a file", source("tone.wav"), source("plain.txt") + "/out.m4a", -4, "Not a directory"},
+        {"read-only file system", source("tone.wav"), "/proc/brevallo-out.m4a", -4, "folder"},
+        {"output is a folder", source("tone.wav"), m_out->path(), -4, "folder"},
+        {"start past the end", source("tone.wav"), output(), -7, "past the file's end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString start = QString(c.name) == "start past the end" ? "30" : "0";
-        EXPECT_LT(convert(cut(start, "1", c.in, c.out)), 0);
+        const int result = convert(cut(start, "1", c.in, c.out));
+        EXPECT_LT(result, 0);
+        EXPECT_EQ(result, c.code);
+        EXPECT_TRUE(QString(ffmpeg_lastErrorText()).contains(c.text, Qt::CaseInsensitive)) << ffmpeg_lastErrorText();
         EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
         EXPECT_FALSE(QFile::exists("/proc/brevallo-out.m4a"));
     }
     EXPECT_EQ(fixtures::readFile(truncated).size(), whole.size() / 2);
+}
+
+TEST_F(ConverterTest, SourcesThatAreNoRegularFileAreRefusedAtOnce)
+{
+    const QString fifo = source("pipe.mp3");
+    ASSERT_EQ(mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const QString device = source("zero.mp3");
+    ASSERT_TRUE(QFile::link("/dev/zero", device));
+    const QString folder = source("folder.mp3");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& in : {fifo, device, folder}) {
+        SCOPED_TRACE(in.toStdString());
+        // Opened for reading, a FIFO would wait for a writer and /dev/zero never end; neither may be opened.
+        auto result = std::async(std::launch::async, [&] {
+            const int64_t duration = getMediaDuration(in.toUtf8().constData());
+            const std::string durationText = ffmpeg_lastErrorText();
+            return std::tuple{duration, durationText, convert(cut("0", "1", in, output())),
+                              std::string(ffmpeg_lastErrorText())};
+        });
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "still reading";
+            const int writer = ::open(fifo.toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+            result.wait();
+            ::close(writer);
+            continue;
+        }
+        const auto [duration, durationText, code, text] = result.get();
+        EXPECT_LE(duration, 0);
+        EXPECT_EQ(durationText, "The source is not a regular file");
+        EXPECT_EQ(code, -2);
+        EXPECT_EQ(text, "The source is not a regular file");
+        EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
+    }
+}
+
+TEST_F(ConverterTest, FullDiskIsToldApartAndLeavesNothing)
+{
+    // A private 64 KiB file system in a child process; a minute of AAC does not fit in it.
+    const QString folder = m_out->filePath("small");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString in = source("tone.wav");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!mediatest::mountSmallFileSystem(folder, 64 * 1024))
+            _exit(99);
+        const int code = convert(cut("0", "3", in, folder + "/out.m4a"));
+        const bool told = std::string(ffmpeg_lastErrorText()).find("No space left on device") != std::string::npos;
+        const bool empty = mediatest::entries(folder).isEmpty();
+        _exit(code == -9 && told && empty ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 99)
+        GTEST_SKIP() << "no private file system can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "expected -9, the system's words and an empty folder";
+}
+
+TEST_F(ConverterTest, StereoAacHasItsOwnBitRateNotTheLibraryDefault)
+{
+    const QString in = source("noise.wav");
+    ASSERT_TRUE(makeMedia(in, {"-f", "lavfi", "-i", "anoisesrc=d=4:r=44100:a=0.3", "-ac", "2"}));
+    ASSERT_EQ(convert(cut("0", "3", in, output())), 0);
+    // 256 kb/s asked; FFmpeg's default would be 128 kb/s.
+    const double bitRate = value(probe(output(), "stream=bit_rate"), "bit_rate").toDouble();
+    EXPECT_GT(bitRate, 200000.0);
+    EXPECT_LT(bitRate, 300000.0);
+}
+
+TEST_F(ConverterTest, FailureTextBelongsToTheCallingThreadAndClearsOnSuccess)
+{
+    EXPECT_LT(convert(cut("0", "1", source("missing.mp3"), output())), 0);
+    EXPECT_NE(std::string(ffmpeg_lastErrorText()), "");
+    std::string other = "unset";
+    std::thread([&] { other = ffmpeg_lastErrorText(); }).join();
+    EXPECT_EQ(other, "");
+    EXPECT_EQ(convert(cut("0", "1", source("tone.wav"), output())), 0);
+    EXPECT_EQ(std::string(ffmpeg_lastErrorText()), "");
 }
 
 TEST_F(ConverterTest, ImplausiblySlowSampleRateIsRefusedRatherThanBlownUp)

@@ -1,6 +1,7 @@
 #include "media/ffplay.h"
 #include "tests/platform/media/MediaTestFiles.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -183,7 +185,10 @@ TEST_F(PlayerTest, AbsurdSampleRatesPlayOrFailButAlwaysStopPromptly)
 
 TEST_F(PlayerTest, UnplayableFilesReturnAtOnce)
 {
-    for (const char* name : {"missing.mp3", "video.mp4"}) {
+    // A FIFO would wait for a writer and /dev/zero would never end, were either opened.
+    ASSERT_EQ(mkfifo(path("pipe.mp3").toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.mp3")));
+    for (const char* name : {"missing.mp3", "video.mp4", "pipe.mp3", "zero.mp3"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(ffplay_initPlay(path(name).toUtf8().constData(), "0", "0"), 0);
         EXPECT_LT(position(), 0.0f);

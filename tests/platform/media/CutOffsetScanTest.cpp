@@ -1,0 +1,110 @@
+#include "media/ffmpeg.h"
+#include "tests/platform/media/OffsetScan.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using mediatest::ScanFormat;
+using mediatest::ScanPoint;
+
+constexpr int kCutSeconds = 2;
+constexpr size_t kParallelCuts = 6;
+// The click (0.95) loses some height to two lossy codecs but stays well above the bed (0.3 at most).
+constexpr float kClickLevel = 0.35f;
+
+int convert(const QStringList& vector)
+{
+    std::vector<std::string> texts;
+    for (const QString& text : vector)
+        texts.push_back(text.toStdString());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    return init(nullptr, argv.data(), static_cast<int>(texts.size()));
+}
+
+struct CutResult {
+    int result = 1;
+    long click = -1;
+    float level = 0.0f;
+};
+
+class CutOffsetScanTest : public ::testing::TestWithParam<ScanFormat>
+{
+protected:
+    void SetUp() override
+    {
+        m_out = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_out->isValid());
+        m_source = mediatest::scanFile(GetParam());
+        ASSERT_FALSE(m_source.isEmpty());
+    }
+
+    CutResult cutAt(const ScanFormat& format, const ScanPoint& point, int index) const
+    {
+        const QString out = m_out->filePath(QString("%1.m4a").arg(index));
+        CutResult cut;
+        cut.result = convert({"ffmpeg", "-y", "-vn", "-ss", mediatest::secondsText(point.start, format.rate), "-t",
+                              QString::number(kCutSeconds), "-i", m_source, out});
+        const std::vector<float> samples = mediatest::decodeMonoSpawned(out);
+        cut.click = mediatest::loudest(samples);
+        cut.level = cut.click >= 0 ? std::fabs(samples[static_cast<size_t>(cut.click)]) : 0.0f;
+        return cut;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_out;
+    QString m_source;
+};
+
+TEST_P(CutOffsetScanTest, EveryCutStartsOnTheSampleAsked)
+{
+    const ScanFormat& format = GetParam();
+    const std::vector<ScanPoint> points = mediatest::scanPoints(format.rate);
+    std::vector<CutResult> cuts(points.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < kParallelCuts; ++w) {
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < points.size();)
+                cuts[i] = cutAt(format, points[i], static_cast<int>(i));
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+
+    // Opus always decodes at 48 kHz, so the output's rate may differ from the bed's.
+    const int outRate = format.outputRate;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const ScanPoint& point = points[i];
+        SCOPED_TRACE(
+            QString("%1 -ss %2").arg(format.name, mediatest::secondsText(point.start, format.rate)).toStdString());
+        const CutResult& cut = cuts[i];
+        ASSERT_EQ(cut.result, 0);
+        const long expected = (point.click - point.start) * outRate / format.rate;
+        EXPECT_TRUE(std::abs(cut.click - expected) <= 1 && cut.level > kClickLevel)
+            << "click found at " << cut.click << " (level " << cut.level << "), expected at " << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, CutOffsetScanTest, ::testing::ValuesIn(mediatest::scanFormats()),
+                         [](const ::testing::TestParamInfo<ScanFormat>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             }
+                             return name;
+                         });
+
+} // namespace
