@@ -15,6 +15,7 @@ fi
 
 work=$(mktemp -d)
 trap 'kill "${app:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+rm -f "$shots"/*.png
 mkdir -p "$shots" "$work/home/Desktop" "$work/phone/iTunes_Control/iTunes"
 # A minute of tone that swells and fades every six seconds, so the waveform has a shape to show.
 ffmpeg -v error -f lavfi -i "aevalsrc='0.8*sin(2*PI*523*t)*(0.15+0.85*abs(sin(PI*t/6)))':s=44100:d=60" -ac 2 \
