@@ -7,61 +7,31 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-QColor AppStyle::windowColor()
-{
-    return QColor(0x1d, 0x22, 0x2e);
-}
-
-QColor AppStyle::surfaceColor()
-{
-    return QColor(0x16, 0x1a, 0x24);
-}
-
-QColor AppStyle::raisedColor()
-{
-    return QColor(0x2c, 0x34, 0x47);
-}
-
-QColor AppStyle::textColor()
-{
-    return QColor(0xe6, 0xe9, 0xef);
-}
-
-QColor AppStyle::mutedTextColor()
-{
-    return QColor(0x5d, 0x65, 0x77);
-}
-
-QColor AppStyle::accentColor()
-{
-    return QColor(0xf2, 0x9d, 0x1f);
-}
-
 QPalette AppStyle::palette()
 {
     QPalette p;
     const QColor ink(0x1a, 0x1e, 0x28);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
-        const QColor text = disabled ? mutedTextColor() : textColor();
-        p.setColor(group, QPalette::Window, windowColor());
+        const QColor text = disabled ? QColor(MutedTextColor) : QColor(TextColor);
+        p.setColor(group, QPalette::Window, QColor(WindowColor));
         p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::Base, surfaceColor());
-        p.setColor(group, QPalette::AlternateBase, windowColor());
+        p.setColor(group, QPalette::Base, QColor(SurfaceColor));
+        p.setColor(group, QPalette::AlternateBase, QColor(WindowColor));
         p.setColor(group, QPalette::Text, text);
-        p.setColor(group, QPalette::PlaceholderText, mutedTextColor());
-        p.setColor(group, QPalette::Button, raisedColor());
+        p.setColor(group, QPalette::PlaceholderText, QColor(MutedTextColor));
+        p.setColor(group, QPalette::Button, QColor(RaisedColor));
         p.setColor(group, QPalette::ButtonText, text);
         p.setColor(group, QPalette::BrightText, Qt::white);
-        p.setColor(group, QPalette::ToolTipBase, raisedColor());
-        p.setColor(group, QPalette::ToolTipText, textColor());
-        p.setColor(group, QPalette::Highlight, disabled ? raisedColor() : accentColor());
-        p.setColor(group, QPalette::HighlightedText, disabled ? mutedTextColor() : ink);
-        p.setColor(group, QPalette::Link, accentColor());
-        p.setColor(group, QPalette::LinkVisited, accentColor().darker(115));
-        p.setColor(group, QPalette::Light, raisedColor().lighter(140));
-        p.setColor(group, QPalette::Midlight, raisedColor().lighter(115));
-        p.setColor(group, QPalette::Mid, raisedColor().darker(130));
+        p.setColor(group, QPalette::ToolTipBase, QColor(RaisedColor));
+        p.setColor(group, QPalette::ToolTipText, QColor(TextColor));
+        p.setColor(group, QPalette::Highlight, disabled ? QColor(RaisedColor) : QColor(AccentColor));
+        p.setColor(group, QPalette::HighlightedText, disabled ? QColor(MutedTextColor) : ink);
+        p.setColor(group, QPalette::Link, QColor(AccentColor));
+        p.setColor(group, QPalette::LinkVisited, QColor(AccentColor).darker(115));
+        p.setColor(group, QPalette::Light, QColor(RaisedColor).lighter(140));
+        p.setColor(group, QPalette::Midlight, QColor(RaisedColor).lighter(115));
+        p.setColor(group, QPalette::Mid, QColor(RaisedColor).darker(130));
         p.setColor(group, QPalette::Dark, QColor(0x11, 0x14, 0x1c));
         p.setColor(group, QPalette::Shadow, QColor(0x0a, 0x0d, 0x13));
     }
@@ -79,7 +49,8 @@ QMenu::item:disabled { color: %4; }
 QMenu::separator { height: 1px; background: #11141c; margin: 4px 8px; }
 QToolTip { background: %2; color: #1a1e28; border: none; padding: 3px 6px; }
 )")
-        .arg(windowColor().name(), accentColor().name(), textColor().name(), mutedTextColor().name());
+        .arg(QColor(WindowColor).name(), QColor(AccentColor).name(), QColor(TextColor).name(),
+             QColor(MutedTextColor).name());
 }
 
 QString AppStyle::fontFamily()
@@ -100,5 +71,5 @@ void AppStyle::apply(QApplication& application)
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     application.setStyleSheet(styleSheet());
     // The skin's link buttons: amber like the rest, not the pure yellow and blue they would draw alone.
-    LinkButton::setTitleColors(accentColor(), accentColor());
+    LinkButton::setTitleColors(QColor(AccentColor), QColor(AccentColor));
 }

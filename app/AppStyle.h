@@ -12,12 +12,13 @@ class QApplication;
 class AppStyle
 {
 public:
-    static QColor windowColor();  // the skin's panel body
-    static QColor surfaceColor(); // fields and lists, the skin's trough
-    static QColor raisedColor();  // buttons and menu highlights, the skin's header band
-    static QColor textColor();
-    static QColor mutedTextColor(); // disabled text
-    static QColor accentColor();    // links, selections, default buttons
+    // The skin's colours, as tools/skingen paints them.
+    static constexpr QRgb WindowColor = 0xff1d222e;  // the panel body
+    static constexpr QRgb SurfaceColor = 0xff161a24; // fields and lists, the trough
+    static constexpr QRgb RaisedColor = 0xff2c3447;  // buttons and menu highlights, the header band
+    static constexpr QRgb TextColor = 0xffe6e9ef;
+    static constexpr QRgb MutedTextColor = 0xff5d6577; // disabled text
+    static constexpr QRgb AccentColor = 0xfff29d1f;    // links, selections, default buttons
 
     static QPalette palette();
     static QString styleSheet();
