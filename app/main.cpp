@@ -25,6 +25,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Brevallo");
+    // Desktops find the entry, icon and "Open with" by this name (Wayland's app id, X11's startup match).
+    QGuiApplication::setDesktopFileName("brevallo");
     AppStyle::apply(app);
 
     if (!request.simulatedPhone.isEmpty() && !MobileDevice::useSimulatedPhone(request.simulatedPhone)) {
