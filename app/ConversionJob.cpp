@@ -138,9 +138,10 @@ void ConversionJob::workerEnded(const Result& result)
 
 void ConversionJob::reportProgress(double position)
 {
-    // A report that arrives after a stop must not move the bar the stop has cleared.
+    // A report that arrives after a stop must not move the bar the stop has cleared. The worker may have
+    // finished converting before its last report arrives here, so that report still counts.
     const double length = m_length;
-    if (!m_isRiping || length <= 0.0)
+    if (!m_running || m_stopRequested || length <= 0.0)
         return;
     emit progressed(position / length);
 }
