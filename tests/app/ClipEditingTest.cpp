@@ -4,6 +4,7 @@
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
+#include "platform/kit/NotificationCenter.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
@@ -283,6 +284,24 @@ TEST_F(ClipEditing, ReadoutsFollowTheClipThePlayheadAndTheTyping)
         return c.slider().currentPosition() > 0.0f;
     }));
     EXPECT_TRUE(editor.playheadLabel().text().contains(ClipEditor::clockText(c.slider().currentPosition())));
+}
+
+TEST_F(ClipEditing, ScrubbingThePlayheadSeeksToWhereTheHandStops)
+{
+    load("minute.wav");
+    c.playMusic(nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+    // A drag across the timeline: a seek asked at every step, the last one heard.
+    for (int step = 1; step <= 40; ++step) {
+        c.slider().setCurrentPosition(static_cast<float>(step));
+        NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseDragged, &c.slider());
+    }
+    ASSERT_TRUE(processEventsUntil([&] {
+        c.preview().queryPosition();
+        QCoreApplication::processEvents();
+        return c.slider().currentPosition() >= 40.0f;
+    }));
+    EXPECT_LT(c.slider().currentPosition(), 42.0f);
 }
 
 TEST(ClipEffectsChain, OffByDefaultAndEachOptionInItsPlace)
