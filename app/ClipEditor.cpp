@@ -360,6 +360,9 @@ bool ClipEditor::handleKey(QKeyEvent& event)
     const int key = event.key();
     const bool control = event.modifiers().testFlag(Qt::ControlModifier);
     if (control && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // A time still being typed counts: its field ends editing as the focus leaves it.
+        if (QWidget* focus = m_controller.window().focusWidget())
+            focus->clearFocus();
         m_controller.Rip(nullptr);
         return true;
     }
