@@ -327,7 +327,7 @@ TEST_F(DesktopConversion, KeepGoingLeavesTheConversionRunning)
 {
     QTemporaryDir media;
     const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
+    ASSERT_TRUE(fixtures::makeTone(longTone, 600.0, 8000, 1)); // seconds of converting
     ASSERT_TRUE(c().openFile(longTone));
     c().ripButton().click();
     ASSERT_TRUE(c().isConverting());
@@ -341,8 +341,8 @@ TEST_F(DesktopConversion, KeepGoingLeavesTheConversionRunning)
     c().closemainwindow(nullptr); // the close button asks too
     EXPECT_EQ(alerts().size(), 2u);
     EXPECT_EQ(env.terminateCalls(), 0);
-    c().Rip(nullptr); // stop it, so the test ends quickly
-    ASSERT_TRUE(finished());
+    c().conversionJob().stopAndWait(); // the test needn't wait for the whole file
+    EXPECT_FALSE(c().isConverting());
 }
 
 } // namespace
