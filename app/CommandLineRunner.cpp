@@ -3,9 +3,8 @@
 #include "app/ConverterRingtoneMaker.h"
 #include "app/LibraryPhoneLink.h"
 #include "app/Settings.h"
-#include "platform/mobiledevice/MobileDevice.h"
-
 #include "media/ffmpeg.h"
+#include "platform/mobiledevice/MobileDevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
