@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const AlertTitle = "Infomation";
+const char* const AlertTitle = "Information";
 const char* const NormalStyle = "color: #c9d1e0;";
 const char* const WarningStyle = "color: #ff7a45; font-weight: bold;";
 const char* const HintStyle = "color: #ffb347; font-size: 10px;";
@@ -360,6 +360,9 @@ bool ClipEditor::handleKey(QKeyEvent& event)
     const int key = event.key();
     const bool control = event.modifiers().testFlag(Qt::ControlModifier);
     if (control && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // A time still being typed counts: its field ends editing as the focus leaves it.
+        if (QWidget* focus = m_controller.window().focusWidget())
+            focus->clearFocus();
         m_controller.Rip(nullptr);
         return true;
     }

@@ -47,6 +47,7 @@ public:
         int converterCode = 0; // the converter's result: 0, or one of its negative codes
         QString converterText; // the converter's own words for a failure
         PhoneError phoneError; // why the upload failed
+        bool copiedToPhone = false;
     };
 
     // Where each text stands in the converter's argument vector.

@@ -1,5 +1,7 @@
 #include "app/MainInterface.h"
 
+#include "app/FileDrop.h"
+#include "app/FixedWindowSize.h"
 #include "app/ImageButton.h"
 #include "app/MainWindowController.h"
 #include "app/PhoneStatusLine.h"
@@ -100,6 +102,10 @@ MainInterface::~MainInterface() = default;
 bool MainInterface::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close) {
+        if (watched == m_mainWindow.get() && !m_controller->confirmClose()) {
+            event->ignore();
+            return true;
+        }
         if (watched == m_mainWindow.get())
             m_controller->windowWillClose(nullptr);
         else if (watched == m_ringtoneManager.get())
@@ -118,6 +124,7 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     view->awakeFromNib();
     window->setContentView(view);
     window->setWindowTitle("Brevallo");
+    new FixedWindowSize(window.get(), QSize(640, 400));
     window->installEventFilter(this);
     view->setStyleSheet(BodyStyle);
     c.window = window.get();
@@ -188,8 +195,6 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
     QWidget* box = m_aboutBox.get();
     box->setWindowTitle("About");
     box->installEventFilter(this);
-    // Light, so the links' own blue stays readable.
-    box->setStyleSheet("QWidget { background: #f4f5f8; } QLabel { color: #3a4152; }");
     c.aboultDlg = box;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(28, 22, 28, 18);
@@ -201,7 +206,6 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
     nameFont.setPointSize(nameFont.pointSize() + 6);
     nameFont.setBold(true);
     c.aboutAppNameText->setFont(nameFont);
-    c.aboutAppNameText->setStyleSheet("color: #1f2330;");
     c.aboultCopyRightText = new QLabel(box);
     c.versionTextField = new QLabel(box);
     c.aboutHomePage = new LinkButton(box);
@@ -257,21 +261,21 @@ void MainInterface::buildMenuBar(MainWindowController::Widgets& c)
     m_menuBar = place(new QMenuBar(c.playView), QRect(232, 19, 128, 26));
     c.mainMenu = m_menuBar;
 
-    QMenu* appMenu = m_menuBar->addMenu("Brevallo");
-    m_aboutItem = appMenu->addAction("About @");
-    appMenu->addSeparator();
-    QAction* hide = appMenu->addAction("Hide @");
-    hide->setShortcut(QKeySequence("Ctrl+H"));
-    connect(hide, &QAction::triggered, m_mainWindow.get(), &QWidget::showMinimized);
-    QAction* quit = appMenu->addAction("Quit @");
-    quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, this, [] { Application::terminate(); });
-
+    // The desktop's own order: File holds opening and quitting, Help the guide and the About box.
     QMenu* fileMenu = m_menuBar->addMenu("File");
     m_openItem = fileMenu->addAction("Open\u2026");
-    m_openItem->setShortcut(QKeySequence::Open);
+    m_openItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    fileMenu->addSeparator();
+    m_quitItem = fileMenu->addAction("Quit @");
+    m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* helpMenu = m_menuBar->addMenu("Help");
+    m_helpItem = helpMenu->addAction("Brevallo Help");
+    m_helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    helpMenu->addSeparator();
+    m_aboutItem = helpMenu->addAction("About @");
     // Shortcuts of a menu bar inside a frameless window only work once the window holds them too.
-    m_mainWindow->addActions({hide, quit, m_openItem});
+    m_mainWindow->addActions({m_openItem, m_quitItem, m_helpItem});
 }
 
 void MainInterface::connectMenuBar()
@@ -279,4 +283,7 @@ void MainInterface::connectMenuBar()
     MainWindowController* c = m_controller.get();
     connect(m_aboutItem, &QAction::triggered, c, [c] { c->about(nullptr); });
     connect(m_openItem, &QAction::triggered, c, [c] { c->addFile(nullptr); });
+    connect(m_quitItem, &QAction::triggered, c, [c] { c->closemainwindow(nullptr); });
+    connect(m_helpItem, &QAction::triggered, c, [c] { c->help(nullptr); });
+    new FileDrop(m_mainWindow.get(), [c](const QString& path) { c->openFile(path); });
 }

@@ -48,6 +48,8 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QAction* m_aboutItem = nullptr;
     QAction* m_openItem = nullptr;
+    QAction* m_quitItem = nullptr;
+    QAction* m_helpItem = nullptr;
     QLabel* m_phoneStatusLine = nullptr;
     QAbstractButton* m_trustButton = nullptr;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;

@@ -1,5 +1,6 @@
 #include "app/MainWindowController.h"
 
+#include "app/Alerts.h"
 #include "app/AppConfigure.h"
 #include "app/AppLog.h"
 #include "app/ClipEditor.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,8 +42,6 @@
 #include <array>
 
 namespace {
-
-const char* const AlertTitle = "Infomation";
 
 int curTime(const TimeTextField& field)
 {
@@ -66,7 +66,7 @@ MainWindowController::MainWindowController(const Widgets& widgets, iphoneControl
       m_uploader(std::make_unique<PhoneLibraryUploader>(*m_phoneWorker)), m_preview(std::make_unique<PreviewSession>()),
       m_job(std::make_unique<ConversionJob>()),
       m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, *m_phoneWorker)),
-      m_aboutBox(std::make_unique<AboutBox>(widgets.about))
+      m_aboutBox(std::make_unique<AboutBox>(widgets.about)), m_settings(std::make_unique<Settings>())
 {
     Q_ASSERT(m_w.window && m_w.mainMenu && m_w.slider && m_w.fileTextField && m_w.startTimeTextField &&
              m_w.endTimeTextField && m_w.outPutPathTextField && m_w.playWindow && m_w.playView && m_w.ripProgress &&
@@ -79,6 +79,24 @@ MainWindowController::MainWindowController(const Widgets& widgets, iphoneControl
         std::make_unique<ClipEditor>(*this, m_w.playView,
                                      std::vector<QWidget*>{m_w.openButton, m_w.slider, m_w.startTimeTextField,
                                                            m_w.endTimeTextField, m_w.setOutPutPathButton});
+    rememberClipEffects();
+}
+
+void MainWindowController::rememberClipEffects()
+{
+    // The last fades and loudness come back; only the user's own choices are kept.
+    for (auto [box, seconds] : {std::pair{&m_clipEditor->fadeInBox(), m_settings->fadeInSeconds()},
+                                std::pair{&m_clipEditor->fadeOutBox(), m_settings->fadeOutSeconds()}}) {
+        if (const int index = box->findData(seconds); index >= 0)
+            box->setCurrentIndex(index);
+    }
+    m_clipEditor->loudnessBox().setChecked(m_settings->evenLoudness());
+    connect(&m_clipEditor->fadeInBox(), &QComboBox::activated, this,
+            [this] { m_settings->setFadeInSeconds(m_clipEditor->fadeInBox().currentData().toDouble()); });
+    connect(&m_clipEditor->fadeOutBox(), &QComboBox::activated, this,
+            [this] { m_settings->setFadeOutSeconds(m_clipEditor->fadeOutBox().currentData().toDouble()); });
+    connect(&m_clipEditor->loudnessBox(), &QCheckBox::clicked, this,
+            [this](bool checked) { m_settings->setEvenLoudness(checked); });
 }
 
 MainWindowController::~MainWindowController()
@@ -113,6 +131,9 @@ void MainWindowController::wireActions()
     connect(m_w.Aboutbutton, &QAbstractButton::clicked, this, [this] { about(m_w.Aboutbutton); });
     connect(m_w.Homepagebutton, &QAbstractButton::clicked, this, [this] { home(m_w.Homepagebutton); });
     connect(m_w.clickBox, &QCheckBox::toggled, m_job.get(), &ConversionJob::setCopyToPhone);
+    // Only the user's own clicks are remembered; a phone coming or going ticks the box by program.
+    connect(m_w.clickBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setCopyToPhone(checked); });
+    connect(m_w.outPutPathTextField, &QLineEdit::editingFinished, this, &MainWindowController::outputFolderEdited);
 
     connect(m_preview.get(), &PreviewSession::positionReported, this, [this](float seconds) {
         processCallback({{MediaCallbacks::CurPosKey, seconds}});
@@ -146,7 +167,7 @@ void MainWindowController::awakeFromNib()
         field->setFormatter(std::make_shared<XLTimeFormatter>());
         field->setStringValue("00:00:00");
     }
-    outPutPathTextField().setText(QDir::homePath() + "/Desktop");
+    outPutPathTextField().setText(m_settings->outputFolder());
     m_isiPhoneConnected = false;
     registerObservers();
     slider().setCurrentPosition(0);
@@ -208,12 +229,15 @@ void MainWindowController::buttonStatus()
 {
     const bool hasFile = m_musicfile != nullptr;
     slider().setEnableSlider(hasFile);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_w.fileTextField, m_w.startTimeTextField,
-                                                            m_w.endTimeTextField, m_w.outPutPathTextField})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_w.fileTextField, m_w.startTimeTextField, m_w.endTimeTextField})
         control->setEnabled(hasFile);
+    // Where ringtones go can be settled before there is anything to convert.
+    outPutPathTextField().setEnabled(true);
+    setOutPutPathButton().setEnabled(true);
     clickBox().setEnabled(m_isiPhoneConnected);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_w.ripButton, m_w.playButton, m_w.stopButton,
-                                                            m_w.seekPlayButton, m_w.setOutPutPathButton})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_w.ripButton, m_w.playButton, m_w.stopButton, m_w.seekPlayButton})
         control->setEnabled(hasFile);
     ringtoneEditButton().setEnabled(m_isiPhoneConnected);
     if (m_clipEditor)
@@ -223,7 +247,7 @@ void MainWindowController::buttonStatus()
 void MainWindowController::iPhoneConnectedNotification(const Notification*)
 {
     m_isiPhoneConnected = true;
-    clickBox().setChecked(true);
+    clickBox().setChecked(m_settings->copyToPhone());
     buttonStatusKeepingPlayback();
 }
 
@@ -247,6 +271,11 @@ void MainWindowController::buttonStatusKeepingPlayback()
         buttons[i]->setEnabled(enabled[i]);
 }
 
+bool MainWindowController::confirmClose()
+{
+    return !m_job->isRunning() || Alerts::confirmQuitDuringConversion();
+}
+
 void MainWindowController::windowWillClose(const Notification*)
 {
     quit();
@@ -254,6 +283,8 @@ void MainWindowController::windowWillClose(const Notification*)
 
 void MainWindowController::closemainwindow(QObject*)
 {
+    if (!confirmClose())
+        return;
     quit();
 }
 
@@ -286,14 +317,33 @@ void MainWindowController::addFile(QObject*)
     options.canChooseFiles = true;
     options.canChooseDirectories = false;
     options.allowsMultipleSelection = false;
-    options.allowedFileTypes = acceptedFileTypes();
+    options.allowedFileTypes = acceptedFileTypes() + moreFileTypes();
+    options.offersAllFiles = true;
+    options.directory = m_settings->openPanelFolder();
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
     if (!paths || paths->isEmpty())
         return;
-    const QString path = paths->first();
-    if (!initFile(path))
-        return;
-    fileTextField().setText(path);
+    openFile(paths->first());
+}
+
+const QStringList& MainWindowController::moreFileTypes()
+{
+    // What people have beside the classic list, all of which the converter reads.
+    static const QStringList types = {"webm", "opus", "oga", "ogv", "mka", "m4b",  "m4r", "wv",  "aifc", "caf",
+                                      "amr",  "spx",  "tta", "mpc", "ac4", "eac3", "dts", "mp1", "3ga",  "f4v"};
+    return types;
+}
+
+bool MainWindowController::openFile(const QString& path)
+{
+    if (m_preview->isPlaying())
+        m_preview->stop();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!initFile(absolute))
+        return false;
+    fileTextField().setText(absolute);
+    m_settings->setLastOpenFolder(QFileInfo(absolute).absolutePath());
+    return true;
 }
 
 bool MainWindowController::initFile(const QString& path)
@@ -302,7 +352,7 @@ bool MainWindowController::initFile(const QString& path)
     const qint32 duration = static_cast<qint32>(probed.durationUs / 1000000);
     // A file without sound, or a clip of nothing, can't be previewed or converted; keep what was loaded and say so.
     if (const QString refusal = SourceProbe::refusal(probed, path); !refusal.isEmpty()) {
-        Panels::handler().runAlert(AlertTitle, refusal);
+        Alerts::error(refusal);
         return false;
     }
     m_musicfile.reset();
@@ -403,8 +453,7 @@ void MainWindowController::previewEnded(bool failed)
     if (!failed)
         return;
     qCInfo(brevalloApp) << "the preview of" << (m_musicfile ? m_musicfile->fileName() : QString()) << "can't start";
-    Panels::handler().runAlert(AlertTitle, "The preview can't start: the file can't be played, or no sound "
-                                           "device is available.");
+    Alerts::error("The preview can't start: the file can't be played, or no sound device is available.");
 }
 
 void MainWindowController::stopMusic(QObject*)
@@ -474,7 +523,13 @@ void MainWindowController::Rip(QObject*)
     }
     if (!m_clipEditor->mayGenerate())
         return;
-    if (m_job->start(m_musicfile, outPutPathTextField().text(), m_clipEditor->filterChain())) {
+    const QString folder = Settings::expandHome(outPutPathTextField().text());
+    // A blank or relative folder means nothing to the job; one that can't be written it names itself.
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        Alerts::error(QString("The ringtone can't be saved there. %1").arg(Settings::outputFolderProblem(folder)));
+        return;
+    }
+    if (m_job->start(m_musicfile, folder, m_clipEditor->filterChain())) {
         setRipButtonImages(true);
         m_clipEditor->jobStarted();
     }
@@ -492,31 +547,19 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     m_clipEditor->jobEnded(result.outcome == ConversionJob::Outcome::Stopped);
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
-        Panels::handler().runAlert(AlertTitle, successText(result));
+        if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone, m_uploader->takeUsedName()))
+            showInFolder(result.outputPath);
         break;
     case ConversionJob::Outcome::FolderFailed:
     case ConversionJob::Outcome::ConversionFailed:
-        Panels::handler().runAlert(AlertTitle, FailureText::forConversion(result));
+        Alerts::error(FailureText::forConversion(result));
         break;
     case ConversionJob::Outcome::UploadFailed:
-        Panels::handler().runAlert(AlertTitle, FailureText::forUpload(uploadError(result.phoneError)));
+        Alerts::error(FailureText::forUpload(uploadError(result.phoneError)));
         break;
     case ConversionJob::Outcome::Stopped:
         break;
     }
-}
-
-// The phone gives an upload the next free name rather than replace a ringtone it has; the alert says so.
-QString MainWindowController::successText(const ConversionJob::Result& result)
-{
-    const QString success = QStringLiteral("Generate ringtone Success.");
-    const QString used = m_uploader->takeUsedName();
-    const QString asked = QFileInfo(result.outputPath).completeBaseName();
-    if (used.isEmpty() || used == asked)
-        return success;
-    return success + QStringLiteral(" The iPhone already had a ringtone called \u201c%1\u201d, so this one is called "
-                                    "\u201c%2\u201d there.")
-                         .arg(asked, used);
 }
 
 void MainWindowController::onGuiThread(const std::function<void()>& work)
@@ -542,9 +585,43 @@ void MainWindowController::selectOutPutFilePath(QObject*)
     options.canChooseFiles = false;
     options.canChooseDirectories = true;
     options.allowsMultipleSelection = false;
+    options.directory = startFolderFor(outPutPathTextField().text());
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
-    if (paths && !paths->isEmpty())
-        outPutPathTextField().setText(paths->first());
+    if (!paths || paths->isEmpty())
+        return;
+    outPutPathTextField().setText(paths->first());
+    outputFolderEdited();
+}
+
+QString MainWindowController::startFolderFor(const QString& text)
+{
+    // The folder shown, or the nearest one above it that exists: a folder still to be made has a parent.
+    QFileInfo folder(Settings::expandHome(text));
+    if (folder.filePath().isEmpty() || folder.isRelative())
+        return QDir::homePath();
+    while (!folder.isDir() && folder.absolutePath() != folder.absoluteFilePath())
+        folder.setFile(folder.absolutePath());
+    return folder.isDir() ? folder.absoluteFilePath() : QDir::homePath();
+}
+
+void MainWindowController::outputFolderEdited()
+{
+    QString problem;
+    const QString typed = outPutPathTextField().text();
+    if (!m_settings->setOutputFolder(typed, &problem)) {
+        // The folder that was last fine stays; the user is told why the new one isn't.
+        outPutPathTextField().setText(m_settings->outputFolder());
+        Alerts::error(QString("Ringtones can't be saved in that folder. %1").arg(problem));
+        return;
+    }
+    outPutPathTextField().setText(m_settings->outputFolder());
+}
+
+void MainWindowController::showInFolder(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!Workspace::openURL(QUrl::fromLocalFile(folder)))
+        Alerts::couldNotOpen("the folder", folder);
 }
 
 void MainWindowController::editRingtone(QObject*)
@@ -561,12 +638,15 @@ void MainWindowController::closeEditRingtone(QObject*)
 
 void MainWindowController::help(QObject*)
 {
-    Workspace::openURL(QUrl::fromLocalFile(Bundle::resourcePath() + "/help/brevallo.html"));
+    const QString page = Bundle::resourcePath() + "/help/brevallo.html";
+    if (!Workspace::openURL(QUrl::fromLocalFile(page)))
+        Alerts::couldNotOpen("the help page", page);
 }
 
 void MainWindowController::home(QObject*)
 {
-    Workspace::openURL(QUrl(AppConfigure::HomePageUrl));
+    if (!Workspace::openURL(QUrl(AppConfigure::HomePageUrl)))
+        Alerts::couldNotOpen("the home page", AppConfigure::HomePageUrl);
 }
 
 void MainWindowController::about(QObject*)

@@ -4,6 +4,7 @@
 #include "app/ConversionJob.h"
 #include "app/Musicfile.h"
 #include "app/RingtoneManagerController.h"
+#include "app/Settings.h"
 
 #include <QMap>
 #include <QObject>
@@ -112,6 +113,11 @@ public:
     bool ispauseMusic() const;
 
     static const QStringList& acceptedFileTypes();
+    // Offered in the open panel beside acceptedFileTypes().
+    static const QStringList& moreFileTypes();
+    // Where Choose… starts for the folder `text` names: it, or the nearest folder above it, or home.
+    static QString startFolderFor(const QString& text);
+    Settings& settings() const { return *m_settings; }
     // The "%02d:%02d:%02d" form of a slider position, as both time fields show it.
     static QString timeText(float seconds);
     // The application's name from the information file, or the build's when it can't be read.
@@ -129,6 +135,8 @@ public slots:
     void buttonStatus();
     void iPhoneConnectedNotification(const Notification* notification);
     void iPhoneDisConnectedNotification(const Notification* notification);
+    // True when the window may close now: no conversion runs, or the user chose to stop it.
+    bool confirmClose();
     void windowWillClose(const Notification* notification);
     void closemainwindow(QObject* sender);
 
@@ -136,6 +144,8 @@ public slots:
     void addFile(QObject* sender);
     // False, with the user told why, when the file can't be used; the loaded file then stays.
     bool initFile(const QString& path);
+    // Opens `path` as the open panel does (from the command line, a drop): loaded, shown, its folder kept.
+    bool openFile(const QString& path);
 
     // Clip range editing.
     void SliderSetStartPositionNotification(const Notification* notification);
@@ -178,8 +188,10 @@ private:
     void previewEnded(bool failed);
     void setRipButtonImages(bool running);
     void ripProgressed(double fraction);
+    void rememberClipEffects();
+    void outputFolderEdited();
+    void showInFolder(const QString& path);
     PhoneError uploadError(PhoneError error) const;
-    QString successText(const ConversionJob::Result& result);
     // Runs `work` now on the GUI thread, or queued to it from any other.
     void onGuiThread(const std::function<void()>& work);
     void quit();
@@ -196,6 +208,7 @@ private:
     std::unique_ptr<ConversionJob> m_job;
     std::unique_ptr<RingtoneManagerController> m_manager;
     std::unique_ptr<AboutBox> m_aboutBox;
+    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<ClipEditor> m_clipEditor;
     std::shared_ptr<Musicfile> m_musicfile;
     QMap<QString, QAction*> m_appMenuDict;

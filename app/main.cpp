@@ -1,37 +1,43 @@
 #include "app/AppLog.h"
+#include "app/AppStyle.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineRunner.h"
 #include "app/MainInterface.h"
+#include "app/MainWindowController.h"
 #include "platform/mobiledevice/MobileDevice.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QWidget>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineRequest request = CommandLine::parse(arguments);
+    if (request.verbose)
+        AppLog::enableVerboseLogging();
+    // Scripts and help need no display: they run before any window system is touched.
+    if (CommandLineRunner::runsWithoutWindow(request))
+        return CommandLineRunner::runMain(argc, argv, request);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Brevallo");
+    // Desktops find the entry, icon and "Open with" by this name (Wayland's app id, X11's startup match).
+    QGuiApplication::setDesktopFileName("brevallo");
+    AppStyle::apply(app);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Makes iPhone ringtones from audio and video files.");
-    parser.addHelpOption();
-    const QCommandLineOption simulatedPhone(
-        "simulated-phone", "Use a simulated iPhone whose files live in <dir> instead of a real phone.", "dir");
-    parser.addOption(simulatedPhone);
-    const QCommandLineOption verbose("verbose", "Log what Brevallo does, layer by layer, on standard error.");
-    parser.addOption(verbose);
-    parser.process(app);
-    if (parser.isSet(verbose))
-        AppLog::enableVerboseLogging();
-
-    if (parser.isSet(simulatedPhone) && !MobileDevice::useSimulatedPhone(parser.value(simulatedPhone))) {
-        std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(parser.value(simulatedPhone)));
+    if (!request.simulatedPhone.isEmpty() && !MobileDevice::useSimulatedPhone(request.simulatedPhone)) {
+        std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(request.simulatedPhone));
         return 1;
     }
 
     MainInterface interface;
     interface.mainWindow()->show();
+    // "Open with" and `brevallo FILE` hand over one file; the window takes the first.
+    if (!request.files.isEmpty())
+        interface.controller().openFile(request.files.first());
     return QApplication::exec();
 }

@@ -21,6 +21,17 @@ QString filterFor(const QStringList& types)
     return QApplication::translate("Panels", "Media files") + " (" + patterns.join(' ') + ')';
 }
 
+QMessageBox::Icon iconFor(AlertPanel::Kind kind)
+{
+    switch (kind) {
+    case AlertPanel::Kind::Information: return QMessageBox::Information;
+    case AlertPanel::Kind::Warning: return QMessageBox::Warning;
+    case AlertPanel::Kind::Error: return QMessageBox::Critical;
+    case AlertPanel::Kind::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
 // The real file dialog, alert and modal window: each blocks in a nested event loop until answered or stopped.
 class SystemPanels : public PanelHandler
 {
@@ -31,8 +42,14 @@ public:
         dialog.setFileMode(options.canChooseDirectories && !options.canChooseFiles ? QFileDialog::Directory
                            : options.allowsMultipleSelection                       ? QFileDialog::ExistingFiles
                                                                                    : QFileDialog::ExistingFile);
-        if (options.canChooseFiles)
-            dialog.setNameFilter(filterFor(options.allowedFileTypes));
+        if (!options.directory.isEmpty())
+            dialog.setDirectory(options.directory);
+        if (options.canChooseFiles) {
+            QStringList filters{filterFor(options.allowedFileTypes)};
+            if (options.offersAllFiles && !options.allowedFileTypes.isEmpty())
+                filters << QApplication::translate("Panels", "All files") + " (*)";
+            dialog.setNameFilters(filters);
+        }
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.selectedFiles();
@@ -59,6 +76,30 @@ public:
         box.setInformativeText(informative);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
+    }
+
+    int runAlertPanel(const AlertPanel& alert) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(alert.title);
+        box.setIcon(iconFor(alert.kind));
+        box.setText(alert.text);
+        box.setInformativeText(alert.details);
+        // An address or a path in an alert is there to be copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const QStringList titles = alert.buttons.isEmpty() ? QStringList{"OK"} : alert.buttons;
+        std::vector<QPushButton*> buttons;
+        for (const QString& title : titles)
+            buttons.push_back(box.addButton(title, QMessageBox::ActionRole));
+        const auto at = [&](int index) { return buttons[index >= 0 && index < int(buttons.size()) ? index : 0]; };
+        box.setDefaultButton(at(alert.defaultButton));
+        box.setEscapeButton(at(alert.cancelButton < 0 ? alert.defaultButton : alert.cancelButton));
+        box.exec();
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            if (box.clickedButton() == buttons[i])
+                return static_cast<int>(i);
+        }
+        return alert.cancelButton < 0 ? alert.defaultButton : alert.cancelButton;
     }
 
     void runModalForWindow(QWidget* window) override
@@ -97,6 +138,12 @@ std::unique_ptr<PanelHandler>& current()
 }
 
 } // namespace
+
+int PanelHandler::runAlertPanel(const AlertPanel& alert)
+{
+    runAlert(alert.title, alert.details.isEmpty() ? alert.text : alert.text + '\n' + alert.details);
+    return alert.defaultButton;
+}
 
 PanelHandler& Panels::handler()
 {

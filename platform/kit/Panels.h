@@ -13,6 +13,20 @@ struct OpenPanelOptions {
     bool canChooseDirectories = false;
     bool allowsMultipleSelection = false;
     QStringList allowedFileTypes; // extensions without the dot; empty allows all
+    bool offersAllFiles = false;  // a second filter, "All files", beside the allowed types
+    QString directory;            // where the panel starts; empty for the platform's choice
+};
+
+// An alert with a title, a kind and buttons of its own.
+struct AlertPanel {
+    enum class Kind { Information, Warning, Error, Question };
+    Kind kind = Kind::Information;
+    QString title; // the window's title
+    QString text;
+    QString details;     // smaller text below, may be empty
+    QStringList buttons; // left to right as read; empty is one "OK"
+    int defaultButton = 0;
+    int cancelButton = -1; // the button Escape presses; -1 is the default one
 };
 
 // Modal panels, alerts and modal window runs. Tests install a handler that answers without blocking.
@@ -23,6 +37,9 @@ public:
     // The chosen paths, or nothing when cancelled.
     virtual std::optional<QStringList> runOpenPanel(const OpenPanelOptions& options) = 0;
     virtual void runAlert(const QString& message, const QString& informative) = 0;
+    // The index of the button pressed. A handler without its own form shows the title and the text through
+    // runAlert() and answers the default button.
+    virtual int runAlertPanel(const AlertPanel& alert);
     // An alert with a choice of `buttons`, the first the default; answers the chosen one's index, or -1 when
     // the alert was closed without a choice. A handler that offers no choices answers -1.
     virtual int runChoice(const QString& message, const QString& informative, const QStringList& buttons)

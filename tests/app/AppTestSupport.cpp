@@ -29,6 +29,17 @@ void ScriptedPanels::runAlert(const QString& message, const QString& informative
     alerts.push_back({message, informative});
 }
 
+int ScriptedPanels::runAlertPanel(const AlertPanel& alert)
+{
+    alertPanels.push_back(alert);
+    alerts.push_back({alert.title, alert.details.isEmpty() ? alert.text : alert.text + '\n' + alert.details});
+    if (alertPanelAnswers.empty())
+        return alert.defaultButton;
+    const int answer = alertPanelAnswers.front();
+    alertPanelAnswers.pop_front();
+    return answer;
+}
+
 int ScriptedPanels::runChoice(const QString& message, const QString& informative, const QStringList&)
 {
     choices.push_back({message, informative});
@@ -52,10 +63,13 @@ AppTestEnvironment::AppTestEnvironment()
     auto panels = std::make_unique<ScriptedPanels>();
     m_panels = panels.get();
     Panels::setHandler(std::move(panels));
-    Workspace::setOpener([urls = m_urls](const QUrl& url) {
+    Workspace::setOpener([urls = m_urls, browser = m_browser](const QUrl& url) {
         urls->push_back(url);
-        return true;
+        return *browser;
     });
+    // What the app remembers goes to a scratch folder, never into the user's own settings.
+    m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     Application::setTerminator([count = m_terminations] { ++*count; });
     m_phone = std::make_shared<FaultyPhone>(m_phoneRoot.path());
     // A phone always has its media folder; the ringtone folder comes with the first ringtone.
@@ -69,6 +83,10 @@ AppTestEnvironment::~AppTestEnvironment()
     Workspace::setOpener({});
     Application::setTerminator({});
     Sleep::setSleeper({});
+    if (m_savedConfigHome.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
 }
 
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs)

@@ -25,7 +25,9 @@ public:
 
     std::deque<std::optional<QStringList>> openPanelAnswers; // an empty queue answers "cancelled"
     std::vector<OpenPanelOptions> openPanelRequests;
-    std::vector<Alert> alerts;
+    std::vector<Alert> alerts; // every alert, runAlertPanel()'s as {title, text and details}
+    std::vector<AlertPanel> alertPanels;
+    std::deque<int> alertPanelAnswers; // an empty queue answers each panel's default button
     // Choice alerts asked, and the index each answers in turn (an empty queue answers -1, closed).
     std::vector<Alert> choices;
     std::deque<int> choiceAnswers;
@@ -36,6 +38,7 @@ public:
 
     std::optional<QStringList> runOpenPanel(const OpenPanelOptions& options) override;
     void runAlert(const QString& message, const QString& informative) override;
+    int runAlertPanel(const AlertPanel& alert) override;
     int runChoice(const QString& message, const QString& informative, const QStringList& buttons) override;
     void runModalForWindow(QWidget* window) override;
     void stopModal() override { ++stopModalCalls; }
@@ -55,11 +58,18 @@ public:
     const std::vector<QUrl>& openedUrls() const { return *m_urls; }
     int terminateCalls() const { return *m_terminations; }
     FaultyPhone& phone() { return *m_phone; }
+    // False makes every address fail to open, as on a desktop without a browser.
+    void setBrowserAvailable(bool available) { *m_browser = available; }
+    // The scratch XDG config folder settings go to during the test.
+    QString configFolder() const { return m_config.path(); }
 
 private:
     ScriptedPanels* m_panels = nullptr;
     std::shared_ptr<std::vector<QUrl>> m_urls;
     std::shared_ptr<int> m_terminations;
+    std::shared_ptr<bool> m_browser = std::make_shared<bool>(true);
+    QTemporaryDir m_config;
+    QByteArray m_savedConfigHome;
     QTemporaryDir m_phoneRoot;
     std::shared_ptr<FaultyPhone> m_phone;
 };

@@ -4,6 +4,7 @@
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
+#include "platform/kit/NotificationCenter.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
@@ -19,11 +20,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -145,6 +148,13 @@ TEST_F(ClipEditing, EveryKeyboardCommand)
          [](ClipEditing& t) { return processEventsUntil([&] { return !t.c.isplayingMusic(); }); }},
         {"Ctrl+Return generates", [](ClipEditing&) {}, Qt::Key_Return, Qt::ControlModifier,
          [](ClipEditing& t) { return t.c.isConverting(); }},
+        {"Ctrl+Return in a time field takes the time being typed",
+         [](ClipEditing& t) {
+             t.c.endTimeTextField().setFocus();
+             t.c.endTimeTextField().setCursorPosition(0);
+             QTest::keyClicks(&t.c.endTimeTextField(), "000020");
+         },
+         Qt::Key_Return, Qt::ControlModifier, [&](ClipEditing& t) { return t.c.isConverting() && near(end(t), 20.0); }},
         {"Space in a time field is typing", [](ClipEditing& t) { t.c.startTimeTextField().setFocus(); }, Qt::Key_Space,
          Qt::NoModifier, [](ClipEditing& t) { return !t.c.isplayingMusic(); }},
         {"I in a time field is typing",
@@ -283,6 +293,54 @@ TEST_F(ClipEditing, ReadoutsFollowTheClipThePlayheadAndTheTyping)
         return c.slider().currentPosition() > 0.0f;
     }));
     EXPECT_TRUE(editor.playheadLabel().text().contains(ClipEditor::clockText(c.slider().currentPosition())));
+}
+
+TEST_F(ClipEditing, ScrubbingThePlayheadSeeksToWhereTheHandStops)
+{
+    load("minute.wav");
+    c.playMusic(nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+    // A drag across the timeline: a seek asked at every step, the last one heard.
+    for (int step = 1; step <= 40; ++step) {
+        c.slider().setCurrentPosition(static_cast<float>(step));
+        NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseDragged, &c.slider());
+    }
+    ASSERT_TRUE(processEventsUntil([&] {
+        c.preview().queryPosition();
+        QCoreApplication::processEvents();
+        return c.slider().currentPosition() >= 40.0f;
+    }));
+    EXPECT_LT(c.slider().currentPosition(), 42.0f);
+}
+
+// The loudness in dB of `seconds` of a file's sound from `from` on (negative: from its end), as ffmpeg decodes it.
+double levelDb(const QString& path, double from, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-ac", "1", "-ar", "8000", "-f", "f32le", "-"});
+    ffmpeg.waitForFinished(30000);
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    const auto* samples = reinterpret_cast<const float*>(bytes.constData());
+    const qsizetype count = bytes.size() / static_cast<qsizetype>(sizeof(float));
+    const qsizetype first =
+        from < 0 ? count + static_cast<qsizetype>(from * 8000) : static_cast<qsizetype>(from * 8000);
+    const qsizetype n = static_cast<qsizetype>(seconds * 8000);
+    double sum = 0.0;
+    for (qsizetype i = std::max<qsizetype>(first, 0); i < std::min(first + n, count); ++i)
+        sum += double{samples[i]} * samples[i];
+    return 10.0 * std::log10(sum / static_cast<double>(n) + 1e-20);
+}
+
+TEST_F(ClipEditing, TheFadeChosenByGenerateIsInTheRingtone)
+{
+    load("minute.wav");
+    clip(10.0, 20.0);
+    editor.fadeOutBox().setCurrentIndex(editor.fadeOutBox().findData(2.0));
+    ASSERT_TRUE(runJob());
+    ASSERT_EQ(outputs().size(), 1);
+    const QString ringtone = QDir(out.path()).filePath(outputs()[0]);
+    EXPECT_NEAR(fixtures::probeDuration(ringtone), 10.0, 0.05);
+    EXPECT_LE(levelDb(ringtone, -0.05, 0.05), levelDb(ringtone, 4.0, 1.0) - 30.0);
 }
 
 TEST(ClipEffectsChain, OffByDefaultAndEachOptionInItsPlace)

@@ -32,8 +32,6 @@
 
 namespace {
 
-const char* const Success = "Generate ringtone Success.";
-
 TEST(ConversionCommand, TextsOfTheVector)
 {
     struct Case {
@@ -269,6 +267,13 @@ protected:
         return processEventsUntil([&] { return !c.isConverting(); }, 60000);
     }
 
+    // The finish alert's text and details for a ringtone made in the output folder.
+    QString made(const QString& file, bool onPhone) const
+    {
+        return QString("The ringtone \u201c%1\u201d is ready.\nIt is saved in %2%3")
+            .arg(file, outputFolder(), onPhone ? " and on the iPhone." : ".");
+    }
+
     QStringList alerts()
     {
         QStringList texts;
@@ -293,7 +298,7 @@ TEST_F(Conversion, ClipBecomesAnAacFileInANewOutputFolder)
     open(tone());
     typeClip("000002", "000007");
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(alerts(), QStringList{Success});
+    EXPECT_EQ(alerts(), QStringList{made("song.m4a", false)});
     ASSERT_EQ(outputs(), QStringList{"song.m4a"});
     const QString output = QDir(outputFolder()).filePath("song.m4a");
     EXPECT_TRUE(fixtures::probe(output, "stream=codec_name").contains("codec_name=aac"));
@@ -314,7 +319,7 @@ TEST_F(Conversion, AClipUnderOneSecondShowsProgressOverTheLengthAskedFor)
     QObject::connect(&c.conversionJob(), &ConversionJob::progressed,
                      [&](double fraction) { most = std::max(most, fraction); });
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(alerts(), QStringList{Success});
+    EXPECT_EQ(alerts(), QStringList{made("song.m4a", false)});
     EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("song.m4a")), 0.5, 0.05);
     EXPECT_GT(most, 0.0);
     EXPECT_LE(most, 1.0);
@@ -489,7 +494,7 @@ TEST_F(Conversion, ANameThePhoneAlreadyHasIsKeptAndTheAlertNamesTheOneGiven)
     typeClip("000002", "000004");
     ASSERT_TRUE(runJob());
     ASSERT_EQ(alerts().size(), 1);
-    EXPECT_TRUE(alerts()[0].startsWith(Success)) << alerts()[0].toStdString();
+    EXPECT_TRUE(alerts()[0].startsWith(made("song.m4a", true))) << alerts()[0].toStdString();
     EXPECT_TRUE(alerts()[0].contains("\u201csong_0\u201d")) << alerts()[0].toStdString();
     EXPECT_EQ(fixtures::readFile(env.phone().localPath("/iTunes_Control/Ringtones/song.m4r")), "theirs");
     EXPECT_TRUE(QFileInfo::exists(env.phone().localPath("/iTunes_Control/Ringtones/song_0.m4r")));
@@ -514,7 +519,7 @@ TEST_F(Conversion, WithAPhoneAndTheBoxTickedTheRingtoneReachesThePhone)
     open(tone());
     typeClip("000001", "000004");
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(alerts(), QStringList{Success});
+    EXPECT_EQ(alerts(), QStringList{made("song.m4a", true)});
     const QByteArray bytes = fixtures::readFile(QDir(outputFolder()).filePath("song.m4a"));
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_EQ(fixtures::readFile(env.phone().localPath("/iTunes_Control/Ringtones/song.m4r")), bytes);
@@ -529,7 +534,7 @@ TEST_F(Conversion, NothingReachesThePhoneWithTheBoxUnticked)
     c.clickBox().setChecked(false);
     open(tone());
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(alerts(), QStringList{Success});
+    EXPECT_EQ(alerts(), QStringList{made("song.m4a", false)});
     EXPECT_EQ(outputs(), QStringList{"song.m4a"});
     EXPECT_FALSE(QFileInfo::exists(env.phone().localPath("/iTunes_Control/Ringtones/song.m4r")));
 }
@@ -576,7 +581,7 @@ TEST_F(Conversion, ADoublePressMakesOneRingtoneNeitherStoppedNorTwice)
     c.ripButton().click();
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
-    EXPECT_EQ(alerts(), QStringList{Success});
+    EXPECT_EQ(alerts(), QStringList{made("song.m4a", false)});
     EXPECT_EQ(outputs(), QStringList{"song.m4a"});
 }
 
@@ -585,7 +590,11 @@ TEST_F(Conversion, ClosingTheWindowDuringAConversionRemovesTheUnfinishedFile)
     open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
+    env.panels().alertPanelAnswers = {1}; // "Stop and quit"
     ui.mainWindow()->close();
+    ASSERT_EQ(env.panels().alertPanels.size(), 1u);
+    EXPECT_EQ(env.panels().alertPanels[0].text, "Stop making the ringtone and quit?");
+    EXPECT_EQ(env.panels().alertPanels[0].buttons, (QStringList{"Keep going", "Stop and quit"}));
     EXPECT_EQ(env.terminateCalls(), 1);
     EXPECT_TRUE(QDir(outputFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
 }

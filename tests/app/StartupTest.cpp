@@ -4,6 +4,7 @@
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
+#include "app/Settings.h"
 #include "media/MediaCallbacks.h"
 #include "platform/kit/Bundle.h"
 #include "platform/kit/NotificationCenter.h"
@@ -44,14 +45,17 @@ protected:
 
     void post(const char* name) { NotificationCenter::defaultCenter().postNotification(name); }
 
-    // Slider, four text fields and five workflow buttons follow the file; box and manager the phone.
+    // Slider, three text fields and four workflow buttons follow the file; box and manager the phone; the
+    // output folder and its Choose… button can always be used.
     void expectControls(bool hasFile, bool phone)
     {
         EXPECT_EQ(c.slider().enableSlider(), hasFile);
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 &c.fileTextField(), &c.startTimeTextField(), &c.endTimeTextField(), &c.outPutPathTextField(),
-                 &c.ripButton(), &c.playButton(), &c.stopButton(), &c.seekPlayButton(), &c.setOutPutPathButton()})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{&c.fileTextField(), &c.startTimeTextField(), &c.endTimeTextField(),
+                                             &c.ripButton(), &c.playButton(), &c.stopButton(), &c.seekPlayButton()})
             EXPECT_EQ(w->isEnabled(), hasFile) << w->metaObject()->className();
+        EXPECT_TRUE(c.outPutPathTextField().isEnabled());
+        EXPECT_TRUE(c.setOutPutPathButton().isEnabled());
         EXPECT_EQ(c.clickBox().isEnabled(), phone);
         EXPECT_EQ(c.ringtoneEditButton().isEnabled(), phone);
     }
@@ -64,7 +68,7 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
     expectControls(false, false);
     EXPECT_EQ(c.startTimeTextField().text(), "00:00:00");
     EXPECT_EQ(c.endTimeTextField().text(), "00:00:00");
-    EXPECT_EQ(c.outPutPathTextField().text(), QDir::homePath() + "/Desktop");
+    EXPECT_EQ(c.outPutPathTextField().text(), Settings::defaultOutputFolder());
     EXPECT_FALSE(c.isRiping());
     EXPECT_FALSE(c.isplayingMusic());
     EXPECT_TRUE(c.ripButton().image().isValid());
@@ -99,13 +103,20 @@ TEST_F(Startup, AttachAndDetachFollowThePhone)
     expectControls(false, true);
 }
 
-TEST_F(Startup, ApplicationMenuRetitledWithTheBundleName)
+TEST_F(Startup, MenusFollowTheDesktopWithTheBundleName)
 {
-    QStringList titles;
-    for (QAction* item : ui.menuBar()->actions().first()->menu()->actions())
-        if (!item->isSeparator())
-            titles << item->text();
-    EXPECT_EQ(titles, (QStringList{"About Brevallo", "Hide Brevallo", "Quit Brevallo"}));
+    QStringList menus;
+    for (QAction* menu : ui.menuBar()->actions()) {
+        QStringList items;
+        for (QAction* item : menu->menu()->actions()) {
+            if (!item->isSeparator())
+                items << item->text() + (item->shortcut().isEmpty() ? "" : " " + item->shortcut().toString());
+            EXPECT_NE(item->shortcut(), QKeySequence("Ctrl+H")) << item->text().toStdString();
+        }
+        menus << menu->text() + ": " + items.join(", ");
+    }
+    EXPECT_EQ(menus,
+              (QStringList{"File: Open\u2026 Ctrl+O, Quit Brevallo Ctrl+Q", "Help: Brevallo Help F1, About Brevallo"}));
 }
 
 TEST_F(Startup, SliderNotificationsReachTheirHandlers)
@@ -138,8 +149,8 @@ TEST_F(Startup, AFinishFromAnotherThreadAlertsOnTheMainThread)
     std::thread([&] { emit c.conversionJob().finished(ConversionJob::Result{}); }).join();
     EXPECT_TRUE(env.panels().alerts.empty());
     ASSERT_TRUE(processEventsUntil([&] { return !env.panels().alerts.empty(); }));
-    EXPECT_EQ(env.panels().alerts[0].message, "Infomation");
-    EXPECT_EQ(env.panels().alerts[0].informative, "Generate ringtone Success.");
+    EXPECT_EQ(env.panels().alerts[0].message, "Information");
+    EXPECT_TRUE(env.panels().alerts[0].informative.startsWith("The ringtone ")) << "not the finish alert";
 }
 
 TEST_F(Startup, PositionReportMovesTheCursorOnTheMainThread)

@@ -10,10 +10,19 @@ const QString LinkButton::PlaceholderAddress = QStringLiteral("about:blank");
 
 namespace {
 
+QColor g_linkColor = Qt::blue;    // GUI thread only
+QColor g_wordsColor = Qt::yellow; // GUI thread only
+
 // A narrowed link keeps this much room beside its title.
 constexpr float TitleRoom = 10.0f;
 
 } // namespace
+
+void LinkButton::setTitleColors(const QColor& link, const QColor& words)
+{
+    g_linkColor = link;
+    g_wordsColor = words;
+}
 
 LinkButton::LinkButton(QWidget* parent) : SkinButton(parent)
 {
@@ -33,14 +42,14 @@ void LinkButton::setLinkAttribute(const QString& string)
     title.addAttribute(AttributedString::LinkAttributeName, url, 0, title.length());
     title.addAttribute(AttributedString::UnderlineStyleAttributeName, AttributedString::UnderlineSingle, 0,
                        title.length());
-    title.addAttribute(AttributedString::ForegroundColorAttributeName, QColor(Qt::blue), 0, title.length());
+    title.addAttribute(AttributedString::ForegroundColorAttributeName, g_linkColor, 0, title.length());
     setAttributedTitle(title);
 }
 
 void LinkButton::setwordstype(const QString& string)
 {
     AttributedString title(string);
-    title.addAttribute(AttributedString::ForegroundColorAttributeName, QColor(Qt::yellow), 0, title.length());
+    title.addAttribute(AttributedString::ForegroundColorAttributeName, g_wordsColor, 0, title.length());
     setAttributedTitle(title);
 }
 

@@ -17,6 +17,10 @@ public:
 
     explicit LinkButton(QWidget* parent = nullptr);
 
+    // The colours every link button takes for its titles from then on: blue links and yellow words unless
+    // an application style says otherwise.
+    static void setTitleColors(const QColor& link, const QColor& words);
+
     const std::optional<QUrl>& linkURL() const { return m_linkURL; }
     // The title shows `string` itself; a string that is not a valid address changes nothing. A null or empty
     // string links to the placeholder.

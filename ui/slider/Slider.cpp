@@ -728,7 +728,7 @@ void Slider::mouseUp(const QMouseEvent*)
     post(SliderSetCursorCurrentPositionByMouseUp);
 }
 
-// Only the left button is the platform's mouse; the others have events of their own.
+// The slider answers the left button only; the other buttons are left to the window.
 void Slider::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {

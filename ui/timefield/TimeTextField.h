@@ -7,10 +7,9 @@
 
 #include <memory>
 
-// A one-line time field that puts every edit to its formatter before showing it, as the platform's text
-// fields do: the formatter accepts the edit, refuses it (text and selection stay) or replaces it with its
-// own text and selection. Set the text from the program with setStringValue(), never setText(), so the
-// formatter sees it. GUI thread only.
+// A one-line time field that puts every edit to its formatter before showing it: the formatter accepts the edit,
+// refuses it (text and selection stay) or replaces it with its own text and selection. Set the text from the program
+// with setStringValue(), never setText(), so the formatter sees it. GUI thread only.
 class TimeTextField : public QLineEdit
 {
     Q_OBJECT

@@ -183,7 +183,7 @@ std::unique_ptr<XLTimeFormatter> XLTimeFormatter::copyWithZone() const
     return copy;
 }
 
-// The platform's formatter archives nothing of its own, so these four values are the whole archive.
+// A stored time field keeps these four values and nothing else.
 void XLTimeFormatter::encodeWithCoder(Coder& coder) const
 {
     if (coder.allowsKeyedCoding()) {

@@ -8,9 +8,8 @@
 
 class Coder;
 
-// The formatter behind a time field: fixed-width hh:mm:ss (or hh:mm) with overwrite editing. The error
-// descriptions of the platform's formatter calls are left out: this formatter never reports a message.
-// Used on the GUI thread only.
+// The formatter behind a time field: fixed-width hh:mm:ss (or hh:mm) with overwrite editing. It never
+// explains a refusal itself; the field around it says why. Used on the GUI thread only.
 class XLTimeFormatter
 {
 public:

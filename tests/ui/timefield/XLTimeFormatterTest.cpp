@@ -25,7 +25,7 @@ struct Proposal {
     int keyCode = 0;
 };
 
-// What the platform's text field proposes for an edit of `text` with `selection`.
+// What a text field proposes to the formatter for an edit of `text` with `selection`.
 Proposal propose(const QString& text, Range selection, Edit edit, const QString& typed)
 {
     QString proposed = text;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The window's alerts, each titled for what it is: "Information" for news, "Error" when something failed.
+// GUI thread only; they run through Panels, so tests answer them.
+class Alerts
+{
+public:
+    static constexpr const char* InformationTitle = "Information";
+    static constexpr const char* ErrorTitle = "Error";
+
+    static void information(const QString& text, const QString& details = QString());
+    static void error(const QString& text, const QString& details = QString());
+
+    // The finished ringtone: its name, its folder and whether it is on the iPhone too. True when the user
+    // asked to see it in its folder.
+    // `nameOnPhone`: the name the phone gave it, when not the file's own (the phone already had that one).
+    static bool ringtoneMade(const QString& path, bool onPhone, const QString& nameOnPhone = QString());
+    // True when the user chose to stop the conversion and quit; false keeps it going.
+    static bool confirmQuitDuringConversion();
+    // An address no application would open: said so, with the address to copy.
+    static void couldNotOpen(const QString& what, const QString& address);
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the user asked for on the command line. Times are seconds from the file's beginning.
+struct CommandLineRequest {
+    enum class Mode { Window, Help, Cut, ListPhone, Invalid };
+    Mode mode = Mode::Window;
+    QStringList files; // Window: the file to open first; Cut: every file to cut
+    double start = 0.0;
+    double end = 0.0;
+    double fadeIn = 0.0;
+    double fadeOut = 0.0;
+    bool evenLoudness = false;
+    QString outputFolder; // empty: the folder the window remembers
+    bool toPhone = false;
+    QString simulatedPhone;
+    bool verbose = false;
+    QString error; // Invalid: what is wrong, as a sentence
+};
+
+// Reads Brevallo's options. No window and no application object is needed for it.
+class CommandLine
+{
+public:
+    // `arguments` as main() gets them, the program's name first.
+    static CommandLineRequest parse(const QStringList& arguments);
+    // "hh:mm:ss", "mm:ss" or seconds, each with an optional decimal fraction on the last field.
+    static std::optional<double> parseTime(const QString& text);
+    // A length in seconds, decimals allowed: "2", "1.5".
+    static std::optional<double> parseSeconds(const QString& text);
+    // The help text --help prints.
+    static QString helpText();
+    // "00:01:02.5" for the result lines.
+    static QString formatTime(double seconds);
+};

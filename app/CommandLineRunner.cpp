@@ -1,0 +1,237 @@
+#include "app/CommandLineRunner.h"
+
+#include "app/ConverterRingtoneMaker.h"
+#include "app/LibraryPhoneLink.h"
+#include "app/Settings.h"
+#include "media/ffmpeg.h"
+#include "platform/mobiledevice/MobileDevice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> g_interrupted = false;
+
+// Only lock-free atomics here: the converter's stop is one, and it takes its unfinished file away.
+void interrupt(int)
+{
+    g_interrupted = true;
+    doStop();
+}
+
+void stopOnInterrupt()
+{
+    struct sigaction action = {};
+    action.sa_handler = interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
+CommandLineRunner::CommandLineRunner(RingtoneMaker& maker, PhoneFactory phoneFactory, QTextStream& out,
+                                     QTextStream& err, bool progressOnTerminal)
+    : m_maker(maker), m_phoneFactory(std::move(phoneFactory)), m_out(out), m_err(err), m_terminal(progressOnTerminal)
+{
+}
+
+CommandLineRunner::~CommandLineRunner() = default;
+
+bool CommandLineRunner::runsWithoutWindow(const CommandLineRequest& request)
+{
+    return request.mode != CommandLineRequest::Mode::Window;
+}
+
+int CommandLineRunner::run(const CommandLineRequest& request)
+{
+    switch (request.mode) {
+    case CommandLineRequest::Mode::Help:
+        m_out << CommandLine::helpText() << Qt::flush;
+        return Success;
+    case CommandLineRequest::Mode::Invalid:
+        m_err << "brevallo: " << request.error << "\nTry brevallo --help.\n" << Qt::flush;
+        return BadUsage;
+    case CommandLineRequest::Mode::ListPhone:
+        return listPhone();
+    case CommandLineRequest::Mode::Cut:
+        return cut(request);
+    case CommandLineRequest::Mode::Window:
+        break;
+    }
+    return Success;
+}
+
+void CommandLineRunner::fail(const QString& subject, const QString& reason)
+{
+    clearProgress();
+    m_err << "brevallo: " << (subject.isEmpty() ? QString() : subject + ": ") << reason << '\n' << Qt::flush;
+}
+
+PhoneLink* CommandLineRunner::attachedPhone()
+{
+    if (!m_phone && m_phoneFactory)
+        m_phone = m_phoneFactory();
+    if (!m_phone || !m_phone->waitForPhone(m_phoneWaitMs))
+        return nullptr;
+    return m_phone.get();
+}
+
+QString CommandLineRunner::noPhoneReason() const
+{
+    const QString reason = m_phone ? m_phone->notReadyReason() : QString();
+    if (!reason.isEmpty())
+        return QStringLiteral("the iPhone can't be used yet: %1").arg(reason);
+    return QStringLiteral("no iPhone is attached (plug it in, unlock it and trust this computer)");
+}
+
+int CommandLineRunner::listPhone()
+{
+    PhoneLink* phone = attachedPhone();
+    if (phone == nullptr) {
+        fail(QString(), noPhoneReason() + '.');
+        return NoPhone;
+    }
+    const std::optional<QVariantMap> ringtones = phone->ringtones();
+    if (!ringtones) {
+        fail(QString(), QStringLiteral("can't read the iPhone's list of ringtones."));
+        return FileFailed;
+    }
+    // Name, then the file on the phone, sorted by name: easy to read and to cut apart.
+    QList<QPair<QString, QString>> rows;
+    for (auto it = ringtones->cbegin(); it != ringtones->cend(); ++it)
+        rows.append({it.value().toMap().value("Name").toString(), it.key()});
+    std::sort(rows.begin(), rows.end());
+    for (const auto& [name, file] : rows)
+        m_out << name << '\t' << file << '\n';
+    m_out << Qt::flush;
+    return Success;
+}
+
+int CommandLineRunner::cut(const CommandLineRequest& request)
+{
+    // A folder given on the command line is read as the shell means it: relative to where we stand.
+    QString folder =
+        request.outputFolder.isEmpty() ? Settings().outputFolder() : Settings::expandHome(request.outputFolder);
+    folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    if (const QString problem = Settings::outputFolderProblem(folder); !problem.isEmpty()) {
+        fail(QString(), QStringLiteral("can't save ringtones there: %1").arg(problem));
+        return FolderUnusable;
+    }
+    if (request.toPhone && attachedPhone() == nullptr) {
+        fail(QString(), noPhoneReason() + QStringLiteral("; nothing was made."));
+        return NoPhone;
+    }
+    bool allMade = true;
+    for (const QString& file : request.files) {
+        if (m_interrupted && m_interrupted()) {
+            fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(file));
+            return Interrupted;
+        }
+        allMade = cutOne(request, folder, file) && allMade;
+    }
+    // A stop during the last file shows as that file's failure; the status still says why.
+    if (m_interrupted && m_interrupted())
+        return Interrupted;
+    return allMade ? Success : FileFailed;
+}
+
+bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString& folder, const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        fail(file, QStringLiteral("no such file."));
+        return false;
+    }
+    if (!info.isFile() || !info.isReadable()) {
+        fail(file, info.isDir() ? QStringLiteral("is a folder.") : QStringLiteral("can't be read."));
+        return false;
+    }
+    const double duration = m_maker.durationSeconds(info.absoluteFilePath());
+    if (!(duration > 0.0)) {
+        fail(file, QStringLiteral("no sound Brevallo can read."));
+        return false;
+    }
+    if (request.start >= duration) {
+        fail(file, QStringLiteral("the clip starts at %1, after the file ends (%2).")
+                       .arg(CommandLine::formatTime(request.start), CommandLine::formatTime(duration)));
+        return false;
+    }
+    RingtoneMaker::Clip clip;
+    clip.source = info.absoluteFilePath();
+    clip.duration = duration;
+    clip.start = request.start;
+    // A clip running past the end stops at the end, as the window's end field does.
+    clip.end = std::min(request.end, duration);
+    clip.fadeIn = request.fadeIn;
+    clip.fadeOut = request.fadeOut;
+    clip.evenLoudness = request.evenLoudness;
+    clip.folder = folder;
+    const QString name = info.fileName();
+    const RingtoneMaker::Outcome outcome =
+        m_maker.make(clip, [this, &name](double fraction) { showProgress(name, fraction); });
+    clearProgress();
+    if (!outcome.made) {
+        fail(file, outcome.reason + '.');
+        return false;
+    }
+    QString line =
+        QStringLiteral("%1 -> %2 (%3-%4)")
+            .arg(file, outcome.outputPath, CommandLine::formatTime(clip.start), CommandLine::formatTime(clip.end));
+    if (request.toPhone) {
+        QString why;
+        if (m_phone == nullptr || !m_phone->upload(outcome.outputPath, QString(), &why)) {
+            // The phone's reason is a sentence of its own, with its full stop.
+            fail(file, QStringLiteral("saved as %1, but not copied to the iPhone%2")
+                           .arg(outcome.outputPath, why.isEmpty() ? QStringLiteral(".") : ": " + why));
+            return false;
+        }
+        line += QStringLiteral(", on the iPhone");
+    }
+    m_out << line << '\n' << Qt::flush;
+    return true;
+}
+
+void CommandLineRunner::showProgress(const QString& name, double fraction)
+{
+    if (!m_terminal)
+        return;
+    m_err << '\r' << name << "  " << static_cast<int>(std::floor(fraction * 100.0)) << "%\033[K" << Qt::flush;
+    m_progressShown = true;
+}
+
+void CommandLineRunner::clearProgress()
+{
+    if (!m_progressShown)
+        return;
+    m_err << "\r\033[K" << Qt::flush;
+    m_progressShown = false;
+}
+
+int CommandLineRunner::runMain(int argc, char** argv, const CommandLineRequest& request)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName("brevallo");
+    if (!request.simulatedPhone.isEmpty() && !MobileDevice::useSimulatedPhone(request.simulatedPhone)) {
+        std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(request.simulatedPhone));
+        return BadUsage;
+    }
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    ConverterRingtoneMaker maker;
+    CommandLineRunner runner(
+        maker, [] { return std::make_unique<LibraryPhoneLink>(); }, out, err, isatty(STDERR_FILENO) == 1);
+    runner.setInterrupted([] { return g_interrupted.load(); });
+    stopOnInterrupt();
+    return runner.run(request);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// Lets files be dropped on a window: a drag that carries a local file is accepted, and its drop hands the
+// first file's path on. Installed as the window's event filter; GUI thread only.
+class FileDrop : public QObject
+{
+    Q_OBJECT
+public:
+    using Opener = std::function<void(const QString& path)>;
+
+    // Enables drops on `window`, which must outlive this object or own it.
+    FileDrop(QWidget* window, Opener opener);
+
+    // The first local file among the drag's addresses, or empty.
+    static QString fileIn(const class QMimeData* data);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Opener m_opener;
+};

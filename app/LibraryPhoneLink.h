@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/PhoneLink.h"
+
+#include <memory>
+
+class iphoneController;
+
+// The phone through the window's own ringtone library. Subscribes to the phone when it is made.
+class LibraryPhoneLink : public PhoneLink
+{
+public:
+    LibraryPhoneLink();
+    ~LibraryPhoneLink() override;
+
+    bool waitForPhone(int timeoutMs) override;
+    QString notReadyReason() const override;
+    bool upload(const QString& path, const QString& title, QString* reason) override;
+    std::optional<QVariantMap> ringtones() override;
+
+private:
+    std::unique_ptr<iphoneController> m_library;
+    bool m_attached = false; // main thread only
+};

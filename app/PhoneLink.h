@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// The attached iPhone, as the command line uses it. GUI (main) thread only.
+class PhoneLink
+{
+public:
+    virtual ~PhoneLink() = default;
+    // True once a phone is attached and ready, false when none is within the time.
+    virtual bool waitForPhone(int timeoutMs) = 0;
+    // After a wait that failed: why a phone that is attached can't be used (locked, not trusted), as the
+    // window's status line says it; empty when none is attached at all.
+    virtual QString notReadyReason() const = 0;
+    // True only when the ringtone and the phone's index that lists it both arrived; else `reason` may say why.
+    virtual bool upload(const QString& path, const QString& title, QString* reason) = 0;
+    // The phone's ringtones, file name to entry (with "Name"); nothing when the index can't be read.
+    virtual std::optional<QVariantMap> ringtones() = 0;
+};

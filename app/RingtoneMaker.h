@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Makes one ringtone file from a clip of a source file: what the command line asks of the converter.
+class RingtoneMaker
+{
+public:
+    struct Clip {
+        QString source;
+        double duration = 0.0; // the whole source's, in seconds
+        double start = 0.0;
+        double end = 0.0;
+        double fadeIn = 0.0;
+        double fadeOut = 0.0;
+        bool evenLoudness = false;
+        QString folder;
+    };
+    struct Outcome {
+        bool made = false;
+        QString outputPath; // made: the file written
+        QString reason;     // not made: why, as a sentence
+    };
+    // Fraction done, 0 to 1; called on the thread that runs make().
+    using Progress = std::function<void(double)>;
+
+    virtual ~RingtoneMaker() = default;
+    // The source's length in seconds; 0 or less when it can't be read.
+    virtual double durationSeconds(const QString& source) = 0;
+    // Blocks until the file is written or has failed. Never overwrites a file: a free name is found.
+    virtual Outcome make(const Clip& clip, const Progress& progress) = 0;
+};

@@ -1,0 +1,528 @@
+#include "app/CommandLine.h"
+#include "app/CommandLineRunner.h"
+#include "app/PhoneLink.h"
+#include "app/RingtoneMaker.h"
+#include "app/Settings.h"
+#include "tests/support/Fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QStringList argv(const QStringList& rest)
+{
+    return QStringList{"brevallo"} + rest;
+}
+
+TEST(CommandLine, Times)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> seconds;
+    };
+    const Case cases[] = {
+        {"65", 65.0},
+        {"65.25", 65.25},
+        {"0", 0.0},
+        {"1:05", 65.0},
+        {"01:05.5", 65.5},
+        {"1:02:03", 3723.0},
+        {"00:00:12.7", 12.7},
+        {" 42 ", 42.0},
+        {"10:00:00", 36000.0},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"1:60", std::nullopt},
+        {"1:75", std::nullopt},
+        {"1:60:00", std::nullopt},
+        {"abc", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12.", std::nullopt},
+        {".5", std::nullopt},
+        {"1:2:3:4", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1,5", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> parsed = CommandLine::parseTime(c.text);
+        ASSERT_EQ(parsed.has_value(), c.seconds.has_value());
+        if (parsed) {
+            EXPECT_NEAR(*parsed, *c.seconds, 1e-9);
+        }
+    }
+}
+
+TEST(CommandLine, Options)
+{
+    using Mode = CommandLineRequest::Mode;
+    struct Case {
+        QStringList args;
+        Mode mode;
+        const char* error; // a part of the message, for Invalid
+        double start = 0.0;
+        double end = 0.0;
+    };
+    const Case cases[] = {
+        {{}, Mode::Window, ""},
+        {{"song.mp3"}, Mode::Window, ""},
+        {{"--help"}, Mode::Help, ""},
+        {{"-h"}, Mode::Help, ""},
+        {{"--list-iphone"}, Mode::ListPhone, ""},
+        {{"--cut", "0:30-1:05", "a.mp3", "b.ogg"}, Mode::Cut, "", 30.0, 65.0},
+        {{"--cut=12.5-40", "a.mp3"}, Mode::Cut, "", 12.5, 40.0},
+        {{"--cut", "1:00:00-1:00:30", "--fade-in", "0.5", "--fade-out", "5", "--even-loudness", "--out", "/tmp",
+          "--to-iphone", "a.mp3"},
+         Mode::Cut,
+         "",
+         3600.0,
+         3630.0},
+        {{"--cut", "30-65"}, Mode::Invalid, "at least one file"},
+        {{"--cut", "30", "a.mp3"}, Mode::Invalid, "START-END"},
+        {{"--cut", "30-20", "a.mp3"}, Mode::Invalid, "end after it starts"},
+        {{"--cut", "30-30", "a.mp3"}, Mode::Invalid, "end after it starts"},
+        {{"--cut", "30-30.5", "a.mp3"}, Mode::Invalid, "at least a second"},
+        {{"--cut", "0:30-1:75", "a.mp3"}, Mode::Invalid, "\"1:75\" is not a time"},
+        {{"--cut", "x-10", "a.mp3"}, Mode::Invalid, "\"x\" is not a time"},
+        {{"--cut", "-5-10", "a.mp3"}, Mode::Invalid, "START-END"},
+        {{"--cut", "0-10", "--fade-in", "soft", "a.mp3"}, Mode::Invalid, "--fade-in takes 0.5 to 5 seconds"},
+        {{"--cut", "0-10", "--fade-out", "9", "a.mp3"}, Mode::Invalid, "--fade-out takes 0.5 to 5 seconds"},
+        {{"--cut", "0-3", "--fade-in", "2", "--fade-out", "2", "a.mp3"}, Mode::Invalid, "longer than the clip"},
+        {{"--cut", "0-10", "--out", "", "a.mp3"}, Mode::Invalid, "--out needs a folder"},
+        {{"--fade-in", "2", "a.mp3"}, Mode::Invalid, "--fade-in goes with --cut"},
+        {{"--to-iphone", "a.mp3"}, Mode::Invalid, "--to-iphone goes with --cut"},
+        {{"--list-iphone", "--cut", "0-10", "a.mp3"}, Mode::Invalid, "--list-iphone takes no files"},
+        {{"--cut"}, Mode::Invalid, "Missing value"},
+        {{"--frobnicate"}, Mode::Invalid, "Unknown option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandLineRequest r = CommandLine::parse(argv(c.args));
+        EXPECT_EQ(static_cast<int>(r.mode), static_cast<int>(c.mode)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(c.error)) << r.error.toStdString();
+        if (c.mode == Mode::Cut) {
+            EXPECT_DOUBLE_EQ(r.start, c.start);
+            EXPECT_DOUBLE_EQ(r.end, c.end);
+        }
+    }
+    const CommandLineRequest full = CommandLine::parse(argv(cases[7].args));
+    EXPECT_DOUBLE_EQ(full.fadeIn, 0.5);
+    EXPECT_DOUBLE_EQ(full.fadeOut, 5.0);
+    EXPECT_TRUE(full.evenLoudness);
+    EXPECT_TRUE(full.toPhone);
+    EXPECT_EQ(full.outputFolder, "/tmp");
+    EXPECT_EQ(CommandLine::parse(argv({"song.mp3"})).files, QStringList{"song.mp3"});
+    EXPECT_TRUE(CommandLine::parse(argv({"--verbose", "song.mp3"})).verbose);
+    EXPECT_TRUE(CommandLine::parse(argv({"--verbose", "--cut", "0-5", "song.mp3"})).verbose);
+    EXPECT_FALSE(CommandLine::parse(argv({"song.mp3"})).verbose);
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes)
+{
+    const QString help = CommandLine::helpText();
+    EXPECT_TRUE(help.startsWith("Usage: brevallo [options]")) << help.toStdString();
+    for (const char* word : {"--cut", "--fade-in", "--fade-out", "--even-loudness", "--out", "--to-iphone",
+                             "--list-iphone", "hh:mm:ss", "Exit status"})
+        EXPECT_TRUE(help.contains(word)) << word;
+}
+
+// Writes a file at the free name it is given and reports what it was asked.
+class FakeMaker : public RingtoneMaker
+{
+public:
+    double duration = 30.0;
+    QString failWith;
+    std::vector<Clip> clips;
+
+    double durationSeconds(const QString& source) override { return source.endsWith("silent.wav") ? 0.0 : duration; }
+    Outcome make(const Clip& clip, const Progress& progress) override
+    {
+        clips.push_back(clip);
+        progress(0.5);
+        if (!failWith.isEmpty())
+            return {false, {}, failWith};
+        const QString path = clip.folder + '/' + QFileInfo(clip.source).completeBaseName() + ".m4a";
+        fixtures::writeFile(path, "m4a");
+        return {true, path, {}};
+    }
+};
+
+class FakePhone : public PhoneLink
+{
+public:
+    bool attached = true;
+    bool uploads = true;
+    std::optional<QVariantMap> index = QVariantMap{};
+    QStringList uploaded;
+
+    QString notReady;
+
+    bool waitForPhone(int) override { return attached; }
+    QString notReadyReason() const override { return notReady; }
+    bool upload(const QString& path, const QString&, QString* reason) override
+    {
+        uploaded << path;
+        if (!uploads)
+            *reason = "the iPhone is locked. Unlock it and try again.";
+        return uploads;
+    }
+    std::optional<QVariantMap> ringtones() override { return index; }
+};
+
+class Runner : public ::testing::Test
+{
+public:
+    QTemporaryDir dir;
+    FakeMaker maker;
+    FakePhone phoneState;
+    int phonesMade = 0;
+    QString out;
+    QString err;
+
+    QString path(const QString& name) const { return dir.path() + '/' + name; }
+
+    int run(const QStringList& args, bool terminal = false)
+    {
+        out.clear();
+        err.clear();
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        CommandLineRunner runner(
+            maker,
+            [this] {
+                ++phonesMade;
+                return std::make_unique<FakePhone>(phoneState);
+            },
+            outStream, errStream, terminal);
+        return runner.run(CommandLine::parse(argv(args)));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(fixtures::writeFile(path("song.mp3"), "x"));
+        ASSERT_TRUE(fixtures::writeFile(path("other.ogg"), "x"));
+        ASSERT_TRUE(fixtures::writeFile(path("silent.wav"), "x"));
+        QDir().mkpath(path("out"));
+    }
+};
+
+TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        std::function<void(Runner&)> arrange;
+        int exitCode;
+        const char* stdoutHas;
+        const char* stderrHas;
+        int made;
+    };
+    const QString outDir = path("out");
+    const Case cases[] = {
+        {"good",
+         {"--cut", "0:05-0:25", "--out", outDir, path("song.mp3")},
+         {},
+         0,
+         "song.m4a (00:00:05-00:00:25)",
+         "",
+         1},
+        {"two files",
+         {"--cut", "5-25", "--out", outDir, path("song.mp3"), path("other.ogg")},
+         {},
+         0,
+         "other.m4a",
+         "",
+         2},
+        {"bad times", {"--cut", "0:25-0:05", "--out", outDir, path("song.mp3")}, {}, 2, "", "end after it starts", 0},
+        {"not a time", {"--cut", "5-1:99", "--out", outDir, path("song.mp3")}, {}, 2, "", "is not a time", 0},
+        {"missing file", {"--cut", "5-25", "--out", outDir, path("gone.mp3")}, {}, 1, "", "gone.mp3: no such file", 0},
+        {"a missing file among good ones",
+         {"--cut", "5-25", "--out", outDir, path("song.mp3"), path("gone.mp3"), path("other.ogg")},
+         {},
+         1,
+         "other.m4a",
+         "gone.mp3: no such file",
+         2},
+        {"a folder for a file", {"--cut", "5-25", "--out", outDir, outDir}, {}, 1, "", "is a folder", 0},
+        {"no sound", {"--cut", "5-25", "--out", outDir, path("silent.wav")}, {}, 1, "", "no sound", 0},
+        {"clip after the end",
+         {"--cut", "40-50", "--out", outDir, path("song.mp3")},
+         {},
+         1,
+         "",
+         "after the file ends",
+         0},
+        {"clip past the end stops at it",
+         {"--cut", "20-50", "--out", outDir, path("song.mp3")},
+         {},
+         0,
+         "(00:00:20-00:00:30)",
+         "",
+         1},
+        {"conversion fails",
+         {"--cut", "5-25", "--out", outDir, path("song.mp3")},
+         [](Runner& r) { r.maker.failWith = "the disk is full"; },
+         1,
+         "",
+         "song.mp3: the disk is full.",
+         1},
+        {"unwritable folder", {"--cut", "5-25", "--out", "/proc", path("song.mp3")}, {}, 3, "", "can't write", 0},
+        {"folder under a file",
+         {"--cut", "5-25", "--out", path("song.mp3") + "/x", path("song.mp3")},
+         {},
+         3,
+         "",
+         "doesn't exist",
+         0},
+        {"no phone",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
+         [](Runner& r) { r.phoneState.attached = false; },
+         4,
+         "",
+         "no iPhone is attached",
+         0},
+        {"to the phone",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
+         {},
+         0,
+         "song.m4a (00:00:05-00:00:25), on the iPhone",
+         "",
+         1},
+        {"the phone refuses it",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
+         [](Runner& r) { r.phoneState.uploads = false; },
+         1,
+         "",
+         "not copied to the iPhone",
+         1},
+        {"list with no phone",
+         {"--list-iphone"},
+         [](Runner& r) { r.phoneState.attached = false; },
+         4,
+         "",
+         "no iPhone is attached",
+         0},
+        {"list an unreadable index",
+         {"--list-iphone"},
+         [](Runner& r) { r.phoneState.index.reset(); },
+         1,
+         "",
+         "can't read the iPhone's list",
+         0},
+        {"list",
+         {"--list-iphone"},
+         [](Runner& r) {
+             r.phoneState.index =
+                 QVariantMap{{"b.m4r", QVariantMap{{"Name", "Zephyr"}}}, {"a.m4r", QVariantMap{{"Name", "Morning"}}}};
+         },
+         0,
+         "Morning\ta.m4r\nZephyr\tb.m4r\n",
+         "",
+         0},
+        {"help", {"--help"}, {}, 0, "--cut <START-END>", "", 0},
+        {"unknown option", {"--loud"}, {}, 2, "", "Try brevallo --help", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        maker = FakeMaker();
+        phoneState = FakePhone();
+        QDir(outDir).removeRecursively();
+        QDir().mkpath(outDir);
+        if (c.arrange)
+            c.arrange(*this);
+        EXPECT_EQ(run(c.args), c.exitCode) << err.toStdString();
+        EXPECT_TRUE(out.contains(c.stdoutHas)) << out.toStdString();
+        EXPECT_TRUE(err.contains(c.stderrHas)) << err.toStdString();
+        EXPECT_EQ(static_cast<int>(maker.clips.size()), c.made);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(err, QString()) << "a success said something on stderr";
+        } else {
+            EXPECT_TRUE(err.startsWith("brevallo: ")) << err.toStdString();
+        }
+        // One line per file: a made one on stdout, a failed one on stderr.
+        const CommandLineRequest request = CommandLine::parse(argv(c.args));
+        if (request.mode == CommandLineRequest::Mode::Cut && c.exitCode <= 1) {
+            EXPECT_EQ(out.count('\n') + err.count('\n'), request.files.size()) << out.toStdString();
+        }
+    }
+}
+
+TEST_F(Runner, TheClipAndItsOptionsReachTheConverter)
+{
+    maker.duration = 120.0;
+    ASSERT_EQ(run({"--cut", "1:02.5-1:20", "--fade-in", "1.5", "--fade-out", "2", "--even-loudness", "--out",
+                   path("out"), path("song.mp3")}),
+              0);
+    ASSERT_EQ(maker.clips.size(), 1u);
+    const RingtoneMaker::Clip& clip = maker.clips.front();
+    EXPECT_EQ(clip.source, path("song.mp3"));
+    EXPECT_EQ(clip.folder, path("out"));
+    EXPECT_DOUBLE_EQ(clip.start, 62.5);
+    EXPECT_DOUBLE_EQ(clip.end, 80.0);
+    EXPECT_DOUBLE_EQ(clip.duration, maker.duration);
+    EXPECT_DOUBLE_EQ(clip.fadeIn, 1.5);
+    EXPECT_DOUBLE_EQ(clip.fadeOut, 2.0);
+    EXPECT_TRUE(clip.evenLoudness);
+}
+
+TEST_F(Runner, ARelativeFolderIsTheShellsAndNoFolderIsTheWindows)
+{
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_EQ(run({"--cut", "5-25", "--out", "out", "song.mp3"}), 0) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("out/song.m4a")));
+
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+    QDir().mkpath(path("remembered"));
+    ASSERT_TRUE(Settings().setOutputFolder(path("remembered")));
+    EXPECT_EQ(run({"--cut", "5-25", "song.mp3"}), 0) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("remembered/song.m4a")));
+    config.isEmpty() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
+    QDir::setCurrent(before);
+}
+
+TEST_F(Runner, ThePhoneIsOnlyReachedWhenAskedFor)
+{
+    EXPECT_EQ(run({"--cut", "5-25", "--out", path("out"), path("song.mp3")}), 0);
+    EXPECT_EQ(phonesMade, 0);
+    maker.clips.clear();
+    phoneState.attached = false;
+    EXPECT_EQ(run({"--cut", "5-25", "--out", path("out"), "--to-iphone", path("song.mp3")}), 4);
+    EXPECT_TRUE(maker.clips.empty()) << "something was made although the phone it was meant for is missing";
+}
+
+TEST_F(Runner, ProgressOnlyOnATerminalAndClearedBeforeTheResult)
+{
+    EXPECT_EQ(run({"--cut", "5-25", "--out", path("out"), path("song.mp3")}, true), 0);
+    EXPECT_TRUE(err.contains("song.mp3  50%")) << err.toStdString();
+    EXPECT_TRUE(err.endsWith("\r\033[K")) << "the progress line was left standing";
+    EXPECT_EQ(run({"--cut", "5-25", "--out", path("out"), path("other.ogg")}, false), 0);
+    EXPECT_EQ(err, QString());
+}
+
+// The real program, the real converter and the simulated phone, as a script would run them.
+class Program : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+
+    void prepare(QProcess& process)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        process.setProcessEnvironment(env);
+    }
+
+    fixtures::ToolResult brevallo(const QStringList& args)
+    {
+        QProcess process;
+        prepare(process);
+        process.start(BREVALLO_PROGRAM, args);
+        fixtures::ToolResult result;
+        if (!process.waitForFinished(60000))
+            return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+};
+
+TEST_F(Program, MakesRingtonesWithoutADisplayAndHandsThemToThePhone)
+{
+    const QString tone = dir.path() + "/Tone.wav";
+    ASSERT_TRUE(fixtures::makeTone(tone, 6.0));
+    const QString out = dir.path() + "/out";
+    const QString phone = dir.path() + "/phone";
+    QDir().mkpath(out);
+
+    const fixtures::ToolResult made = brevallo({"--cut", "1-4", "--out", out, tone});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out, QString("%1 -> %2/Tone.m4a (00:00:01-00:00:04)\n").arg(tone, out));
+    EXPECT_NEAR(fixtures::probeDuration(out + "/Tone.m4a"), 3.0, 0.1);
+
+    const fixtures::ToolResult again =
+        brevallo({"--simulated-phone", phone, "--cut", "0-2", "--to-iphone", "--out", out, tone});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.endsWith("Tone_0.m4a (00:00:00-00:00:02), on the iPhone\n")) << again.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out + "/Tone.m4a")) << "the first ringtone was overwritten";
+    EXPECT_EQ(fixtures::readFile(phone + "/iTunes_Control/Ringtones/Tone_0.m4r"),
+              fixtures::readFile(out + "/Tone_0.m4a"));
+
+    const fixtures::ToolResult listed = brevallo({"--simulated-phone", phone, "--list-iphone"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out, "Tone_0\tTone_0.m4r\n");
+
+    const fixtures::ToolResult broken = brevallo({"--cut", "0-2", "--out", out, dir.path() + "/Tone.wav.missing"});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.contains("no such file")) << broken.err.toStdString();
+    EXPECT_EQ(broken.out, QString());
+}
+
+// The mean level of [from, to) seconds of a file, in dB, as FFmpeg measures it.
+double meanVolume(const QString& path, double from, double to)
+{
+    const fixtures::ToolResult measured = fixtures::runTool(
+        "ffmpeg", {"-nostats", "-i", path, "-af", QString("atrim=start=%1:end=%2,volumedetect").arg(from).arg(to), "-f",
+                   "null", "-"});
+    const QRegularExpressionMatch match = QRegularExpression(R"(mean_volume: (-?[0-9.]+) dB)").match(measured.err);
+    return match.hasMatch() ? match.captured(1).toDouble() : NAN;
+}
+
+TEST_F(Program, FadesReachTheRingtone)
+{
+    const QString tone = dir.path() + "/Tone.wav";
+    ASSERT_TRUE(fixtures::makeTone(tone, 8.0));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    const fixtures::ToolResult made =
+        brevallo({"--cut", "1-5", "--fade-in", "1", "--fade-out", "2", "--out", out, tone});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString ringtone = out + "/Tone.m4a";
+    const double middle = meanVolume(ringtone, 1.2, 1.8);
+    ASSERT_FALSE(std::isnan(middle));
+    EXPECT_LT(meanVolume(ringtone, 0.0, 0.05), middle - 20.0) << "no fade in";
+    EXPECT_LT(meanVolume(ringtone, 3.9, 3.98), middle - 20.0) << "no fade out";
+}
+
+TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartFile)
+{
+    const QString source = dir.path() + "/Long.wav";
+    ASSERT_TRUE(fixtures::makeTone(source, 1200.0, 8000, 1));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    QProcess process;
+    prepare(process);
+    process.start(BREVALLO_PROGRAM, {"--cut", "0-20:00", "--out", out, source, source});
+    ASSERT_TRUE(process.waitForStarted());
+    QThread::msleep(700); // well into the first of about ten seconds of converting
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000)) << "the converter didn't stop";
+    EXPECT_EQ(process.exitCode(), 130);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains("Long.wav: stopped.")) << err.toStdString();
+    EXPECT_TRUE(err.contains("interrupted; " + source + " was not made.")) << err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+} // namespace
