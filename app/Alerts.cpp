@@ -38,7 +38,7 @@ bool Alerts::ringtoneMade(const QString& path, bool onPhone, const QString& name
     alert.details = QStringLiteral("It is saved in %1%2")
                         .arg(QDir::toNativeSeparators(file.absolutePath()),
                              onPhone ? QStringLiteral(" and on the iPhone.") : QStringLiteral("."));
-    if (onPhone && !nameOnPhone.isEmpty() && nameOnPhone != file.completeBaseName())
+    if (onPhone && !nameOnPhone.isEmpty())
         alert.details += QStringLiteral(" The iPhone already had a ringtone called \u201c%1\u201d, so this one is "
                                         "called \u201c%2\u201d there.")
                              .arg(file.completeBaseName(), nameOnPhone);

@@ -547,7 +547,7 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     m_clipEditor->jobEnded(result.outcome == ConversionJob::Outcome::Stopped);
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
-        if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone, m_uploader->takeUsedName()))
+        if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone, nameOnPhone(result)))
             showInFolder(result.outputPath);
         break;
     case ConversionJob::Outcome::FolderFailed:
@@ -560,6 +560,13 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     case ConversionJob::Outcome::Stopped:
         break;
     }
+}
+
+// The phone gives an upload the next free name rather than replace a ringtone it has; the alert says so.
+QString MainWindowController::nameOnPhone(const ConversionJob::Result& result)
+{
+    const QString used = m_uploader->takeUsedName();
+    return used == QFileInfo(result.outputPath).completeBaseName() ? QString() : used;
 }
 
 void MainWindowController::onGuiThread(const std::function<void()>& work)

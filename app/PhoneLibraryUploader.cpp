@@ -1,28 +1,13 @@
 #include "app/PhoneLibraryUploader.h"
 
 #include "app/PhoneWorker.h"
-#include "ringtones/iphoneController.h"
 
 #include <utility>
-
-PhoneLibraryUploader::PhoneLibraryUploader(PhoneWorker& phone)
-    : m_send([&phone](const QString& path, const QString& title, PhoneError* error, QString* used) {
-          return phone.upload(path, title, error, used);
-      })
-{
-}
-
-PhoneLibraryUploader::PhoneLibraryUploader(iphoneController& library)
-    : m_send([&library](const QString& path, const QString& title, PhoneError* error, QString* used) {
-          return library.upSong(path, title, error, used);
-      })
-{
-}
 
 bool PhoneLibraryUploader::upload(const QString& path, const QString& title, PhoneError* error)
 {
     QString used;
-    const bool ok = m_send(path, title, error, &used);
+    const bool ok = m_phone.upload(path, title, error, &used);
     {
         std::lock_guard guard(m_mutex);
         m_lastUsedName = ok ? used : QString();

@@ -32,6 +32,7 @@
 
 namespace {
 
+
 TEST(ConversionCommand, TextsOfTheVector)
 {
     struct Case {
@@ -495,7 +496,7 @@ TEST_F(Conversion, ANameThePhoneAlreadyHasIsKeptAndTheAlertNamesTheOneGiven)
     ASSERT_TRUE(runJob());
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_TRUE(alerts()[0].startsWith(made("song.m4a", true))) << alerts()[0].toStdString();
-    EXPECT_TRUE(alerts()[0].contains("\u201csong_0\u201d")) << alerts()[0].toStdString();
+    EXPECT_TRUE(alerts()[0].contains("\u201csong_0\u201d there")) << alerts()[0].toStdString();
     EXPECT_EQ(fixtures::readFile(env.phone().localPath("/iTunes_Control/Ringtones/song.m4r")), "theirs");
     EXPECT_TRUE(QFileInfo::exists(env.phone().localPath("/iTunes_Control/Ringtones/song_0.m4r")));
 }
