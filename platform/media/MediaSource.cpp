@@ -21,6 +21,9 @@ constexpr int kJitterDivisor = 50;
 constexpr int kMinSampleRate = 1000;
 // After a byte seek, the first whole frame of a constant-bitrate MP3 is at most a few packets on.
 constexpr int kPacketsToFindAFrame = 8;
+// How far before a frame a byte seek aims, and how many frames past it the reader may resume.
+constexpr int64_t kLandingBytes = 2;
+constexpr int64_t kLandingFrames = 3;
 // Frames decoded from the start to learn how a file's stamps relate to its samples.
 constexpr int kCalibrationFrames = 3;
 // What opening a file may read before it is taken for something that is not media.
@@ -266,10 +269,12 @@ std::optional<int64_t> MediaSource::seekByFrameArithmetic(int64_t us)
     const int rate = stream().codecpar->sample_rate;
     const int samplesPerFrame = mp3.samplesPerFrame();
     const int64_t wanted = (av_rescale(us, rate, kMicrosPerSecond) + mp3.skippedSamples()) / samplesPerFrame;
-    const int64_t first = std::max<int64_t>(wanted - mp3.warmUpFrames(), 0);
-    if (av_seek_frame(m_format.get(), m_streamIndex, mp3.offsetOf(first), AVSEEK_FLAG_BYTE) < 0)
+    const int64_t first = std::max<int64_t>(wanted - mp3.warmUpFrames() - kLandingFrames, 0);
+    // A byte or two early, as the arithmetic may put a frame's start a byte late and the reader would then glue
+    // that frame's rest to the next one; the reader finds the frame's header from there.
+    const int64_t landing = std::max(mp3.offsetOf(first) - kLandingBytes, mp3.offsetOf(0));
+    if (av_seek_frame(m_format.get(), m_streamIndex, landing, AVSEEK_FLAG_BYTE) < 0)
         return std::nullopt;
-    // The byte seek lands on the frame's first byte or just past it; then the next frame starts the stream.
     for (int packets = 0; packets < kPacketsToFindAFrame && av_read_frame(m_format.get(), m_packet.get()) >= 0;
          ++packets) {
         const std::optional<int64_t> frame =
@@ -278,7 +283,7 @@ std::optional<int64_t> MediaSource::seekByFrameArithmetic(int64_t us)
             av_packet_unref(m_packet.get());
             continue;
         }
-        if (*frame > first + 1)
+        if (*frame > first + kLandingFrames)
             break;
         clearSkipSamples(*m_packet);
         m_holding = true;

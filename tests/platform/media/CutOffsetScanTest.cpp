@@ -1,4 +1,4 @@
-#include "media/ffmpeg.h"
+#include "tests/platform/media/ConvertVector.h"
 #include "tests/platform/media/OffsetScan.h"
 
 #include <QTemporaryDir>
@@ -22,18 +22,6 @@ constexpr size_t kParallelCuts = 6;
 // The click (0.95) loses some height to two lossy codecs but stays well above the bed (0.3 at most).
 constexpr float kClickLevel = 0.35f;
 
-int convert(const QStringList& vector)
-{
-    std::vector<std::string> texts;
-    for (const QString& text : vector)
-        texts.push_back(text.toStdString());
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    return init(nullptr, argv.data(), static_cast<int>(texts.size()));
-}
-
 struct CutResult {
     int result = 1;
     long click = -1;
@@ -55,8 +43,10 @@ protected:
     {
         const QString out = m_out->filePath(QString("%1.m4a").arg(index));
         CutResult cut;
-        cut.result = convert({"ffmpeg", "-y", "-vn", "-ss", mediatest::secondsText(point.start, format.rate), "-t",
-                              QString::number(kCutSeconds), "-i", m_source, out});
+        cut.result =
+            mediatest::convertVector({"ffmpeg", "-y", "-vn", "-ss", mediatest::secondsText(point.start, format.rate),
+                                      "-t", QString::number(kCutSeconds), "-i", m_source, out},
+                                     nullptr);
         const std::vector<float> samples = mediatest::decodeMonoSpawned(out);
         cut.click = mediatest::loudest(samples);
         cut.level = cut.click >= 0 ? std::fabs(samples[static_cast<size_t>(cut.click)]) : 0.0f;
@@ -98,13 +88,6 @@ TEST_P(CutOffsetScanTest, EveryCutStartsOnTheSampleAsked)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, CutOffsetScanTest, ::testing::ValuesIn(mediatest::scanFormats()),
-                         [](const ::testing::TestParamInfo<ScanFormat>& param) {
-                             std::string name;
-                             for (const char* c = param.param.name; *c; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             }
-                             return name;
-                         });
+                         mediatest::scanTestName);
 
 } // namespace
