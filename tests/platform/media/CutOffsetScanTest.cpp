@@ -26,6 +26,7 @@ struct CutResult {
     int result = 1;
     long click = -1;
     float level = 0.0f;
+    double seconds = 0.0;
 };
 
 class CutOffsetScanTest : public ::testing::TestWithParam<ScanFormat>
@@ -47,6 +48,7 @@ protected:
             mediatest::convertVector({"ffmpeg", "-y", "-vn", "-ss", mediatest::secondsText(point.start, format.rate),
                                       "-t", QString::number(kCutSeconds), "-i", m_source, out},
                                      nullptr);
+        cut.seconds = mediatest::probeDuration(out);
         const std::vector<float> samples = mediatest::decodeMonoSpawned(out);
         cut.click = mediatest::loudest(samples);
         cut.level = cut.click >= 0 ? std::fabs(samples[static_cast<size_t>(cut.click)]) : 0.0f;
@@ -84,6 +86,7 @@ TEST_P(CutOffsetScanTest, EveryCutStartsOnTheSampleAsked)
         const long expected = (point.click - point.start) * outRate / format.rate;
         EXPECT_TRUE(std::abs(cut.click - expected) <= 1 && cut.level > kClickLevel)
             << "click found at " << cut.click << " (level " << cut.level << "), expected at " << expected;
+        EXPECT_NEAR(cut.seconds, kCutSeconds, 0.0001);
     }
 }
 
