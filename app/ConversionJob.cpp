@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <vector>
 
@@ -23,6 +24,14 @@ constexpr int StopResendMs = 50;
 
 ConversionJob::ConversionJob(QObject* parent) : QObject(parent)
 {
+    // A stop sent just before the converter began is lost: it goes again until the worker has ended.
+    m_stopResend.setInterval(StopResendMs);
+    connect(&m_stopResend, &QTimer::timeout, this, [this] {
+        if (!m_running || !m_stopRequested)
+            m_stopResend.stop();
+        else
+            doStop();
+    });
     // The converter reports on the worker thread; the report is taken over to the job's thread.
     NotificationCenter::defaultCenter().addObserver(
         this, MediaCallbacks::RipProgressCallbackNotification, nullptr, [this](const Notification& n) {
@@ -30,7 +39,8 @@ ConversionJob::ConversionJob(QObject* parent) : QObject(parent)
             if (!position.canConvert<double>())
                 return;
             QMetaObject::invokeMethod(
-                this, [this, seconds = position.toDouble()] { reportProgress(seconds); }, Qt::QueuedConnection);
+                this, [this, seconds = position.toDouble(), run = m_run.load()] { reportProgress(run, seconds); },
+                Qt::QueuedConnection);
         });
 }
 
@@ -40,24 +50,27 @@ ConversionJob::~ConversionJob()
     stopAndWait();
 }
 
-QStringList ConversionJob::conversionArguments(const Musicfile& record, const QString& outputPath)
+QStringList ConversionJob::conversionArguments(const Musicfile& record, const QString& outputPath,
+                                               const QString& audioFilters)
 {
+    // The marked times to the millisecond: whole seconds would cut a clip the user never marked.
     const double startTime = record.startTime();
-    const double endTime = record.endTime();
-    int length = static_cast<int>(endTime - startTime);
-    if (length == 0)
-        length = static_cast<int>(record.musicDuration());
+    const double length = record.endTime() - startTime;
     QStringList arguments(ArgumentCount);
     arguments[ProgramArgument] = "ffmpeg";
     arguments[OverwriteArgument] = "-y";
     arguments[NoVideoArgument] = "-vn";
     arguments[StartOption] = "-ss";
-    arguments[StartArgument] = QString::number(static_cast<int>(startTime));
+    arguments[StartArgument] = QString::asprintf("%.3f", startTime);
     arguments[LengthOption] = "-t";
-    arguments[LengthArgument] = QString::number(length);
+    arguments[LengthArgument] = QString::asprintf("%.3f", length);
     arguments[InputOption] = "-i";
     arguments[SourceArgument] = record.fileName();
     arguments[OutputArgument] = outputPath;
+    if (!audioFilters.isEmpty()) {
+        arguments.insert(OutputArgument, audioFilters);
+        arguments.insert(OutputArgument, "-af");
+    }
     return arguments;
 }
 
@@ -74,7 +87,7 @@ QString ConversionJob::outputPathFor(const QString& folder, const QString& sourc
     return candidate;
 }
 
-bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString& folder)
+bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString& folder, const QString& audioFilters)
 {
     // From the start on, until its finish, the job is busy: a second start is refused even before the
     // conversion itself has begun, so two jobs never run at once.
@@ -83,8 +96,9 @@ bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString
     joinWorker();
     m_running = true;
     m_stopRequested = false;
-    m_worker.reset(QThread::create([this, record = std::move(record), folder] {
-        const Result result = work(*record, folder);
+    ++m_run;
+    m_worker.reset(QThread::create([this, record = std::move(record), folder, audioFilters] {
+        const Result result = work(*record, folder, audioFilters);
         m_isRiping = false;
         QMetaObject::invokeMethod(
             this, [this, result] { workerEnded(result); }, Qt::QueuedConnection);
@@ -101,6 +115,7 @@ void ConversionJob::stop()
     m_stopRequested = true;
     doStop();
     m_isRiping = false;
+    m_stopResend.start();
 }
 
 void ConversionJob::stopAndWait()
@@ -133,11 +148,12 @@ void ConversionJob::workerEnded(const Result& result)
     emit finished(result);
 }
 
-void ConversionJob::reportProgress(double position)
+void ConversionJob::reportProgress(int run, double position)
 {
-    // A report that arrives after a stop must not move the bar the stop has cleared.
+    // A report that arrives after a stop must not move the bar the stop has cleared, nor one of an earlier run
+    // the bar of this one; the last reports of a run that ended by itself still count.
     const double length = m_length;
-    if (!m_isRiping || length <= 0.0)
+    if (run != m_run || !m_running || m_stopRequested || length <= 0.0)
         return;
     emit progressed(position / length);
 }
@@ -165,7 +181,7 @@ ConversionJob::Cause ConversionJob::causeOf(int converterCode, bool sourceExists
     }
 }
 
-ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString& folder)
+ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString& folder, const QString& audioFilters)
 {
     Result result;
     result.sourcePath = record.fileName();
@@ -185,7 +201,7 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
         result.outcome = Outcome::Stopped;
         return result;
     }
-    Result converted = convert(record, folder, result.outputPath);
+    Result converted = convert(record, folder, result.outputPath, audioFilters);
     converted.sourcePath = result.sourcePath;
     if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
         return converted;
@@ -197,9 +213,10 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     return converted;
 }
 
-ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QString& folder, const QString& outputPath)
+ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QString& folder, const QString& outputPath,
+                                             const QString& audioFilters)
 {
-    const QStringList arguments = conversionArguments(record, outputPath);
+    const QStringList arguments = conversionArguments(record, outputPath, audioFilters);
     m_length = arguments[LengthArgument].toDouble();
 
     // The paths among them go over in the file system's own encoding, as every path handed to the libraries.

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -67,8 +68,10 @@ public:
     // Stops a running job and joins its thread; finished() is not emitted then.
     ~ConversionJob() override;
 
-    // The converter's ten texts for the record's clip, writing to `outputPath`.
-    static QStringList conversionArguments(const Musicfile& record, const QString& outputPath);
+    // The converter's texts for the record's clip, writing to `outputPath`: the marked start and length to the
+    // millisecond, and "-af" `audioFilters` before the output when there are any (ten texts without).
+    static QStringList conversionArguments(const Musicfile& record, const QString& outputPath,
+                                           const QString& audioFilters = QString());
     // F/B.m4a, or the first of F/B_0.m4a, F/B_1.m4a, ... that doesn't exist yet.
     static QString outputPathFor(const QString& folder, const QString& sourcePath);
     // The cause behind one of the converter's codes; an unreadable source is told apart by whether it is there.
@@ -85,7 +88,7 @@ public:
 public slots:
     // Starts converting the record's clip into `folder`; false when a job runs already. The record is
     // shared with the worker thread, which reads its title once the conversion has ended.
-    bool start(std::shared_ptr<const Musicfile> record, const QString& folder);
+    bool start(std::shared_ptr<const Musicfile> record, const QString& folder, const QString& audioFilters = QString());
     // Whether the finished file goes to the phone; read when the conversion ends, so it may change meanwhile.
     void setCopyToPhone(bool copy) { m_copyToPhone = copy; }
     // The converter stops soon; the job then ends as Stopped, without the upload.
@@ -99,20 +102,25 @@ signals:
     void finished(const ConversionJob::Result& result);
 
 private:
-    Result work(const Musicfile& record, const QString& folder);
-    Result convert(const Musicfile& record, const QString& folder, const QString& outputPath);
-    void reportProgress(double position);
+    Result work(const Musicfile& record, const QString& folder, const QString& audioFilters);
+    Result convert(const Musicfile& record, const QString& folder, const QString& outputPath,
+                   const QString& audioFilters);
+    void reportProgress(int run, double position);
     void workerEnded(const Result& result);
     void joinWorker();
 
     RingtoneUploader* m_uploader = nullptr;
     std::unique_ptr<QThread> m_worker;
+    QTimer m_stopResend;
     bool m_running = false; // the job's thread only
     // Set by the worker before the conversion, cleared by it after and by a stop; read on both threads.
     std::atomic<bool> m_isRiping = false;
     // Set by a stop, read by the worker.
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_copyToPhone = false;
+    // Counts the jobs started, so a report tells which one it belongs to: written by the job's thread before
+    // the worker starts, read by the worker.
+    std::atomic<int> m_run = 0;
     // The length the converter was asked for, in seconds: written by the worker before it starts converting.
     std::atomic<double> m_length = 0.0;
 };

@@ -2,6 +2,7 @@
 
 #include "app/ImageButton.h"
 #include "app/MainWindowController.h"
+#include "app/PhoneStatusLine.h"
 #include "app/RingtoneTableView.h"
 #include "platform/kit/Application.h"
 #include "ringtones/iphoneController.h"
@@ -33,6 +34,7 @@ namespace {
 const char* const BodyStyle = R"(
 QLabel { color: #c9cfdb; }
 QLabel#section { color: #8d96a8; font-size: 11px; }
+QLabel#phoneStatus { color: #c9cfdb; font-size: 11px; }
 QLineEdit { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; border-radius: 4px; padding: 2px 6px;
             selection-background-color: #d99a2b; }
 QLineEdit:disabled { color: #5d6577; border-color: #2b3140; }
@@ -156,10 +158,16 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
 
     c.clickBox = place(new QCheckBox("Copy to iPhone", view), QRect(32, 302, 150, 24));
     c.ringtoneEditButton = place(new QPushButton("Ringtones on iPhone\u2026", view), QRect(186, 300, 170, 28));
+    m_trustButton = place(new QPushButton(view), QRect(364, 300, 150, 28));
+    // Up to two lines at the top of the bottom band, with the progress bar under them.
+    m_phoneStatusLine = label("", view, QRect(38, 341, 420, 30), "phoneStatus");
+    m_phoneStatusLine->setWordWrap(true);
+    m_phoneStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton);
 
     c.ripProgress = new Progress(view);
     c.ripProgress->awakeFromNib();
-    c.ripProgress->move(38, 350);
+    c.ripProgress->move(38, 364);
     c.ripButton = place(new ImageButton(view), QRect(472, 338, 136, 34));
     c.ripButton->setToolTip("Make the ringtone, or stop making it");
 
@@ -179,7 +187,7 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
     QWidget* box = m_aboutBox.get();
     box->setWindowTitle("About");
     box->installEventFilter(this);
-    // Light, so the links keep the platform's link blue readable.
+    // Light, so the links' own blue stays readable.
     box->setStyleSheet("QWidget { background: #f4f5f8; } QLabel { color: #3a4152; }");
     c.aboultDlg = box;
     auto* layout = new QVBoxLayout(box);

@@ -6,9 +6,12 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QAction;
+class QLabel;
 class QMenuBar;
 class iphoneController;
+class PhoneStatusLine;
 class QWidget;
 
 // The interface description: builds the main window, the About box, the ringtone manager window and the
@@ -26,6 +29,8 @@ public:
     QMenuBar* menuBar() const { return m_menuBar; }
     MainWindowController& controller() const { return *m_controller; }
     iphoneController& ringtoneLibrary() const { return *m_ringtoneLibrary; }
+    QLabel* phoneStatusLine() const { return m_phoneStatusLine; }
+    QAbstractButton* trustButton() const { return m_trustButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +48,10 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QAction* m_aboutItem = nullptr;
     QAction* m_openItem = nullptr;
+    QLabel* m_phoneStatusLine = nullptr;
+    QAbstractButton* m_trustButton = nullptr;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;
-    // Declared last so it goes first: its outlets point into the windows above.
+    std::unique_ptr<PhoneStatusLine> m_phoneStatus; // its controls live in the main window
+    // Declared last so it goes first: its controls live in the windows above.
     std::unique_ptr<MainWindowController> m_controller;
 };

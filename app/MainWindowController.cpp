@@ -2,10 +2,12 @@
 
 #include "app/AppConfigure.h"
 #include "app/AppLog.h"
+#include "app/ClipEditor.h"
 #include "app/FailureText.h"
 #include "app/ImageButton.h"
 #include "app/PhoneLibraryUploader.h"
 #include "app/PreviewSession.h"
+#include "app/SourceProbe.h"
 #include "media/MediaCallbacks.h"
 #include "media/ffmpeg.h"
 #include "platform/kit/Application.h"
@@ -70,6 +72,10 @@ MainWindowController::MainWindowController(const Widgets& widgets, iphoneControl
              m_w.setOutPutPathButton && m_w.ringtoneEditButton);
     m_job->setUploader(m_uploader.get());
     wireActions();
+    m_clipEditor =
+        std::make_unique<ClipEditor>(*this, m_w.playView,
+                                     std::vector<QWidget*>{m_w.openButton, m_w.slider, m_w.startTimeTextField,
+                                                           m_w.endTimeTextField, m_w.setOutPutPathButton});
 }
 
 MainWindowController::~MainWindowController()
@@ -207,6 +213,8 @@ void MainWindowController::buttonStatus()
                                                             m_w.seekPlayButton, m_w.setOutPutPathButton})
         control->setEnabled(hasFile);
     ringtoneEditButton().setEnabled(m_isiPhoneConnected);
+    if (m_clipEditor)
+        m_clipEditor->refresh();
 }
 
 void MainWindowController::iPhoneConnectedNotification(const Notification*)
@@ -238,23 +246,23 @@ void MainWindowController::buttonStatusKeepingPlayback()
 
 void MainWindowController::windowWillClose(const Notification*)
 {
-    stopWorkForExit();
-    Application::terminate();
+    quit();
 }
 
 void MainWindowController::closemainwindow(QObject*)
 {
-    stopWorkForExit();
-    Application::terminate();
+    quit();
 }
 
-void MainWindowController::stopWorkForExit()
+void MainWindowController::quit()
 {
-    if (!m_job->isRunning())
-        return;
-    if (m_preview->isPlaying())
-        m_preview->stop();
-    m_job->stopAndWait();
+    // A running conversion stops first and takes its unfinished file with it.
+    if (m_job->isRunning()) {
+        if (m_preview->isPlaying())
+            m_preview->stop();
+        m_job->stopAndWait();
+    }
+    Application::terminate();
 }
 
 const QStringList& MainWindowController::acceptedFileTypes()
@@ -287,13 +295,11 @@ void MainWindowController::addFile(QObject*)
 
 bool MainWindowController::initFile(const QString& path)
 {
-    const qint64 microseconds = getMediaDuration(QFile::encodeName(path).constData());
-    const qint32 duration = static_cast<qint32>(microseconds / 1000000);
-    // A clip of nothing can't be previewed or converted; keep what was loaded and say so.
-    if (duration <= 0) {
-        Panels::handler().runAlert(AlertTitle, QString("\"%1\" can't be used: it can't be read, or it is shorter "
-                                                       "than one second. Please choose another file.")
-                                                   .arg(QFileInfo(path).fileName()));
+    const SourceProbe::Result probed = SourceProbe::probe(path);
+    const qint32 duration = static_cast<qint32>(probed.durationUs / 1000000);
+    // A file without sound, or a clip of nothing, can't be previewed or converted; keep what was loaded and say so.
+    if (const QString refusal = SourceProbe::refusal(probed, path); !refusal.isEmpty()) {
+        Panels::handler().runAlert(AlertTitle, refusal);
         return false;
     }
     m_musicfile.reset();
@@ -309,6 +315,7 @@ bool MainWindowController::initFile(const QString& path)
     SliderSetStartPositionNotification(nullptr);
     buttonStatus();
     setPausedPattern();
+    m_clipEditor->fileLoaded(path, static_cast<double>(probed.durationUs) / 1e6);
     return true;
 }
 
@@ -321,19 +328,24 @@ QString MainWindowController::timeText(float seconds)
 
 void MainWindowController::SliderSetStartPositionNotification(const Notification*)
 {
-    const float position = slider().selectionRangeStartPosition();
-    if (m_musicfile != nullptr)
-        m_musicfile->setStartTime(position);
-    // Time fields take program text through their formatter, so its curTime follows.
-    startTimeTextField().setStringValue(timeText(position));
+    takeClipEdge(ClipEdge::Start);
 }
 
 void MainWindowController::SliderSetEndPositionNotification(const Notification*)
 {
-    const float position = slider().selectionRangeEndPosition();
-    if (m_musicfile != nullptr)
+    takeClipEdge(ClipEdge::End);
+}
+
+void MainWindowController::takeClipEdge(ClipEdge edge)
+{
+    const bool start = edge == ClipEdge::Start;
+    const float position = start ? slider().selectionRangeStartPosition() : slider().selectionRangeEndPosition();
+    if (m_musicfile != nullptr && start)
+        m_musicfile->setStartTime(position);
+    else if (m_musicfile != nullptr)
         m_musicfile->setendTime(position);
-    endTimeTextField().setStringValue(timeText(position));
+    // Time fields take program text through their formatter, so its curTime follows.
+    (start ? startTimeTextField() : endTimeTextField()).setStringValue(timeText(position));
 }
 
 void MainWindowController::controlTextDidEndEditing(const Notification*)
@@ -375,9 +387,10 @@ void MainWindowController::playMusic(QObject*)
     setPlayingPattern();
 }
 
-void MainWindowController::startPreviewAt(double seconds)
+void MainWindowController::startPreviewAt(double seconds, const QString& audioFilters)
 {
-    m_preview->start(m_musicfile->fileName(), seconds, handleText(*m_w.playWindow), handleText(*m_w.playView));
+    m_preview->start(m_musicfile->fileName(), seconds, handleText(*m_w.playWindow), handleText(*m_w.playView),
+                     audioFilters);
 }
 
 void MainWindowController::previewEnded(bool failed)
@@ -401,9 +414,11 @@ void MainWindowController::seekMusic(QObject* sender)
 {
     if (m_musicfile == nullptr)
         return;
-    // From idle the player starts at the clip's start itself, so the window never waits for it to open.
-    if (!m_preview->isPlaying()) {
-        startPreviewAt(slider().selectionRangeStartPosition());
+    // From idle the player starts at the clip's start itself, so the window never waits for it to open. With
+    // fades or loudness on, the clip always starts afresh, heard as the ringtone will be.
+    const QString filters = m_clipEditor->filterChain();
+    if (!m_preview->isPlaying() || !filters.isEmpty()) {
+        startPreviewAt(slider().selectionRangeStartPosition(), filters);
         setPlayingPattern();
         return;
     }
@@ -446,7 +461,7 @@ void MainWindowController::setRipButtonImages(bool running)
 
 void MainWindowController::Rip(QObject*)
 {
-    if (m_musicfile == nullptr)
+    if (m_musicfile == nullptr || !m_clipEditor->acceptPress())
         return;
     if (m_job->isRunning()) {
         m_job->stop();
@@ -454,8 +469,12 @@ void MainWindowController::Rip(QObject*)
         setRipButtonImages(false);
         return;
     }
-    if (m_job->start(m_musicfile, outPutPathTextField().text()))
+    if (!m_clipEditor->mayGenerate())
+        return;
+    if (m_job->start(m_musicfile, outPutPathTextField().text(), m_clipEditor->filterChain())) {
         setRipButtonImages(true);
+        m_clipEditor->jobStarted();
+    }
 }
 
 void MainWindowController::ripProgressed(double fraction)
@@ -466,6 +485,8 @@ void MainWindowController::ripProgressed(double fraction)
 void MainWindowController::ripFinish(const ConversionJob::Result& result)
 {
     setRipButtonImages(false);
+    ripProgress().setProgressValue(0.0);
+    m_clipEditor->jobEnded(result.outcome == ConversionJob::Outcome::Stopped);
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
         Panels::handler().runAlert(AlertTitle, "Generate ringtone Success.");

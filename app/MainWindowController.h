@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class ClipEditor;
 class EditClipSlider;
 class ImageButton;
 class LinkButton;
@@ -96,6 +97,7 @@ public:
     ConversionJob& conversionJob() const { return *m_job; }
     RingtoneManagerController& ringtoneManager() const { return *m_manager; }
     AboutBox& aboutBox() const { return *m_aboutBox; }
+    ClipEditor& clipEditor() const { return *m_clipEditor; }
 
     const std::shared_ptr<Musicfile>& musicfile() const { return m_musicfile; }
     const QMap<QString, QAction*>& appMenuDict() const { return m_appMenuDict; }
@@ -169,13 +171,15 @@ private:
     void setPlayingPattern();
     void setPausedPattern();
     void stopPreview();
-    void startPreviewAt(double seconds);
+    void startPreviewAt(double seconds, const QString& audioFilters = QString());
     void previewEnded(bool failed);
     void setRipButtonImages(bool running);
     void ripProgressed(double fraction);
     PhoneError uploadError(PhoneError error) const;
-    // Before the program ends: a running conversion stops and takes its unfinished file with it.
-    void stopWorkForExit();
+    void quit();
+    enum class ClipEdge { Start, End };
+    // The clip record and the edge's time field take the slider's position of that edge.
+    void takeClipEdge(ClipEdge edge);
 
     Widgets m_w;
     std::unique_ptr<PhoneLibraryUploader> m_uploader;
@@ -184,6 +188,7 @@ private:
     std::unique_ptr<ConversionJob> m_job;
     std::unique_ptr<RingtoneManagerController> m_manager;
     std::unique_ptr<AboutBox> m_aboutBox;
+    std::unique_ptr<ClipEditor> m_clipEditor;
     std::shared_ptr<Musicfile> m_musicfile;
     QMap<QString, QAction*> m_appMenuDict;
     bool m_isiPhoneConnected = false;

@@ -4,9 +4,9 @@
 
 bool PhoneLibraryUploader::upload(const QString& path, const QString& title, PhoneError* error)
 {
-    if (m_library.upSong(path, title))
+    if (m_library.upSong(path, title, error))
         return true;
-    // The library doesn't say why yet; an unnamed failure still reaches the alert as one.
+    // A failure the library couldn't name still reaches the alert as a copy that broke off.
     if (error != nullptr && !*error)
         error->cause = PhoneError::Cause::TransferFailed;
     return false;

@@ -39,6 +39,8 @@ PreviewSession::PreviewSession(QObject* parent) : QObject(parent)
         });
     m_positionTimer = new RepeatingTimer(
         PositionInterval, [this] { queryPosition(); }, this);
+    m_stopResend.setInterval(StopResendMs);
+    connect(&m_stopResend, &QTimer::timeout, this, &PreviewSession::resendStop);
 }
 
 PreviewSession::~PreviewSession()
@@ -51,16 +53,22 @@ PreviewSession::~PreviewSession()
 }
 
 void PreviewSession::start(const QString& path, double startSeconds, const QByteArray& windowHandle,
-                           const QByteArray& viewHandle)
+                           const QByteArray& viewHandle, const QString& audioFilters)
 {
     m_paused = false;
     const int generation = ++m_generation;
+    m_playing = true;
     auto thread = std::unique_ptr<QThread>(QThread::create([this, path = QFile::encodeName(path), startSeconds,
-                                                            windowHandle, viewHandle, generation] {
-        m_playing = true;
-        const bool failed =
-            ffplay_initPlayAt(path.constData(), startSeconds, windowHandle.constData(), viewHandle.constData()) != 0;
+                                                            windowHandle, viewHandle, generation,
+                                                            filters = audioFilters.toUtf8()] {
         QThread* self = QThread::currentThread();
+        if (wasStopped(generation)) {
+            QMetaObject::invokeMethod(
+                this, [this, self, generation] { playerReturned(self, generation, false); }, Qt::QueuedConnection);
+            return;
+        }
+        const bool failed = ffplay_initPlayClip(path.constData(), startSeconds, filters.constData(),
+                                                windowHandle.constData(), viewHandle.constData()) != 0;
         QMetaObject::invokeMethod(
             this, [this, self, generation, failed] { playerReturned(self, generation, failed); }, Qt::QueuedConnection);
     }));
@@ -86,10 +94,37 @@ void PreviewSession::seekToPercent(double percent)
     ffplay_seekToPos(percent);
 }
 
+bool PreviewSession::wasStopped(int generation)
+{
+    std::lock_guard guard(m_stopMutex);
+    return generation <= m_stoppedGeneration;
+}
+
 void PreviewSession::stop()
 {
-    ffplay_do_Stop();
+    {
+        std::lock_guard guard(m_stopMutex);
+        m_stoppedGeneration = m_generation;
+    }
     m_playing = false;
+    ffplay_do_Stop();
+    // A player that was still opening missed that stop; it is sent again until the player's thread has ended.
+    if (!m_threads.empty())
+        m_stopResend.start();
+}
+
+void PreviewSession::resendStop()
+{
+    bool newerPreview = false;
+    {
+        std::lock_guard guard(m_stopMutex);
+        newerPreview = m_generation != m_stoppedGeneration;
+    }
+    if (newerPreview || m_threads.empty()) {
+        m_stopResend.stop();
+        return;
+    }
+    ffplay_do_Stop();
 }
 
 void PreviewSession::queryPosition()

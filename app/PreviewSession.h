@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QThread;
@@ -13,7 +14,7 @@ class RepeatingTimer;
 
 // The preview player: plays the source file on player threads it owns and joins, asks the player for its
 // position on a repeating timer and reports it. Lives on the GUI thread, where its signals come; a player
-// thread touches only the playing flag.
+// thread only runs the player and asks whether its preview was stopped before it began.
 class PreviewSession : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,8 @@ public:
 public slots:
     // A new player on a thread of its own, whose first sound is the one at `startSeconds`; the handles name
     // where video would go. Returns at once: the file is opened on the player's thread.
-    void start(const QString& path, double startSeconds, const QByteArray& windowHandle, const QByteArray& viewHandle);
+    void start(const QString& path, double startSeconds, const QByteArray& windowHandle, const QByteArray& viewHandle,
+               const QString& audioFilters = QString());
     // The player toggles between paused and playing; this resumes a paused preview.
     void resume();
     void pause();
@@ -56,11 +58,18 @@ signals:
 private:
     void playerReturned(QThread* thread, int generation, bool failed);
     void reap(QThread* thread);
+    // On a player thread: whether its preview was stopped before the player could start.
+    bool wasStopped(int generation);
+    void resendStop();
 
     std::vector<std::unique_ptr<QThread>> m_threads;
     RepeatingTimer* m_positionTimer = nullptr;
-    int m_generation = 0; // tells a later preview's thread from an earlier one
+    QTimer m_stopResend;
+    int m_generation = 0; // GUI thread only: tells a later preview's thread from an earlier one
     bool m_paused = false;
-    // Set by the player thread before the player starts, cleared on the GUI thread; read by both.
-    std::atomic<bool> m_playing = false;
+    // The latest preview stopped: written on the GUI thread, read by the player threads.
+    std::mutex m_stopMutex;
+    int m_stoppedGeneration = 0;
+    // From start() until stop() or the player's end; GUI thread only.
+    bool m_playing = false;
 };

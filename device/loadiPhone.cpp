@@ -1,5 +1,6 @@
 #include "device/loadiPhone.h"
 
+#include "device/PhoneStatus.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Sleep.h"
 
@@ -8,13 +9,16 @@
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <random>
 #include <vector>
 
 userDataIphone* user_Data = nullptr;
@@ -27,12 +31,81 @@ constexpr const char* kSyncWillStart = "com.apple.itunes-mobdev.syncWillStart";
 constexpr const char* kSyncLockRequest = "com.apple.itunes-mobdev.syncLockRequest";
 constexpr const char* kSyncDidStart = "com.apple.itunes-mobdev.syncDidStart";
 constexpr const char* kSyncDidFinish = "com.apple.itunes-mobdev.syncDidFinish";
-constexpr const char* kPartialSuffix = ".brevallo-partial";
+constexpr const char* kPartialPrefix = ".brevallo-partial";
 constexpr int kLockTries = 15;
 constexpr uint64_t kMaxTransferBytes = UINT32_MAX; // sizes are 32-bit: 4 GiB and more is refused
 constexpr uint64_t kModeRead = 1;
 constexpr uint64_t kModeLock = 2;
 constexpr uint64_t kModeWrite = 3;
+
+// Which numbering a code belongs to: the families overlap.
+enum class Family { Local, Afc, Np, Lockdownd };
+
+thread_local PhoneError t_lastError;
+// Detaches seen so far: a sync-lock wait that outlives a phone ends at once.
+std::atomic<uint64_t> g_detaches{0};
+
+PhoneError::Cause causeFor(Family family, int code)
+{
+    switch (family) {
+    case Family::Local:
+        return PhoneError::Cause::TransferFailed;
+    case Family::Afc:
+        if (code == 11 || code == 30) // not connected (a stale handle too), the usbmuxd link broke
+            return PhoneError::Cause::Detached;
+        return code == 19 ? PhoneError::Cause::Busy : PhoneError::Cause::TransferFailed;
+    case Family::Np:
+        return code == -1 || code == -3 ? PhoneError::Cause::Detached : PhoneError::Cause::TransferFailed;
+    case Family::Lockdownd:
+        break;
+    }
+    if (code == kAMDPasswordProtectedError)
+        return PhoneError::Cause::Locked;
+    if (code == kAMDInvalidHostIDError || code == kAMDUserDeniedPairingError || code == kAMDPairingPendingError ||
+        code == -20 || code == -29 || code == -31) // missing host id, missing or invalid pair record
+        return PhoneError::Cause::NotTrusted;
+    if (code == -1 || code == -3 || code == -5 || code == -8) // stale handle, gone, TLS or usbmuxd link broke
+        return PhoneError::Cause::Detached;
+    return PhoneError::Cause::TransferFailed;
+}
+
+const char* familyName(Family family)
+{
+    switch (family) {
+    case Family::Afc:
+        return "afc";
+    case Family::Np:
+        return "np";
+    case Family::Lockdownd:
+        return "lockdownd";
+    case Family::Local:
+        break;
+    }
+    return "";
+}
+
+void succeeded()
+{
+    t_lastError = PhoneError{};
+}
+
+// Keeps the failure for lastPhoneError(); always -1, the failure result of the file functions.
+int failed(Family family, int code, const char* what, std::optional<PhoneError::Cause> cause = std::nullopt)
+{
+    t_lastError.cause = cause.value_or(causeFor(family, code));
+    t_lastError.family = QString::fromLatin1(familyName(family));
+    t_lastError.code = code;
+    t_lastError.text = family == Family::Local
+                           ? QString::fromUtf8(what)
+                           : QStringLiteral("%1 answered %2").arg(QString::fromUtf8(what)).arg(code);
+    return -1;
+}
+
+// No attached phone behind the record: nothing was asked of a phone.
+int noPhone()
+{
+    return failed(Family::Local, 0, "no phone is attached", PhoneError::Cause::Detached);
+}
 
 void say(const char* line)
 {
@@ -82,24 +155,87 @@ bool openedDeviceSide(userDataIphone* data)
     return data != nullptr && data->afcConnection != nullptr;
 }
 
-// Every step of the attach sequence, in order; false at the first that fails.
-bool attachSequence(userDataIphone* data)
+struct AttachOutcome {
+    bool mounted = false;
+    PhoneState state = PhoneState::NoPhone;
+};
+
+PhoneState refusedBy(mach_error_t answer)
+{
+    return answer == kAMDPasswordProtectedError ? PhoneState::Locked : PhoneState::NeedsTrust;
+}
+
+// The steps after the connection, in order; the first that fails ends them.
+AttachOutcome attachConnected(userDataIphone* data)
 {
     am_device* device = data->device;
-    if (AMDeviceConnect(device) != 0)
-        return false;
     if (AMDeviceIsPaired(device) == 0)
-        return false;
-    if (AMDeviceValidatePairing(device) != 0 || AMDeviceStartSession(device) != 0)
-        return false;
+        return {false, PhoneState::NeedsTrust};
+    if (const mach_error_t answer = AMDeviceValidatePairing(device))
+        return {false, refusedBy(answer)};
+    if (const mach_error_t answer = AMDeviceStartSession(device))
+        return {false, refusedBy(answer)};
+    // The phone took our pairing: what it refuses now, it refuses until it is unlocked.
     if (AMDeviceStartService(device, cli_afc_name, &data->afcService, nullptr) != 0)
-        return false;
+        return {false, PhoneState::Locked};
     if (AFCConnectionOpen(data->afcService, 0, &data->afcConnection) != 0)
-        return false;
+        return {false, PhoneState::Locked};
     if (AMDeviceStartService(device, kNotifyServiceName, &data->notifyService, nullptr) == 0)
-        return true;
+        return {true, PhoneState::Ready};
     Sleep::seconds(2.0);
-    return AMDeviceStartService(device, kNotifyServiceName, &data->notifyService, nullptr) == 0;
+    if (AMDeviceStartService(device, kNotifyServiceName, &data->notifyService, nullptr) == 0)
+        return {true, PhoneState::Ready};
+    return {false, PhoneState::Locked};
+}
+
+// Every step of the attach sequence. The lockdown connection goes once the services are started: the phone
+// drops an idle one anyway, and a later service start opens a fresh one.
+AttachOutcome attachSequence(userDataIphone* data)
+{
+    if (AMDeviceConnect(data->device) != 0)
+        return {};
+    const AttachOutcome outcome = attachConnected(data);
+    AMDeviceDisconnect(data->device);
+    return outcome;
+}
+
+QString deviceName(am_device* device)
+{
+    const QString name = AMDeviceCopyValue(device, nullptr, "DeviceName");
+    return name.isEmpty() ? QStringLiteral("iPhone") : name;
+}
+
+// "<same folder>/.brevallo-partial-<pid>-<8 hex>": short enough for any folder's file names.
+std::string partialPathFor(const std::string& devicePath)
+{
+    const size_t slash = devicePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : devicePath.substr(0, slash);
+    static thread_local std::mt19937 random{std::random_device{}()};
+    char name[64];
+    std::snprintf(name, sizeof name, "/%s-%ld-%08x", kPartialPrefix, static_cast<long>(::getpid()),
+                  static_cast<unsigned>(random()));
+    return folder + name;
+}
+
+bool deviceFileExists(afc_connection* connection, const char* path)
+{
+    afc_dictionary* info = nullptr;
+    if (AFCFileInfoOpen(connection, path, &info) != 0)
+        return false;
+    AFCKeyValueClose(info);
+    return true;
+}
+
+// 0, or the phone's answer to the last rename. A phone whose rename does not replace an existing file gets
+// that file removed first; the new one is complete in the partial file by then.
+afc_result_t renameIntoPlace(afc_connection* connection, const char* partial, const char* target)
+{
+    const afc_result_t first = AFCRenamePath(connection, partial, target);
+    if (first == 0 || !deviceFileExists(connection, target))
+        return first;
+    if (const afc_result_t removed = AFCRemovePath(connection, target))
+        return removed;
+    return AFCRenamePath(connection, partial, target);
 }
 
 } // namespace
@@ -125,54 +261,96 @@ void notification(am_device_notification_callback_info* info, void* context)
         // Only the attach sequence (this thread) reads `device`, so a detach takes no lock and is announced at
         // once, even while an upload holds the phone through its lock wait.
         data->device = info->dev;
-        if (info->msg == ADNCI_MSG_DISCONNECTED)
+        if (info->msg == ADNCI_MSG_DISCONNECTED) {
+            ++g_detaches;
+            PhoneStatus::instance().publish(PhoneState::NoPhone, {});
             NotificationCenter::defaultCenter().postNotification(DeviceUnMountNotification);
+        }
         return;
     }
-    bool mounted = false;
+    AttachOutcome outcome;
     {
         std::lock_guard guard(sessionMutex());
         data->device = info->dev;
-        mounted = attachSequence(data);
+        outcome = attachSequence(data);
     }
+    PhoneStatus::instance().publish(outcome.state,
+                                    outcome.state == PhoneState::NoPhone ? QString() : deviceName(info->dev));
     // Posted without the session lock, so observers may use the phone at once.
-    if (mounted)
+    if (outcome.mounted)
         NotificationCenter::defaultCenter().postNotification(DeviceMountNotification);
+}
+
+PhoneError lastPhoneError()
+{
+    return t_lastError;
+}
+
+PairingAnswer requestPairing(am_device* device)
+{
+    const mach_error_t answer = AMDevicePair(device);
+    const QString name = deviceName(device);
+    if (answer == 0) {
+        succeeded();
+        return PairingAnswer::Paired;
+    }
+    failed(Family::Lockdownd, answer, "Pair");
+    switch (answer) {
+    case kAMDPairingPendingError:
+        PhoneStatus::instance().publish(PhoneState::PairingPending, name);
+        return PairingAnswer::Pending;
+    case kAMDUserDeniedPairingError:
+        PhoneStatus::instance().publish(PhoneState::PairingDeclined, name);
+        return PairingAnswer::Declined;
+    case kAMDPasswordProtectedError:
+        PhoneStatus::instance().publish(PhoneState::Locked, name);
+        return PairingAnswer::PasscodeLocked;
+    default:
+        return PairingAnswer::Failed;
+    }
 }
 
 int n_mkdir(const char* path, userDataIphone* data)
 {
     if (data == nullptr || path == nullptr || tooLong(path))
-        return -1;
-    return AFCDirectoryCreate(data->afcConnection, path) == 0 ? 0 : -1;
+        return failed(Family::Local, 0, "no folder path the phone can take");
+    if (const afc_result_t result = AFCDirectoryCreate(data->afcConnection, path))
+        return failed(Family::Afc, result, "AFCDirectoryCreate");
+    succeeded();
+    return 0;
 }
 
 int n_rmdir(const char* path, userDataIphone* data)
 {
     if (data == nullptr || path == nullptr || tooLong(path))
-        return -1;
-    return AFCRemovePath(data->afcConnection, path) == 0 ? 0 : -1;
+        return failed(Family::Local, 0, "no path the phone can take");
+    if (const afc_result_t result = AFCRemovePath(data->afcConnection, path))
+        return failed(Family::Afc, result, "AFCRemovePath");
+    succeeded();
+    return 0;
 }
 
 int dirExists(userDataIphone* data, const char* path)
 {
     if (data == nullptr || path == nullptr || tooLong(path))
-        return -1;
+        return failed(Family::Local, 0, "no folder path the phone can take");
     afc_directory* directory = nullptr;
-    if (AFCDirectoryOpen(data->afcConnection, path, &directory) != 0)
-        return -1;
+    if (const afc_result_t result = AFCDirectoryOpen(data->afcConnection, path, &directory))
+        return failed(Family::Afc, result, "AFCDirectoryOpen");
     AFCDirectoryClose(data->afcConnection, directory);
+    succeeded();
     return 0;
 }
 
 int n_fileExists(const char* path, userDataIphone* data)
 {
     if (data == nullptr || path == nullptr || tooLong(path))
-        return -1;
+        return failed(Family::Local, 0, "no file path the phone can take");
     afc_file_ref ref = 0;
-    if (AFCFileRefOpen(data->afcConnection, path, kModeRead, &ref) != 0)
-        return -1;
+    if (const afc_result_t result = AFCFileRefOpen(data->afcConnection, path, kModeRead, &ref))
+        return failed(Family::Afc, result, "AFCFileRefOpen");
     AFCFileRefClose(data->afcConnection, ref);
+    succeeded();
     return 0;
 }
 
@@ -187,24 +365,26 @@ uint32_t get_file_size(afc_connection* connection, const char* path)
 
 int get_file(userDataIphone* data, const char* localPath, const char* devicePath)
 {
-    if (!openedDeviceSide(data) || localPath == nullptr || devicePath == nullptr)
-        return -1;
+    if (!openedDeviceSide(data))
+        return noPhone();
+    if (localPath == nullptr || devicePath == nullptr)
+        return failed(Family::Local, 0, "no path given");
     if (tooLong(localPath) || tooLong(devicePath)) {
         say("getfile: Path too long !");
-        return -1;
+        return failed(Family::Local, 0, "path too long");
     }
     afc_connection* connection = data->afcConnection;
     afc_file_ref ref = 0;
-    if (AFCFileRefOpen(connection, devicePath, kModeRead, &ref) != 0) {
+    if (const afc_result_t result = AFCFileRefOpen(connection, devicePath, kModeRead, &ref)) {
         say("getfile: Failed to open remote file !");
-        return -1;
+        return failed(Family::Afc, result, "AFCFileRefOpen");
     }
     const uint64_t size = deviceFileSize(connection, devicePath).value_or(0);
     if (size > kMaxTransferBytes)
         say("getfile: Cannot read file of 4 GiB or more !");
     if (size == 0 || size > kMaxTransferBytes) {
         AFCFileRefClose(connection, ref);
-        return -1;
+        return failed(Family::Local, 0, size == 0 ? "the phone's file is empty or has no size" : "file too big");
     }
     std::vector<char> buffer;
     try {
@@ -212,123 +392,141 @@ int get_file(userDataIphone* data, const char* localPath, const char* devicePath
     } catch (const std::bad_alloc&) {
         say("getfile: could not allocate buffer. Aborting.");
         AFCFileRefClose(connection, ref);
-        return -1;
+        return failed(Family::Local, 0, "out of memory");
     }
     uint32_t count = static_cast<uint32_t>(size);
     // A short read would leave a copy that looks complete: it is a failed read.
-    if (AFCFileRefRead(connection, ref, buffer.data(), &count) != 0 || count != size) {
+    const afc_result_t read = AFCFileRefRead(connection, ref, buffer.data(), &count);
+    if (read != 0 || count != size) {
         say("getfile: Failed to read from remote file ");
         AFCFileRefClose(connection, ref);
-        return -1;
+        return read != 0 ? failed(Family::Afc, read, "AFCFileRefRead") : failed(Family::Local, 0, "short read");
     }
-    if (AFCFileRefClose(connection, ref) != 0) {
+    if (const afc_result_t result = AFCFileRefClose(connection, ref)) {
         say("getfile: Failed to close remote file ");
-        return -1;
+        return failed(Family::Afc, result, "AFCFileRefClose");
     }
     QSaveFile local(QFile::decodeName(localPath));
     if (!local.open(QIODevice::WriteOnly)) {
         sayPath("getfile: Failed to open local file: %s !\n", localPath);
-        return -1;
+        return failed(Family::Local, 0, "the local file can't be made");
     }
     if (local.write(buffer.data(), static_cast<qint64>(count)) != static_cast<qint64>(count) || !local.commit()) {
         sayPath("getfile: Failed to write local file: %s !\n", localPath);
-        return -1;
+        return failed(Family::Local, 0, "the local file can't be written");
     }
+    succeeded();
     return 0;
 }
 
 int put_file(userDataIphone* data, const char* localPath, const char* devicePath)
 {
-    if (!openedDeviceSide(data) || localPath == nullptr || devicePath == nullptr)
-        return -1;
-    const std::string partial = std::string(devicePath) + kPartialSuffix;
-    if (tooLong(localPath) || tooLong(devicePath)) {
+    if (!openedDeviceSide(data))
+        return noPhone();
+    if (localPath == nullptr || devicePath == nullptr)
+        return failed(Family::Local, 0, "no path given");
+    const std::string partial = partialPathFor(devicePath);
+    if (tooLong(localPath) || tooLong(devicePath) || partial.size() > kMaxDevicePathBytes) {
         say("putfile: Path too long !");
-        return -1;
+        return failed(Family::Local, 0, "path too long");
     }
     std::unique_ptr<FILE, FileCloser> local(std::fopen(localPath, "rb"));
     struct stat info {
     };
     if (!local || fstat(fileno(local.get()), &info) != 0) {
         sayPath("putfile: Failed to open local file %s !\n", localPath);
-        return -1;
+        return failed(Family::Local, 0, "the local file can't be opened");
     }
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     if (size == 0) {
         say("putfile: Cannot write file with size !");
-        return -1;
+        return failed(Family::Local, 0, "the local file is empty");
     }
     if (size > kMaxTransferBytes) {
         say("putfile: Cannot write file of 4 GiB or more !");
-        return -1;
+        return failed(Family::Local, 0, "file too big");
     }
     std::vector<char> buffer;
     try {
         buffer.resize(size);
     } catch (const std::bad_alloc&) {
         say("putfile: Could not allocate buffer.  Aborting.");
-        return -1;
+        return failed(Family::Local, 0, "out of memory");
     }
     if (std::fread(buffer.data(), 1, size, local.get()) != size) {
         sayPath("putfile: Failed to read local file %s !\n", localPath);
-        return -1;
+        return failed(Family::Local, 0, "the local file can't be read");
     }
     local.reset();
 
     afc_connection* connection = data->afcConnection;
     afc_file_ref ref = 0;
-    if (AFCFileRefOpen(connection, partial.c_str(), kModeWrite, &ref) != 0) {
+    if (const afc_result_t result = AFCFileRefOpen(connection, partial.c_str(), kModeWrite, &ref)) {
         say("putfile: Failed to open remote file!");
-        return -1;
+        return failed(Family::Afc, result, "AFCFileRefOpen");
     }
-    if (AFCFileRefWrite(connection, ref, buffer.data(), static_cast<uint32_t>(size)) != 0) {
+    if (const afc_result_t result = AFCFileRefWrite(connection, ref, buffer.data(), static_cast<uint32_t>(size))) {
         say("putfile: Failed to write to remote file! ");
         AFCFileRefClose(connection, ref);
         AFCRemovePath(connection, partial.c_str());
-        return -1;
+        return failed(Family::Afc, result, "AFCFileRefWrite");
     }
-    if (AFCFileRefClose(connection, ref) != 0) {
+    if (const afc_result_t result = AFCFileRefClose(connection, ref)) {
         say("putfile: Failed to close remote file!");
         AFCRemovePath(connection, partial.c_str());
-        return -1;
+        return failed(Family::Afc, result, "AFCFileRefClose");
     }
-    if (AFCRenamePath(connection, partial.c_str(), devicePath) != 0) {
+    if (const afc_result_t result = renameIntoPlace(connection, partial.c_str(), devicePath)) {
         say("putfile: Failed to rename remote file!");
         AFCRemovePath(connection, partial.c_str());
-        return -1;
+        return failed(Family::Afc, result, "AFCRenamePath");
     }
+    succeeded();
     return 0;
 }
 
 int startToSync(userDataIphone* data)
 {
     if (data == nullptr || data->notifyService == 0)
-        return -1;
-    if (AMDPostNotification(data->notifyService, kSyncWillStart, nullptr) != 0)
-        return -1;
-    if (AFCFileRefOpen(data->afcConnection, kSyncLockFile, kModeLock, &data->syncLockFile) != 0)
-        return -1;
-    if (AMDPostNotification(data->notifyService, kSyncLockRequest, nullptr) != 0)
-        return -1;
+        return noPhone();
+    const uint64_t detaches = g_detaches.load();
+    if (const mach_error_t result = AMDPostNotification(data->notifyService, kSyncWillStart, nullptr))
+        return failed(Family::Np, result, "AMDPostNotification");
+    if (const afc_result_t result = AFCFileRefOpen(data->afcConnection, kSyncLockFile, kModeLock, &data->syncLockFile))
+        return failed(Family::Afc, result, "AFCFileRefOpen");
+    if (const mach_error_t result = AMDPostNotification(data->notifyService, kSyncLockRequest, nullptr))
+        return failed(Family::Np, result, "AMDPostNotification");
+    afc_result_t result = 0;
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
-        if (AFCFileRefLock(data->afcConnection, data->syncLockFile) == 0)
+        result = AFCFileRefLock(data->afcConnection, data->syncLockFile);
+        if (result == 0) {
+            succeeded();
             return 0;
+        }
+        // A phone that went ends the wait at once; only a busy lock is worth waiting for.
+        if (causeFor(Family::Afc, result) == PhoneError::Cause::Detached || g_detaches.load() != detaches)
+            return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
         Sleep::seconds(1.0);
+        if (g_detaches.load() != detaches)
+            return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
     }
-    return -1;
+    return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Busy);
 }
 
 int endsync(userDataIphone* data)
 {
     if (data == nullptr || data->syncLockFile == 0 || data->afcConnection == nullptr)
-        return -1;
-    if (AMDPostNotification(data->notifyService, kSyncDidStart, nullptr) != 0)
-        return -1;
-    if (AFCFileRefUnlock(data->afcConnection, data->syncLockFile) != 0)
-        return -1;
+        return failed(Family::Local, 0, "no sync lock is held");
+    if (const mach_error_t result = AMDPostNotification(data->notifyService, kSyncDidStart, nullptr))
+        return failed(Family::Np, result, "AMDPostNotification");
+    if (const afc_result_t result = AFCFileRefUnlock(data->afcConnection, data->syncLockFile))
+        return failed(Family::Afc, result, "AFCFileRefUnlock");
     AFCFileRefClose(data->afcConnection, data->syncLockFile);
     data->syncLockFile = 0;
     if (data->notifyService == 0)
-        return -1;
-    return AMDPostNotification(data->notifyService, kSyncDidFinish, nullptr) == 0 ? 0 : -1;
+        return noPhone();
+    if (const mach_error_t result = AMDPostNotification(data->notifyService, kSyncDidFinish, nullptr))
+        return failed(Family::Np, result, "AMDPostNotification");
+    succeeded();
+    return 0;
 }

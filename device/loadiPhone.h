@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/PhoneError.h"
 #include "platform/mobiledevice/MobileDevice.h"
 
 #include <QString>
@@ -31,7 +32,17 @@ inline constexpr size_t kMaxDevicePathBytes = 1023;
 std::mutex& sessionMutex();
 
 int initDevice(userDataIphone* data);
+// Also publishes the phone's state (PhoneStatus): attach, detach and an attach after the user tapped Trust.
 void notification(am_device_notification_callback_info* info, void* context);
+
+// The failure of the calling thread's latest device function below; cause None after one that succeeded.
+PhoneError lastPhoneError();
+
+// Sends the phone a pairing request, so it shows its Trust dialog; only when the user asked for it, never on
+// the GUI thread (it waits for the phone). Publishes the pending, declined and locked answers; once paired,
+// usbmuxd announces the phone again and the attach runs.
+enum class PairingAnswer { Paired, Pending, Declined, PasscodeLocked, Failed };
+PairingAnswer requestPairing(am_device* device);
 
 int n_mkdir(const char* path, userDataIphone* data);
 int n_rmdir(const char* path, userDataIphone* data);
@@ -39,7 +50,8 @@ int dirExists(userDataIphone* data, const char* path);
 int n_fileExists(const char* path, userDataIphone* data);
 uint32_t get_file_size(afc_connection* connection, const char* path);
 // Copies whole files; a local file is written under a temporary name and renamed into place, the phone's file
-// likewise, so an interrupted copy never leaves a short file under the final name.
+// likewise (".brevallo-partial-<pid>-<8 hex>" in the same folder), so an interrupted copy never leaves a short
+// file under the final name. A phone whose rename does not replace gets the old file removed first.
 int get_file(userDataIphone* data, const char* localPath, const char* devicePath);
 int put_file(userDataIphone* data, const char* localPath, const char* devicePath);
 int startToSync(userDataIphone* data);

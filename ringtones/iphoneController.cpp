@@ -1,26 +1,41 @@
 #include "ringtones/iphoneController.h"
 
 #include "device/loadiPhone.h"
-#include "platform/kit/PropertyList.h"
 #include "platform/mobiledevice/MobileDevice.h"
+#include "ringtones/IndexTree.h"
+#include "ringtones/PhoneFileReader.h"
+#include "ringtones/RingtoneIndex.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 
 namespace {
 
+using Cause = PhoneError::Cause;
+
 const QString kRingtoneFolder = QStringLiteral("/iTunes_Control/Ringtones");
 const QString kIndexPath = QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist");
-const QString kRingtonesKey = QStringLiteral("Ringtones");
-const QString kGuidKey = QStringLiteral("GUID");
-const QString kNameKey = QStringLiteral("Name");
 const QString kFetchedName = QStringLiteral("Ringtones.plist");
 const QString kEditedName = QStringLiteral("1.plist");
+const QString kWorkingPrefix = QStringLiteral("brevallo-phone-");
+const QString kExtension = QStringLiteral(".m4r");
+// What device/loadiPhone.cpp appends to a file's name while it is being sent.
+const QByteArray kPartialSuffix = ".brevallo-partial";
+// A name on the phone is one path component; the partial file's name must fit as well.
+constexpr qsizetype kMaxFileNameBytes = 255 - 17;
+constexpr int kMaxNameTries = 10000;
+constexpr qint64 kMaxRingtoneBytes = 256 * 1024 * 1024;
 
 QString guidOf(qint64 number)
 {
@@ -30,8 +45,18 @@ QString guidOf(qint64 number)
 // A ringtone file name must stay one name inside the ringtone folder.
 bool isSafeFileName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QStringLiteral(".") &&
-           name != QStringLiteral("..");
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
+           name != QStringLiteral(".") && name != QStringLiteral("..");
+}
+
+// Names go into the index's text; control characters have no place there (XML can't even hold NUL).
+bool isAcceptableName(const QString& name)
+{
+    for (const QChar ch : name) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 bool fitsPathBuffer(const QByteArray& path)
@@ -39,44 +64,57 @@ bool fitsPathBuffer(const QByteArray& path)
     return static_cast<size_t>(path.size()) <= kMaxDevicePathBytes;
 }
 
-QVariantMap mapOf(const QVariant& value, bool* ok)
+QByteArray ringtonePath(const QString& fileName)
 {
-    *ok = value.typeId() == QMetaType::QVariantMap;
-    return *ok ? value.toMap() : QVariantMap();
+    return (kRingtoneFolder + QLatin1Char('/') + fileName).toUtf8();
 }
 
-QString guidOfEntry(const QVariant& entry)
+// `base` cut at a character boundary so that base + suffix + ".m4r" fits one file name.
+QString fitted(const QString& base, const QString& suffix)
 {
-    if (entry.typeId() != QMetaType::QVariantMap)
-        return {};
-    const QVariant guid = entry.toMap().value(kGuidKey);
-    return guid.typeId() == QMetaType::QString ? guid.toString() : QString();
-}
-
-// Only an entry that holds a GUID text can carry one; an entry without any never matches an empty GUID.
-bool carriesGuid(const QVariant& entry, const QString& guid)
-{
-    if (entry.typeId() != QMetaType::QVariantMap)
-        return false;
-    const QVariant held = entry.toMap().value(kGuidKey);
-    return held.typeId() == QMetaType::QString && held.toString() == guid;
-}
-
-QStringList guidsInUse(const QVariantMap& ringtones)
-{
-    QStringList guids;
-    for (const QVariant& entry : ringtones) {
-        const QString guid = guidOfEntry(entry);
-        if (!guid.isEmpty())
-            guids << guid;
-    }
-    return guids;
+    QString name = base;
+    const qsizetype room = kMaxFileNameBytes - (suffix + kExtension).toUtf8().size();
+    while (!name.isEmpty() && name.toUtf8().size() > room)
+        name.chop(name.back().isLowSurrogate() && name.size() > 1 ? 2 : 1);
+    return name + suffix;
 }
 
 int timeSeededRandom()
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     return std::rand();
+}
+
+bool writeLocal(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool refuse(PhoneError* error, Cause cause, const QString& text)
+{
+    PhoneFileReader::fail(error, cause, text);
+    return false;
+}
+
+bool detached(PhoneError* error)
+{
+    return refuse(error, Cause::Detached, QStringLiteral("no phone is attached"));
+}
+
+// Working folders of ours whose program has ended: "brevallo-phone-<pid>-XXXXXX", owned by this user.
+void sweepStaleWorkingFolders()
+{
+    const QDir temp(QDir::tempPath());
+    for (const QFileInfo& info : temp.entryInfoList({kWorkingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden)) {
+        const QStringList parts = info.fileName().mid(kWorkingPrefix.size()).split(QLatin1Char('-'));
+        bool ok = false;
+        const pid_t pid = parts.size() == 2 ? static_cast<pid_t>(parts[0].toLong(&ok)) : 0;
+        if (!ok || pid <= 0 || pid == getpid() || info.ownerId() != getuid() || info.isSymLink())
+            continue;
+        if (kill(pid, 0) == -1 && errno == ESRCH)
+            QDir(info.absoluteFilePath()).removeRecursively();
+    }
 }
 
 } // namespace
@@ -95,6 +133,7 @@ iphoneController::~iphoneController()
 
 void iphoneController::awakeFromNib()
 {
+    sweepStaleWorkingFolders();
     m_record = std::make_unique<userDataIphone>();
     user_Data = m_record.get();
     initDevice(m_record.get());
@@ -107,9 +146,15 @@ void iphoneController::setRandomSource(RandomSource source)
 
 QString iphoneController::randValue(const QStringList& inUse)
 {
+    return randValue(QSet<QString>(inUse.begin(), inUse.end()));
+}
+
+// Each retry looks the candidate up in a set, so the search is linear in the GUIDs in use.
+QString iphoneController::randValue(const QSet<QString>& inUse)
+{
     QString candidate = guidOf(2000);
     qint64 n = 2001 + m_random() % 10;
-    while (isSameValue(inUse, candidate)) {
+    while (inUse.contains(candidate)) {
         n = n + 1 + m_random() % 10;
         candidate = guidOf(n);
     }
@@ -131,10 +176,12 @@ QString iphoneController::ensureWorkingFolder()
 {
     if (!m_workingFolder.isEmpty())
         return m_workingFolder;
-    // mkdtemp makes the folder with mode 0700, so no other user can plant or read the working copies.
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/brevallo-XXXXXX"));
-    if (mkdtemp(pattern.data()) != nullptr)
-        m_workingFolder = QFile::decodeName(pattern);
+    // mkdtemp makes the folder with mode 0700, so no other user can plant or read the working copies; the pid
+    // in its name lets a later start remove it if this program ends without doing so.
+    const QString pattern = QStringLiteral("%1/%2%3-XXXXXX").arg(QDir::tempPath(), kWorkingPrefix).arg(getpid());
+    QByteArray path = QFile::encodeName(pattern);
+    if (mkdtemp(path.data()) != nullptr)
+        m_workingFolder = QFile::decodeName(path);
     return m_workingFolder;
 }
 
@@ -148,170 +195,295 @@ QString iphoneController::editedCopy()
     return ensureWorkingFolder() + QLatin1Char('/') + kEditedName;
 }
 
-// The phone's index, copied to the fetched working copy and read; false when any step fails.
-bool iphoneController::fetchIndex(QVariantMap* top)
+// The phone's index, read in pieces and parsed with the bounded reader. Only "object not found" is Missing: any
+// other failure is Failed, so no caller ever takes an index it couldn't read for an absent one.
+iphoneController::Fetched iphoneController::fetchIndex(bool ringtonesRequired, std::optional<RingtoneIndex>* index,
+                                                       PhoneError* error)
 {
-    if (ensureWorkingFolder().isEmpty())
-        return false;
-    const QByteArray index = kIndexPath.toUtf8();
-    const QByteArray fetched = QFile::encodeName(fetchedCopy());
-    if (n_fileExists(index.constData(), user_Data) != 0 ||
-        get_file(user_Data, fetched.constData(), index.constData()) != 0)
-        return false;
-    const std::optional<QVariant> read = PropertyList::readFile(fetchedCopy());
-    bool ok = false;
-    if (read)
-        *top = mapOf(*read, &ok);
-    return ok;
+    if (ensureWorkingFolder().isEmpty()) {
+        refuse(error, Cause::TransferFailed, QStringLiteral("no working folder can be made"));
+        return Fetched::Failed;
+    }
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    const PhoneFileReader::Result read = PhoneFileReader::read(user_Data, kIndexPath.toUtf8(), IndexTree::MaxBytes,
+                                                               &bytes, Cause::IndexUnreadable, error);
+    if (read == PhoneFileReader::Result::Missing)
+        return Fetched::Missing;
+    if (read == PhoneFileReader::Result::Failed)
+        return Fetched::Failed;
+    writeLocal(fetchedCopy(), bytes.data());
+    QString why;
+    *index = RingtoneIndex::fromBytes(bytes.data(), ringtonesRequired, &why);
+    if (!*index) {
+        refuse(error, Cause::IndexUnreadable, QStringLiteral("the phone's ringtone index can't be read: %1").arg(why));
+        return Fetched::Failed;
+    }
+    return Fetched::Read;
 }
 
-// The ringtone dictionary as the only top-level key, written as XML and copied over the phone's index.
-bool iphoneController::storeIndex(const QVariantMap& ringtones)
+bool iphoneController::storeIndex(const RingtoneIndex& index, PhoneError* error)
 {
-    if (!PropertyList::writeXmlFile(QVariantMap{{kRingtonesKey, ringtones}}, editedCopy()))
-        return false;
+    if (!writeLocal(editedCopy(), index.toBytes()))
+        return refuse(error, Cause::TransferFailed, QStringLiteral("the index can't be written here"));
     const QByteArray edited = QFile::encodeName(editedCopy());
-    const QByteArray index = kIndexPath.toUtf8();
-    return put_file(user_Data, edited.constData(), index.constData()) == 0;
+    if (put_file(user_Data, edited.constData(), kIndexPath.toUtf8().constData()) != 0)
+        return refuse(error, Cause::TransferFailed, QStringLiteral("the index can't be sent to the phone"));
+    return true;
 }
 
-bool iphoneController::upSong(const QString& path, const QString&)
+bool iphoneController::takeSyncLock(PhoneError* error)
+{
+    if (startToSync(user_Data) == 0)
+        return true;
+    // A lock file left open by a failed attempt is closed, so the next attempt starts afresh.
+    if (user_Data->syncLockFile != 0) {
+        AFCFileRefClose(user_Data->afcConnection, user_Data->syncLockFile);
+        user_Data->syncLockFile = 0;
+    }
+    return refuse(error, Cause::Busy, QStringLiteral("the phone's sync lock can't be taken"));
+}
+
+// A lock that endsync couldn't release (the phone answered an error) is closed all the same: closing the lock
+// file lets the lock go, so the next operation doesn't wait on our own stale lock.
+void iphoneController::releaseSyncLock()
+{
+    endsync(user_Data);
+    if (user_Data->syncLockFile != 0) {
+        AFCFileRefClose(user_Data->afcConnection, user_Data->syncLockFile);
+        user_Data->syncLockFile = 0;
+    }
+}
+
+// Under the sync lock no other program of ours is sending, so a partial file of ours there is left over.
+void iphoneController::sweepOurPartials(const QByteArray& devicePath)
+{
+    const QByteArray partial = devicePath + kPartialSuffix;
+    afc_dictionary* info = nullptr;
+    if (AFCFileInfoOpen(user_Data->afcConnection, partial.constData(), &info) != 0)
+        return;
+    AFCKeyValueClose(info);
+    AFCRemovePath(user_Data->afcConnection, partial.constData());
+}
+
+// `name`, or name_0, name_1 ... : the first that neither the index nor the ringtone folder has.
+std::optional<QString> iphoneController::freeName(const QString& name, const RingtoneIndex& index, PhoneError* error)
+{
+    for (int n = -1; n < kMaxNameTries; ++n) {
+        const QString candidate = fitted(name, n < 0 ? QString() : QStringLiteral("_%1").arg(n));
+        const QString fileName = candidate + kExtension;
+        if (index.hasFile(fileName))
+            continue;
+        const PhoneFileReader::Result found = PhoneFileReader::probe(user_Data, ringtonePath(fileName), error);
+        if (found == PhoneFileReader::Result::Failed)
+            return std::nullopt;
+        if (found == PhoneFileReader::Result::Missing)
+            return candidate;
+    }
+    refuse(error, Cause::NameRefused, QStringLiteral("no free name is left for %1").arg(name));
+    return std::nullopt;
+}
+
+bool iphoneController::verifyUpload(const QString& fileName, const QString& guid, const QString& name, qint64 size,
+                                    PhoneError* error)
+{
+    std::optional<RingtoneIndex> after;
+    if (fetchIndex(true, &after, error) != Fetched::Read || !after)
+        return false;
+    if (!after->entryHas(fileName, guid, name))
+        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone's index doesn't list %1").arg(name));
+    const uint32_t sent = get_file_size(user_Data->afcConnection, ringtonePath(fileName).constData());
+    if (qint64(sent) != size)
+        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone holds %1 incomplete").arg(fileName));
+    return true;
+}
+
+bool iphoneController::upSong(const QString& path, const QString&, PhoneError* error, QString* usedName)
 {
     const QString name = QFileInfo(path).completeBaseName();
-    if (!isSafeFileName(name))
-        return false;
-    const QByteArray localPath = QFile::encodeName(path);
-    const QByteArray devicePath = QStringLiteral("%1/%2.m4r").arg(kRingtoneFolder, name).toUtf8();
-    if (!fitsPathBuffer(localPath) || !fitsPathBuffer(devicePath))
-        return false;
+    if (!isSafeFileName(name) || !isAcceptableName(name))
+        return refuse(error, Cause::NameRefused, QStringLiteral("%1 can't be a ringtone's name").arg(name));
+    if (!fitsPathBuffer(QFile::encodeName(path)))
+        return refuse(error, Cause::NameRefused, QStringLiteral("the converted file's path is too long"));
+    if (!QFileInfo(path).isFile())
+        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 is not there to send").arg(path));
 
     std::lock_guard guard(sessionMutex());
-    if (user_Data == nullptr || ensureWorkingFolder().isEmpty())
-        return false;
+    if (user_Data == nullptr || user_Data->afcConnection == nullptr)
+        return detached(error);
+    if (ensureWorkingFolder().isEmpty())
+        return refuse(error, Cause::TransferFailed, QStringLiteral("no working folder can be made"));
     const QByteArray folder = kRingtoneFolder.toUtf8();
     if (dirExists(user_Data, folder.constData()) != 0 && n_mkdir(folder.constData(), user_Data) != 0)
+        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone's ringtone folder can't be made"));
+    if (!takeSyncLock(error))
         return false;
-    std::optional<QVariantMap> ringtones = ringtonesForUpload();
+    std::optional<RingtoneIndex> index;
     bool sent = false;
-    if (ringtones) {
-        ringtones->insert(name + QStringLiteral(".m4r"),
-                          QVariantMap{{kGuidKey, randValue(guidsInUse(*ringtones))}, {kNameKey, name}});
-        sent = sendUpload(*ringtones, localPath, devicePath);
-    }
+    const Fetched fetched = fetchIndex(true, &index, error);
+    if (fetched == Fetched::Missing)
+        index.emplace();
+    if (fetched != Fetched::Failed)
+        sent = sendUpload(path, &*index, name, usedName, error);
+    releaseSyncLock();
     QFile::remove(fetchedCopy());
     QFile::remove(editedCopy());
     return sent;
 }
 
-// The phone's ringtone dictionary, or an empty one when the phone has no index yet. An index that is there
-// but can't be opened ends the upload: a fresh one in its place would drop every ringtone it lists.
-std::optional<QVariantMap> iphoneController::ringtonesForUpload()
+// With the sync lock held: the ringtone file first, then the index that lists it, so however the upload is cut
+// short the index never lists a file that isn't on the phone; then both are read back.
+bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name,
+                                  QString* usedName, PhoneError* error)
 {
-    QVariantMap top;
-    const QByteArray index = kIndexPath.toUtf8();
-    if (n_fileExists(index.constData(), user_Data) != 0) {
-        if (indexIsPresent())
-            return std::nullopt;
-        top = QVariantMap{{kRingtonesKey, QVariantMap()}};
-        if (!PropertyList::writeXmlFile(top, fetchedCopy()))
-            return std::nullopt;
-    } else if (!fetchIndex(&top)) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const QVariantMap ringtones = mapOf(top.value(kRingtonesKey), &ok);
-    return ok ? std::optional<QVariantMap>(ringtones) : std::nullopt;
-}
-
-bool iphoneController::indexIsPresent() const
-{
-    afc_dictionary* info = nullptr;
-    if (user_Data == nullptr || AFCFileInfoOpen(user_Data->afcConnection, kIndexPath.toUtf8().constData(), &info) != 0)
+    sweepOurPartials(kIndexPath.toUtf8());
+    const std::optional<QString> chosen = freeName(name, *index, error);
+    if (!chosen)
         return false;
-    AFCKeyValueClose(info);
+    const QString fileName = *chosen + kExtension;
+    const QByteArray devicePath = ringtonePath(fileName);
+    sweepOurPartials(devicePath);
+    const QString guid = randValue(index->guids());
+    index->add(fileName, guid, *chosen);
+    const QByteArray local = QFile::encodeName(localPath);
+    if (put_file(user_Data, local.constData(), devicePath.constData()) != 0)
+        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be sent to the phone").arg(fileName));
+    if (!storeIndex(*index, error)) {
+        // The file has a name nothing else used, and no index lists it: it goes again.
+        AFCRemovePath(user_Data->afcConnection, devicePath.constData());
+        return false;
+    }
+    if (!verifyUpload(fileName, guid, *chosen, QFileInfo(localPath).size(), error))
+        return false;
+    if (usedName != nullptr)
+        *usedName = *chosen;
     return true;
 }
 
-// Under the sync lock, the ringtone file first and then the index that lists it: however the upload is cut
-// short, the index never lists a file that isn't on the phone.
-bool iphoneController::sendUpload(const QVariantMap& ringtones, const QByteArray& localPath,
-                                  const QByteArray& devicePath)
-{
-    if (!PropertyList::writeXmlFile(QVariantMap{{kRingtonesKey, ringtones}}, editedCopy()))
-        return false;
-    const QByteArray edited = QFile::encodeName(editedCopy());
-    const QByteArray index = kIndexPath.toUtf8();
-    startToSync(user_Data);
-    const bool sent = put_file(user_Data, localPath.constData(), devicePath.constData()) == 0 &&
-                      put_file(user_Data, edited.constData(), index.constData()) == 0;
-    endsync(user_Data);
-    return sent;
-}
-
-std::optional<QVariantMap> iphoneController::ringtonesName()
+std::optional<QVariantMap> iphoneController::ringtonesName(PhoneError* error)
 {
     std::lock_guard guard(sessionMutex());
-    const QByteArray folder = kRingtoneFolder.toUtf8();
-    if (user_Data == nullptr || dirExists(user_Data, folder.constData()) != 0)
+    if (user_Data == nullptr || user_Data->afcConnection == nullptr) {
+        detached(error);
         return std::nullopt;
-    QVariantMap top;
-    const bool fetched = fetchIndex(&top);
-    std::optional<QVariantMap> result;
-    bool ok = false;
-    if (fetched) {
-        const QVariantMap ringtones = mapOf(top.value(kRingtonesKey), &ok);
-        if (ok)
-            result = ringtones;
     }
-    QFile::remove(fetchedCopy());
-    return result;
-}
-
-bool iphoneController::renameRingtone(const QString& name, const QString& guid)
-{
-    std::lock_guard guard(sessionMutex());
-    QVariantMap top;
-    if (user_Data == nullptr || !fetchIndex(&top))
-        return false;
-    bool ok = false;
-    QVariantMap ringtones = mapOf(top.value(kRingtonesKey), &ok);
-    for (auto it = ringtones.begin(); it != ringtones.end(); ++it) {
-        if (!carriesGuid(it.value(), guid))
-            continue;
-        QVariantMap entry = it.value().toMap();
-        entry.insert(kNameKey, name);
-        it.value() = entry;
-    }
-    return storeIndex(ringtones);
-}
-
-bool iphoneController::removeRingtone(const QString& guid)
-{
-    std::lock_guard guard(sessionMutex());
     const QByteArray folder = kRingtoneFolder.toUtf8();
-    if (user_Data == nullptr || dirExists(user_Data, folder.constData()) != 0)
-        return false;
-    QVariantMap top;
-    if (!fetchIndex(&top))
-        return false;
-    bool ok = false;
-    const QVariantMap ringtones = mapOf(top.value(kRingtonesKey), &ok);
-    if (!ok)
-        return false;
-    QVariantMap kept;
-    std::optional<QString> removedKey;
-    for (auto it = ringtones.begin(); it != ringtones.end(); ++it) {
-        if (carriesGuid(it.value(), guid))
-            removedKey = it.key();
-        else
-            kept.insert(it.key(), it.value());
+    if (dirExists(user_Data, folder.constData()) != 0) {
+        refuse(error, Cause::TransferFailed, QStringLiteral("the phone has no ringtone folder"));
+        return std::nullopt;
     }
-    // The key comes from the phone's index: it must name one file inside the ringtone folder.
-    const QByteArray file =
-        removedKey ? QStringLiteral("%1/%2").arg(kRingtoneFolder, *removedKey).toUtf8() : QByteArray();
-    if (removedKey && (!isSafeFileName(*removedKey) || !fitsPathBuffer(file)))
+    std::optional<RingtoneIndex> index;
+    const Fetched fetched = fetchIndex(true, &index, error);
+    QFile::remove(fetchedCopy());
+    if (fetched == Fetched::Missing)
+        return QVariantMap();
+    if (fetched == Fetched::Failed)
+        return std::nullopt;
+    return index->listing();
+}
+
+bool iphoneController::renameRingtone(const QString& name, const QString& guid, PhoneError* error)
+{
+    if (!isAcceptableName(name))
+        return refuse(error, Cause::NameRefused, QStringLiteral("a ringtone's name can't hold control characters"));
+    std::lock_guard guard(sessionMutex());
+    if (user_Data == nullptr || user_Data->afcConnection == nullptr)
+        return detached(error);
+    if (!takeSyncLock(error))
         return false;
-    if (!storeIndex(kept) || !removedKey)
+    std::optional<RingtoneIndex> index;
+    const Fetched fetched = fetchIndex(false, &index, error);
+    if (fetched == Fetched::Missing)
+        refuse(error, Cause::IndexUnreadable, QStringLiteral("the phone has no ringtone index"));
+    bool stored = false;
+    if (fetched == Fetched::Read) {
+        index->rename(guid, name);
+        stored = storeIndex(*index, error);
+    }
+    releaseSyncLock();
+    return stored;
+}
+
+bool iphoneController::removeRingtone(const QString& guid, PhoneError* error)
+{
+    std::lock_guard guard(sessionMutex());
+    if (user_Data == nullptr || user_Data->afcConnection == nullptr)
+        return detached(error);
+    const QByteArray folder = kRingtoneFolder.toUtf8();
+    if (dirExists(user_Data, folder.constData()) != 0)
+        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone has no ringtone folder"));
+    if (!takeSyncLock(error))
         return false;
-    return n_rmdir(file.constData(), user_Data) == 0;
+    std::optional<RingtoneIndex> index;
+    const Fetched fetched = fetchIndex(true, &index, error);
+    if (fetched == Fetched::Missing)
+        refuse(error, Cause::IndexUnreadable, QStringLiteral("the phone has no ringtone index"));
+    bool removed = false;
+    if (fetched == Fetched::Read) {
+        const RingtoneIndex original = *index;
+        const QStringList files = index->remove(guid);
+        // The keys come from the phone's index: each must name one file inside the ringtone folder.
+        bool safe = !files.isEmpty();
+        for (const QString& file : files)
+            safe = safe && isSafeFileName(file) && fitsPathBuffer(ringtonePath(file));
+        if (files.isEmpty())
+            refuse(error, Cause::None, QStringLiteral("no ringtone carries %1").arg(guid));
+        else if (!safe)
+            refuse(error, Cause::NameRefused, QStringLiteral("the ringtone's file name leaves its folder"));
+        if (safe && storeIndex(*index, error)) {
+            removed = true;
+            for (const QString& file : files)
+                removed = removeRingtoneFile(ringtonePath(file)) && removed;
+            // A file that stays gets its entry back, so the list still shows what the phone holds.
+            if (!removed) {
+                storeIndex(original, nullptr);
+                refuse(error, Cause::TransferFailed, QStringLiteral("the ringtone's file can't be removed"));
+            }
+        }
+    }
+    releaseSyncLock();
+    return removed;
+}
+
+// Gone counts: a file the phone no longer has is as removed as one it just deleted.
+bool iphoneController::removeRingtoneFile(const QByteArray& devicePath)
+{
+    if (n_rmdir(devicePath.constData(), user_Data) == 0)
+        return true;
+    return PhoneFileReader::probe(user_Data, devicePath, nullptr) == PhoneFileReader::Result::Missing;
+}
+
+bool iphoneController::saveRingtone(const QString& guid, const QString& folder, QString* savedPath, PhoneError* error)
+{
+    std::lock_guard guard(sessionMutex());
+    if (user_Data == nullptr || user_Data->afcConnection == nullptr)
+        return detached(error);
+    std::optional<RingtoneIndex> index;
+    if (fetchIndex(true, &index, error) != Fetched::Read)
+        return false;
+    QFile::remove(fetchedCopy());
+    const std::optional<QString> file = index->fileOf(guid);
+    if (!file || !isSafeFileName(*file))
+        return refuse(error, Cause::NameRefused, QStringLiteral("no ringtone on the phone carries %1").arg(guid));
+    const QFileInfo info(*file);
+    QString target = QDir(folder).filePath(*file);
+    for (int n = 0; QFileInfo::exists(target) && n < kMaxNameTries; ++n)
+        target =
+            QDir(folder).filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+    QSaveFile local(target);
+    if (QFileInfo::exists(target) || !local.open(QIODevice::WriteOnly))
+        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(target));
+    const PhoneFileReader::Result read =
+        PhoneFileReader::read(user_Data, ringtonePath(*file), kMaxRingtoneBytes, &local, Cause::TransferFailed, error);
+    if (read == PhoneFileReader::Result::Missing)
+        refuse(error, Cause::TransferFailed, QStringLiteral("the phone has no file %1").arg(*file));
+    if (read != PhoneFileReader::Result::Done) {
+        local.cancelWriting();
+        return false;
+    }
+    if (!local.commit())
+        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(target));
+    if (savedPath != nullptr)
+        *savedPath = target;
+    return true;
 }

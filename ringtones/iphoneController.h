@@ -1,5 +1,8 @@
 #pragma once
 
+#include "device/PhoneError.h"
+
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -9,10 +12,13 @@
 #include <optional>
 
 struct userDataIphone;
+class RingtoneIndex;
 
-// The phone's ringtone library: its index, upload, listing, renaming and removal. Every phone operation holds
-// the session lock, so an upload on the conversion thread and the manager on the GUI thread take turns, and
-// the working copies of the index sit in a private folder of this object's.
+// The phone's ringtone library: its index, upload, listing, renaming, removal and copying a ringtone back to the
+// computer. Every operation holds the session lock, so callers on different threads take turns; every change to
+// the phone's index is read, changed and written back inside the phone's sync lock, so other programs using the
+// phone lose nothing either. The index is read with a bounded reader and written back with the values it didn't
+// change untouched. Working copies sit in a private folder of this process's, removed with this object.
 class iphoneController
 {
 public:
@@ -24,32 +30,49 @@ public:
     iphoneController(const iphoneController&) = delete;
     iphoneController& operator=(const iphoneController&) = delete;
 
-    // Creates the session record, makes it user_Data and subscribes to device events.
+    // Creates the session record, makes it user_Data and subscribes to device events; sweeps the working folders
+    // that ended programs of ours left behind.
     void awakeFromNib();
     void setRandomSource(RandomSource source);
 
     QString randValue(const QStringList& inUse);
+    QString randValue(const QSet<QString>& inUse);
     static bool isSameValue(const QStringList& values, const QString& value);
 
-    // True only when both the ringtone file and the index that lists it reached the phone.
-    bool upSong(const QString& path, const QString& musicTitle);
-    // A copy of the index's "Ringtones" dictionary; nullopt when the index can't be had.
-    std::optional<QVariantMap> ringtonesName();
-    bool renameRingtone(const QString& name, const QString& guid);
-    bool removeRingtone(const QString& guid);
+    // True only when the ringtone file and the index entry that lists it were read back from the phone as sent.
+    // A name the phone already uses gets the next free one (name_0, name_1 ...); `usedName` is the name given.
+    bool upSong(const QString& path, const QString& musicTitle, PhoneError* error = nullptr,
+                QString* usedName = nullptr);
+    // File name to {"GUID", "Name"} of each entry; empty when the phone has no index yet; nullopt when the
+    // index can't be had.
+    std::optional<QVariantMap> ringtonesName(PhoneError* error = nullptr);
+    bool renameRingtone(const QString& name, const QString& guid, PhoneError* error = nullptr);
+    bool removeRingtone(const QString& guid, PhoneError* error = nullptr);
+    // Copies the ringtone carrying `guid` into `folder` under its file name (or the next free one), through a
+    // temporary file renamed into place.
+    bool saveRingtone(const QString& guid, const QString& folder, QString* savedPath = nullptr,
+                      PhoneError* error = nullptr);
 
     // The private folder holding "Ringtones.plist" and "1.plist" (made on first use); empty if it can't be made.
     QString workingFolder();
 
 private:
+    enum class Fetched { Read, Missing, Failed };
+
     QString ensureWorkingFolder();
-    bool fetchIndex(QVariantMap* top);
-    bool storeIndex(const QVariantMap& ringtones);
-    std::optional<QVariantMap> ringtonesForUpload();
-    bool indexIsPresent() const;
-    bool sendUpload(const QVariantMap& ringtones, const QByteArray& localPath, const QByteArray& devicePath);
     QString fetchedCopy();
     QString editedCopy();
+    Fetched fetchIndex(bool ringtonesRequired, std::optional<RingtoneIndex>* index, PhoneError* error);
+    bool storeIndex(const RingtoneIndex& index, PhoneError* error);
+    bool takeSyncLock(PhoneError* error);
+    void releaseSyncLock();
+    bool removeRingtoneFile(const QByteArray& devicePath);
+    void sweepOurPartials(const QByteArray& devicePath);
+    std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
+    bool verifyUpload(const QString& fileName, const QString& guid, const QString& name, qint64 size,
+                      PhoneError* error);
+    bool sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name, QString* usedName,
+                    PhoneError* error);
 
     std::unique_ptr<userDataIphone> m_record;
     RandomSource m_random;

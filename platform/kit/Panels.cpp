@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <vector>
@@ -35,6 +36,20 @@ public:
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.selectedFiles();
+    }
+
+    int runChoice(const QString& message, const QString& informative, const QStringList& buttons) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(message);
+        box.setInformativeText(informative);
+        QList<QAbstractButton*> choices;
+        for (const QString& title : buttons)
+            choices.append(box.addButton(title, choices.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        if (!choices.isEmpty())
+            box.setDefaultButton(qobject_cast<QPushButton*>(choices.first()));
+        box.exec();
+        return static_cast<int>(choices.indexOf(box.clickedButton()));
     }
 
     void runAlert(const QString& message, const QString& informative) override

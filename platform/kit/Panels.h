@@ -23,6 +23,15 @@ public:
     // The chosen paths, or nothing when cancelled.
     virtual std::optional<QStringList> runOpenPanel(const OpenPanelOptions& options) = 0;
     virtual void runAlert(const QString& message, const QString& informative) = 0;
+    // An alert with a choice of `buttons`, the first the default; answers the chosen one's index, or -1 when
+    // the alert was closed without a choice. A handler that offers no choices answers -1.
+    virtual int runChoice(const QString& message, const QString& informative, const QStringList& buttons)
+    {
+        (void)message;
+        (void)informative;
+        (void)buttons;
+        return -1;
+    }
     // Shows `window` modally until stopModal(); returns at once in tests.
     virtual void runModalForWindow(QWidget* window) = 0;
     virtual void stopModal() = 0;

@@ -8,11 +8,14 @@
 #include <libimobiledevice/libimobiledevice.h>
 #include <libimobiledevice/lockdown.h>
 #include <libimobiledevice/notification_proxy.h>
+#include <plist/plist.h>
 #include <usbmuxd.h>
 
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -23,6 +26,8 @@ constexpr const char* kLabel = "brevallo";
 constexpr const char* kNotifyService = "com.apple.mobile.notification_proxy";
 constexpr int kStaleHandle = -1;
 constexpr afc_result_t kAfcStale = AFC_E_SERVICE_NOT_CONNECTED;
+// lockdownd drops a connection that idles for about 10 s: one unused for longer than this is opened afresh.
+constexpr std::chrono::seconds kLockdownFreshFor{4};
 
 struct IdeviceFree {
     void operator()(std::remove_pointer_t<idevice_t>* p) const { idevice_free(p); }
@@ -78,6 +83,34 @@ private:
     bool m_ours = false;
 };
 
+struct CFree {
+    void operator()(char* p) const { std::free(p); }
+};
+struct PlistFree {
+    void operator()(plist_t p) const { plist_free(p); }
+};
+
+// A text value from lockdownd; empty when it has none.
+std::string stringValue(lockdownd_client_t client, const char* key, lockdownd_error_t* result)
+{
+    plist_t value = nullptr;
+    *result = lockdownd_get_value(client, nullptr, key, &value);
+    std::unique_ptr<void, PlistFree> owner(value);
+    if (*result != LOCKDOWN_E_SUCCESS || value == nullptr || plist_get_node_type(value) != PLIST_STRING)
+        return {};
+    char* text = nullptr;
+    plist_get_string_val(value, &text);
+    std::unique_ptr<char, CFree> textOwner(text);
+    return text == nullptr ? std::string() : std::string(text);
+}
+
+// Errors that mean the connection itself is gone, not that lockdownd refused.
+bool connectionLost(lockdownd_error_t error)
+{
+    return error == LOCKDOWN_E_MUX_ERROR || error == LOCKDOWN_E_SSL_ERROR || error == LOCKDOWN_E_PLIST_ERROR ||
+           error == LOCKDOWN_E_RECEIVE_TIMEOUT || error == LOCKDOWN_E_UNKNOWN_ERROR;
+}
+
 template <typename Handle> Handle toHandle(uint64_t token)
 {
     return reinterpret_cast<Handle>(static_cast<uintptr_t>(token));
@@ -103,9 +136,37 @@ struct LibimobiledeviceBackend::Device {
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
     const std::string udid;
-    std::mutex mutex; // guards the two below; the attach sequence runs on the GUI thread
+    std::mutex mutex; // guards everything below; the attach sequence and a pairing request may run at once
     std::unique_ptr<std::remove_pointer_t<idevice_t>, IdeviceFree> idevice;
     std::unique_ptr<std::remove_pointer_t<lockdownd_client_t>, LockdownFree> lockdown;
+    bool session = false; // `lockdown` runs a session
+    std::chrono::steady_clock::time_point lastUse;
+    std::string productVersion;
+    std::string deviceName;
+
+    int majorVersion() const { return std::atoi(productVersion.c_str()); }
+    bool sessionFresh() const
+    {
+        return lockdown && session && std::chrono::steady_clock::now() - lastUse < kLockdownFreshFor;
+    }
+    // A session with the pair record's HostID, on a fresh connection. The handshake helper would start pairing
+    // (the phone's Trust dialog) when no record exists, so it only runs once one is known to.
+    lockdownd_error_t openSession()
+    {
+        if (!PairRecord::existsFor(udid))
+            return LOCKDOWN_E_INVALID_HOST_ID;
+        SigpipeHeld held;
+        lockdown.reset();
+        session = false;
+        lockdownd_client_t client = nullptr;
+        const lockdownd_error_t result = lockdownd_client_new_with_handshake(idevice.get(), &client, kLabel);
+        if (result != LOCKDOWN_E_SUCCESS)
+            return result;
+        lockdown.reset(client);
+        session = true;
+        lastUse = std::chrono::steady_clock::now();
+        return LOCKDOWN_E_SUCCESS;
+    }
 };
 
 struct LibimobiledeviceBackend::Service {
@@ -268,11 +329,22 @@ mach_error_t LibimobiledeviceBackend::deviceConnect(am_device* handle)
             return result;
         dev->idevice.reset(idevice);
     }
+    SigpipeHeld held;
+    dev->lockdown.reset();
+    dev->session = false;
     lockdownd_client_t client = nullptr;
-    const lockdownd_error_t result = lockdownd_client_new(dev->idevice.get(), &client, kLabel);
+    lockdownd_error_t result = lockdownd_client_new(dev->idevice.get(), &client, kLabel);
     if (result != LOCKDOWN_E_SUCCESS)
         return result;
     dev->lockdown.reset(client);
+    dev->lastUse = std::chrono::steady_clock::now();
+    // What the phone is decides how its pairing is checked; an unpaired phone tells these too.
+    dev->productVersion = stringValue(client, "ProductVersion", &result);
+    if (result != LOCKDOWN_E_SUCCESS)
+        return result;
+    if (dev->productVersion.empty())
+        return LOCKDOWN_E_MISSING_VALUE;
+    dev->deviceName = stringValue(client, "DeviceName", &result);
     return 0;
 }
 
@@ -288,9 +360,20 @@ mach_error_t LibimobiledeviceBackend::deviceValidatePairing(am_device* handle)
     if (!dev)
         return kStaleHandle;
     std::lock_guard guard(dev->mutex);
-    if (!dev->lockdown)
+    if (!dev->idevice || dev->productVersion.empty())
         return LOCKDOWN_E_INVALID_ARG;
-    return lockdownd_validate_pair(dev->lockdown.get(), nullptr);
+    if (!PairRecord::existsFor(dev->udid))
+        return LOCKDOWN_E_INVALID_HOST_ID;
+    // iOS 11 and later no longer know ValidatePair; starting the session proves the pairing on every version.
+    if (dev->majorVersion() < 11) {
+        if (!dev->lockdown || dev->session)
+            return LOCKDOWN_E_INVALID_ARG;
+        SigpipeHeld held;
+        const lockdownd_error_t result = lockdownd_validate_pair(dev->lockdown.get(), nullptr);
+        if (result != LOCKDOWN_E_SUCCESS)
+            return result;
+    }
+    return dev->openSession();
 }
 
 mach_error_t LibimobiledeviceBackend::deviceStartSession(am_device* handle)
@@ -301,16 +384,7 @@ mach_error_t LibimobiledeviceBackend::deviceStartSession(am_device* handle)
     std::lock_guard guard(dev->mutex);
     if (!dev->idevice)
         return LOCKDOWN_E_INVALID_ARG;
-    // The handshake would start pairing (the phone's Trust dialog) without a record; we never start it.
-    if (!PairRecord::existsFor(dev->udid))
-        return LOCKDOWN_E_INVALID_HOST_ID;
-    SigpipeHeld held;
-    lockdownd_client_t client = nullptr;
-    const lockdownd_error_t result = lockdownd_client_new_with_handshake(dev->idevice.get(), &client, kLabel);
-    if (result != LOCKDOWN_E_SUCCESS)
-        return result;
-    dev->lockdown.reset(client);
-    return 0;
+    return dev->sessionFresh() ? 0 : dev->openSession();
 }
 
 mach_error_t LibimobiledeviceBackend::deviceStartService(am_device* handle, const char* serviceName,
@@ -322,13 +396,26 @@ mach_error_t LibimobiledeviceBackend::deviceStartService(am_device* handle, cons
     auto started = std::make_shared<Service>();
     {
         std::lock_guard guard(dev->mutex);
-        if (!dev->lockdown)
+        if (!dev->idevice)
             return LOCKDOWN_E_INVALID_ARG;
+        const bool reused = dev->sessionFresh();
+        if (!reused) {
+            const lockdownd_error_t opened = dev->openSession();
+            if (opened != LOCKDOWN_E_SUCCESS)
+                return opened;
+        }
         SigpipeHeld held;
         lockdownd_service_descriptor_t descriptor = nullptr;
-        const lockdownd_error_t result = lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
+        lockdownd_error_t result = lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
+        // The phone may have dropped the connection we kept: once more on a fresh one.
+        if (reused && connectionLost(result)) {
+            result = dev->openSession();
+            if (result == LOCKDOWN_E_SUCCESS)
+                result = lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
+        }
         if (result != LOCKDOWN_E_SUCCESS)
             return result;
+        dev->lastUse = std::chrono::steady_clock::now();
         started->descriptor.reset(descriptor);
         // The proxy's port waits for us only briefly: connect now, post later.
         if (std::strcmp(serviceName, kNotifyService) == 0) {
@@ -349,6 +436,50 @@ mach_error_t LibimobiledeviceBackend::deviceStartService(am_device* handle, cons
     m_services[token] = started;
     *out = static_cast<service_conn_t>(token);
     return 0;
+}
+
+mach_error_t LibimobiledeviceBackend::deviceDisconnect(am_device* handle)
+{
+    auto dev = device(handle);
+    if (!dev)
+        return kStaleHandle;
+    std::lock_guard guard(dev->mutex);
+    SigpipeHeld held;
+    dev->lockdown.reset();
+    dev->session = false;
+    return 0;
+}
+
+QString LibimobiledeviceBackend::deviceCopyValue(am_device* handle, const char* key)
+{
+    auto dev = device(handle);
+    if (!dev)
+        return {};
+    std::lock_guard guard(dev->mutex);
+    if (std::strcmp(key, "ProductVersion") == 0)
+        return QString::fromStdString(dev->productVersion);
+    if (std::strcmp(key, "DeviceName") == 0)
+        return QString::fromStdString(dev->deviceName);
+    return {};
+}
+
+// As idevicepair does: Pair on a plain connection; libimobiledevice saves the new record through usbmuxd,
+// which then announces the phone as paired.
+mach_error_t LibimobiledeviceBackend::devicePair(am_device* handle)
+{
+    auto dev = device(handle);
+    if (!dev)
+        return kStaleHandle;
+    std::lock_guard guard(dev->mutex);
+    if (!dev->idevice)
+        return LOCKDOWN_E_INVALID_ARG;
+    SigpipeHeld held;
+    lockdownd_client_t client = nullptr;
+    lockdownd_error_t result = lockdownd_client_new(dev->idevice.get(), &client, kLabel);
+    if (result != LOCKDOWN_E_SUCCESS)
+        return result;
+    std::unique_ptr<std::remove_pointer_t<lockdownd_client_t>, LockdownFree> owner(client);
+    return lockdownd_pair(client, nullptr);
 }
 
 afc_result_t LibimobiledeviceBackend::connectionOpen(service_conn_t handle, afc_connection** connection)

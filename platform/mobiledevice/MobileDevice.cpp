@@ -99,6 +99,23 @@ mach_error_t AMDeviceStartService(am_device* device, const char* serviceName, se
     return current()->deviceStartService(device, serviceName, handle);
 }
 
+mach_error_t AMDeviceDisconnect(am_device* device)
+{
+    return current()->deviceDisconnect(device);
+}
+
+QString AMDeviceCopyValue(am_device* device, const char* domain, const char* key)
+{
+    if (domain != nullptr || key == nullptr)
+        return {};
+    return current()->deviceCopyValue(device, key);
+}
+
+mach_error_t AMDevicePair(am_device* device)
+{
+    return current()->devicePair(device);
+}
+
 afc_result_t AFCConnectionOpen(service_conn_t handle, unsigned int, afc_connection** connection)
 {
     if (connection == nullptr)

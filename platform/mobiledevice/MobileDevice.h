@@ -22,6 +22,12 @@ using afc_result_t = int;
 constexpr uint32_t ADNCI_MSG_CONNECTED = 1;
 constexpr uint32_t ADNCI_MSG_DISCONNECTED = 2;
 
+// Answers of the pairing and session functions, as lockdownd numbers them.
+constexpr mach_error_t kAMDPasswordProtectedError = -17; // a passcode is set and the phone is locked
+constexpr mach_error_t kAMDUserDeniedPairingError = -18; // the user tapped Don't Trust
+constexpr mach_error_t kAMDPairingPendingError = -19;    // the Trust dialog shows; nobody tapped it yet
+constexpr mach_error_t kAMDInvalidHostIDError = -21;     // the phone does not know this computer
+
 struct am_device_notification_callback_info {
     am_device* dev = nullptr;
     uint32_t msg = 0;
@@ -32,13 +38,25 @@ using am_device_notification_callback = void (*)(am_device_notification_callback
 // The callback always runs on the GUI thread, whatever thread the platform learnt of the event on.
 mach_error_t AMDeviceNotificationSubscribe(am_device_notification_callback callback, unsigned int unused0,
                                            unsigned int unused1, void* context, am_device_notification** subscription);
+// Opens a lockdown connection and reads the phone's ProductVersion and DeviceName, before any session.
 mach_error_t AMDeviceConnect(am_device* device);
 // Only looks at the pair record; never starts pairing.
 int AMDeviceIsPaired(am_device* device);
+// A pair record exists and a lockdown session starts with its HostID; below iOS 11 lockdownd's ValidatePair
+// must accept it as well (later versions no longer know that request). Never starts pairing.
 mach_error_t AMDeviceValidatePairing(am_device* device);
+// The session that validation started, or a fresh one.
 mach_error_t AMDeviceStartSession(am_device* device);
+// Opens a fresh lockdown connection when the one kept went idle (the phone drops those after about 10 s).
 mach_error_t AMDeviceStartService(am_device* device, const char* serviceName, service_conn_t* handle,
                                   unsigned int* unknown);
+// Ends the session and lets the lockdown connection go; services already started stay usable.
+mach_error_t AMDeviceDisconnect(am_device* device);
+// A value AMDeviceConnect read ("ProductVersion", "DeviceName"); empty when unknown. `domain` must be null.
+QString AMDeviceCopyValue(am_device* device, const char* domain, const char* key);
+// Asks the phone to pair with this computer, which shows the phone's Trust dialog; the pair record is saved
+// through usbmuxd. 0 paired, or one of the answers below. Only ever called because the user asked for it.
+mach_error_t AMDevicePair(am_device* device);
 afc_result_t AFCConnectionOpen(service_conn_t handle, unsigned int ioTimeout, afc_connection** connection);
 
 afc_result_t AFCDirectoryOpen(afc_connection* connection, const char* path, afc_directory** directory);

@@ -16,6 +16,9 @@ public:
     virtual mach_error_t deviceValidatePairing(am_device* device) = 0;
     virtual mach_error_t deviceStartSession(am_device* device) = 0;
     virtual mach_error_t deviceStartService(am_device* device, const char* serviceName, service_conn_t* handle) = 0;
+    virtual mach_error_t deviceDisconnect(am_device* device) = 0;
+    virtual QString deviceCopyValue(am_device* device, const char* key) = 0;
+    virtual mach_error_t devicePair(am_device* device) = 0;
     virtual afc_result_t connectionOpen(service_conn_t handle, afc_connection** connection) = 0;
 
     virtual afc_result_t directoryOpen(afc_connection* connection, const char* path, afc_directory** directory) = 0;

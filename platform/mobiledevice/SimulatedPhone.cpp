@@ -194,6 +194,37 @@ mach_error_t SimulatedPhone::deviceStartService(am_device* device, const char* s
     return 0;
 }
 
+// Not journalled: letting the lockdown connection go is invisible on this phone, whose services stay usable.
+mach_error_t SimulatedPhone::deviceDisconnect(am_device* device)
+{
+    std::lock_guard guard(m_mutex);
+    return deviceValid(device) ? 0 : kDeviceGone;
+}
+
+QString SimulatedPhone::deviceCopyValue(am_device* device, const char* key)
+{
+    std::lock_guard guard(m_mutex);
+    if (!deviceValid(device) || !m_devices[device].connected)
+        return {};
+    const QString name = text(key);
+    if (name == QStringLiteral("DeviceName"))
+        return QStringLiteral("Simulated iPhone");
+    if (name == QStringLiteral("ProductVersion"))
+        return QStringLiteral("17.5.1");
+    return {};
+}
+
+// Always paired: the user "taps Trust" at once and, as usbmuxd does, the phone is announced again.
+mach_error_t SimulatedPhone::devicePair(am_device* device)
+{
+    std::lock_guard guard(m_mutex);
+    if (!deviceValid(device))
+        return kDeviceGone;
+    if (m_subscribed)
+        m_events->postEvent(m_device, ADNCI_MSG_CONNECTED);
+    return 0;
+}
+
 afc_result_t SimulatedPhone::connectionOpen(service_conn_t handle, afc_connection** connection)
 {
     std::lock_guard guard(m_mutex);

@@ -40,6 +40,9 @@ public:
     mach_error_t deviceValidatePairing(am_device* device) override;
     mach_error_t deviceStartSession(am_device* device) override;
     mach_error_t deviceStartService(am_device* device, const char* serviceName, service_conn_t* handle) override;
+    mach_error_t deviceDisconnect(am_device* device) override;
+    QString deviceCopyValue(am_device* device, const char* key) override;
+    mach_error_t devicePair(am_device* device) override;
     afc_result_t connectionOpen(service_conn_t handle, afc_connection** connection) override;
     afc_result_t directoryOpen(afc_connection* connection, const char* path, afc_directory** directory) override;
     afc_result_t directoryClose(afc_connection* connection, afc_directory* directory) override;

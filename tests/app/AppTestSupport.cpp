@@ -29,6 +29,16 @@ void ScriptedPanels::runAlert(const QString& message, const QString& informative
     alerts.push_back({message, informative});
 }
 
+int ScriptedPanels::runChoice(const QString& message, const QString& informative, const QStringList&)
+{
+    choices.push_back({message, informative});
+    if (choiceAnswers.empty())
+        return -1;
+    const int answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedPanels::runModalForWindow(QWidget* window)
 {
     modalWindows.push_back(window);

@@ -26,6 +26,9 @@ public:
     std::deque<std::optional<QStringList>> openPanelAnswers; // an empty queue answers "cancelled"
     std::vector<OpenPanelOptions> openPanelRequests;
     std::vector<Alert> alerts;
+    // Choice alerts asked, and the index each answers in turn (an empty queue answers -1, closed).
+    std::vector<Alert> choices;
+    std::deque<int> choiceAnswers;
     std::vector<QWidget*> modalWindows;
     int stopModalCalls = 0;
     // Runs while a window is "shown modally", so a test can act inside the modal run.
@@ -33,6 +36,7 @@ public:
 
     std::optional<QStringList> runOpenPanel(const OpenPanelOptions& options) override;
     void runAlert(const QString& message, const QString& informative) override;
+    int runChoice(const QString& message, const QString& informative, const QStringList& buttons) override;
     void runModalForWindow(QWidget* window) override;
     void stopModal() override { ++stopModalCalls; }
 };

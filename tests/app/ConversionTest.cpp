@@ -1,3 +1,4 @@
+#include "app/ClipEditor.h"
 #include "app/ConversionJob.h"
 #include "app/FailureText.h"
 #include "app/ImageButton.h"
@@ -6,8 +7,8 @@
 #include "app/RingtoneUploader.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
-#include "tests/support/FaultyPhone.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 #include "ui/skin/Progress.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -39,10 +41,10 @@ TEST(ConversionCommand, TextsOfTheVector)
         QString startText, lengthText;
     };
     const Case cases[] = {
-        {12.7, 42.2, 185, "12", "29"},
-        {10.0, 10.5, 185, "10", "185"},
-        {0.0, 185.0, 185, "0", "185"},
-        {60.0, 30.0, 185, "60", "-30"},
+        // The marked times to the millisecond; a short clip stays short instead of becoming the whole file.
+        {12.7, 42.2, 185, "12.700", "29.500"}, {10.0, 10.5, 185, "10.000", "0.500"},
+        {0.0, 185.0, 185, "0.000", "185.000"}, {60.0, 30.0, 185, "60.000", "-30.000"},
+        {42.2, 42.2, 185, "42.200", "0.000"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.start) + " to " + std::to_string(k.end));
@@ -214,16 +216,24 @@ protected:
     MainWindowController& c = ui.controller();
     QTemporaryDir dir;
 
-    static QString tone()
+    // Each tone is made once per run and shared by the tests.
+    static QString sharedTone(const QString& name, double seconds, int sampleRate, int channels)
     {
         static QTemporaryDir media;
-        static const QString path = [] {
-            const QString p = media.filePath("song.wav");
-            fixtures::makeTone(p, 20.0, 44100, 2);
-            return p;
-        }();
-        return path;
+        static QMap<QString, QString> made;
+        if (!made.contains(name)) {
+            const QString path = media.filePath(name);
+            fixtures::makeTone(path, seconds, sampleRate, channels);
+            made.insert(name, path);
+        }
+        return made.value(name);
     }
+
+    static QString tone() { return sharedTone("song.wav", 20.0, 44100, 2); }
+
+    // Long enough that a stop lands while the converter is still at work, small enough to make in a moment:
+    // ten minutes of 8 kHz mono, a few seconds of converting.
+    static QString longTone() { return sharedTone("long.wav", 600.0, 8000, 1); }
 
     QString outputFolder() const { return dir.filePath("out"); }
 
@@ -244,6 +254,13 @@ protected:
             QTest::keyClicks(field, digits);
             QTest::keyClick(field, Qt::Key_Return);
         }
+    }
+
+    // A press of Generate after the half second in which a second press counts as part of the first.
+    void pressAgain()
+    {
+        QTest::qWait(ClipEditor::RepeatPressMs + 50);
+        c.ripButton().click();
     }
 
     bool runJob()
@@ -282,7 +299,7 @@ TEST_F(Conversion, ClipBecomesAnAacFileInANewOutputFolder)
     EXPECT_TRUE(fixtures::probe(output, "stream=codec_name").contains("codec_name=aac"));
     EXPECT_NEAR(fixtures::probeDuration(output), 5.0, 0.1);
     EXPECT_TRUE(idleImages());
-    EXPECT_NEAR(c.ripProgress().curValue(), 1.0, 0.2) << "the bar keeps its last value";
+    EXPECT_EQ(c.ripProgress().curValue(), 0.0) << "the bar returns to empty when the job ends";
 
     ASSERT_TRUE(runJob());
     EXPECT_EQ(outputs(), (QStringList{"song.m4a", "song_0.m4a"}));
@@ -291,12 +308,33 @@ TEST_F(Conversion, ClipBecomesAnAacFileInANewOutputFolder)
 TEST_F(Conversion, AClipUnderOneSecondShowsProgressOverTheLengthAskedFor)
 {
     open(tone());
-    typeClip("000010", "000010"); // length 0: the converter is asked for the whole duration from the start
+    typeClip("000010", "000011");
+    c.clipEditor().moveHandle(ClipEditor::Handle::End, 10.5);
+    double most = 0.0;
+    QObject::connect(&c.conversionJob(), &ConversionJob::progressed,
+                     [&](double fraction) { most = std::max(most, fraction); });
     ASSERT_TRUE(runJob());
     EXPECT_EQ(alerts(), QStringList{Success});
-    EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("song.m4a")), 10.0, 0.1);
-    EXPECT_GT(c.ripProgress().curValue(), 0.0);
-    EXPECT_LE(c.ripProgress().curValue(), 1.0);
+    EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("song.m4a")), 0.5, 0.05);
+    EXPECT_GT(most, 0.0);
+    EXPECT_LE(most, 1.0);
+}
+
+TEST_F(Conversion, AClipWhoseEndIsNotAfterItsStartCantBeGenerated)
+{
+    open(tone());
+    for (const auto& [start, end] : {std::pair{"000010", "000010"}, std::pair{"000012", "000008"}}) {
+        SCOPED_TRACE(std::string(start) + " to " + end);
+        typeClip(start, end);
+        EXPECT_FALSE(c.ripButton().isEnabled());
+        EXPECT_TRUE(c.ripButton().toolTip().contains("end must be after its start"));
+        c.Rip(nullptr);
+        EXPECT_FALSE(c.isConverting());
+        EXPECT_TRUE(alerts().isEmpty());
+        EXPECT_TRUE(outputs().isEmpty());
+    }
+    typeClip("000002", "000004");
+    EXPECT_TRUE(c.ripButton().isEnabled());
 }
 
 TEST_F(Conversion, AFolderThatCantBeMadeEndsWithAnAlertThatNamesIt)
@@ -348,16 +386,12 @@ TEST_F(Conversion, AVideoWithoutSoundIsNamedAsSuch)
     const QString video = media.filePath("mute.mp4");
     ASSERT_TRUE(
         fixtures::makeMedia(video, {"-f", "lavfi", "-i", "color=size=32x32:duration=4", "-c:v", "mpeg4", "-an"}));
-    open(video);
-    std::optional<ConversionJob::Result> result;
-    QObject::connect(&c.conversionJob(), &ConversionJob::finished, [&](const ConversionJob::Result& r) { result = r; });
-    ASSERT_TRUE(runJob());
-    ASSERT_TRUE(result.has_value());
+    // Refused at opening, before any preview or job could blame the sound device or the clip.
+    env.panels().openPanelAnswers.push_back(QStringList{video});
+    c.addFile(nullptr);
+    EXPECT_EQ(c.musicfile(), nullptr);
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_TRUE(outputs().isEmpty());
-    if (result->converterCode != -8)
-        GTEST_SKIP() << "the converter doesn't tell a file without sound apart yet (it answered "
-                     << result->converterCode << ")";
     EXPECT_TRUE(alerts()[0].contains("mute.mp4")) << alerts()[0].toStdString();
     EXPECT_TRUE(alerts()[0].contains("holds no sound")) << alerts()[0].toStdString();
 }
@@ -416,26 +450,44 @@ TEST_F(Conversion, AFullOrReadOnlyDiskIsNamedAsSuch)
     }
 }
 
-TEST_F(Conversion, APhoneDetachedDuringTheUploadIsNamedAsSuch)
+TEST_F(Conversion, EachPhoneFailureDuringTheUploadIsNamedAsSuch)
 {
     attachPhone();
     open(tone());
-    env.phone().detachAtCall(1);
-    ASSERT_TRUE(runJob());
-    ASSERT_EQ(alerts().size(), 1);
-    EXPECT_TRUE(alerts()[0].contains("saved in the output folder")) << alerts()[0].toStdString();
-    EXPECT_TRUE(alerts()[0].contains("disconnected")) << alerts()[0].toStdString();
-    EXPECT_EQ(outputs(), QStringList{"song.m4a"});
+    struct Case {
+        const char* what;
+        std::function<void(FaultyPhone&)> fault;
+        const char* says;
+    };
+    const QString index = env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist");
+    const Case cases[] = {
+        {"detached", [](FaultyPhone& phone) { phone.detachAtCall(1); }, "disconnected"},
+        {"index unreadable", [&](FaultyPhone&) { fixtures::writeFile(index, "<plist"); }, "list of ringtones"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        env.panels().alerts.clear();
+        k.fault(env.phone());
+        ASSERT_TRUE(runJob());
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_TRUE(alerts()[0].contains("saved in the output folder")) << alerts()[0].toStdString();
+        EXPECT_TRUE(alerts()[0].contains(k.says)) << alerts()[0].toStdString();
+        env.phone().clearFaults();
+        QFile::remove(index);
+        if (!c.isiPhoneConnected())
+            attachPhone();
+    }
+    EXPECT_EQ(outputs(), (QStringList{"song.m4a", "song_0.m4a"}));
 }
 
-TEST_F(Conversion, AnInvertedClipFailsAndLeavesNothing)
+TEST_F(Conversion, AnInvertedClipMakesNothingAndLeavesNothing)
 {
     attachPhone();
     open(tone());
     typeClip("000010", "000005");
-    ASSERT_TRUE(runJob());
-    ASSERT_EQ(alerts().size(), 1);
-    EXPECT_TRUE(alerts()[0].contains("could not be made"));
+    c.Rip(nullptr);
+    EXPECT_FALSE(c.isConverting());
+    EXPECT_TRUE(alerts().isEmpty());
     EXPECT_TRUE(outputs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(env.phone().localPath("/iTunes_Control/Ringtones")));
 }
@@ -480,13 +532,10 @@ TEST_F(Conversion, AFailedUploadSaysTheFileStaysInTheFolder)
 
 TEST_F(Conversion, AStopPartWayLeavesNoFileAndNoAlert)
 {
-    QTemporaryDir media;
-    const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
-    open(longTone);
+    open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
-    c.ripButton().click();
+    pressAgain();
     EXPECT_EQ(c.ripProgress().curValue(), 0.0);
     EXPECT_TRUE(idleImages());
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
@@ -496,35 +545,29 @@ TEST_F(Conversion, AStopPartWayLeavesNoFileAndNoAlert)
 
 TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
 {
-    QTemporaryDir media;
-    const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
-    open(longTone);
+    open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     const QString theirs = QDir(outputFolder()).filePath("long.m4a");
     ASSERT_TRUE(fixtures::writeFile(theirs, "someone else's"));
-    c.ripButton().click();
+    pressAgain();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
     EXPECT_TRUE(QFileInfo::exists(theirs));
 }
 
-TEST_F(Conversion, ASecondPressBeforeTheConversionBeginsStartsNoSecondJob)
+TEST_F(Conversion, ADoublePressMakesOneRingtoneNeitherStoppedNorTwice)
 {
     open(tone());
     c.ripButton().click();
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
-    EXPECT_TRUE(alerts().isEmpty());
-    EXPECT_TRUE(outputs().isEmpty());
+    EXPECT_EQ(alerts(), QStringList{Success});
+    EXPECT_EQ(outputs(), QStringList{"song.m4a"});
 }
 
 TEST_F(Conversion, ClosingTheWindowDuringAConversionRemovesTheUnfinishedFile)
 {
-    QTemporaryDir media;
-    const QString longTone = media.filePath("long.wav");
-    ASSERT_TRUE(fixtures::makeTone(longTone, 1800.0, 44100, 2));
-    open(longTone);
+    open(longTone());
     c.ripButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
     ui.mainWindow()->close();

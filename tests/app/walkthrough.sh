@@ -15,7 +15,9 @@ fi
 work=$(mktemp -d)
 trap 'kill "${app:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$shots" "$work/home/Desktop" "$work/phone/iTunes_Control/iTunes"
-ffmpeg -v error -f lavfi -i "sine=frequency=523:sample_rate=44100:duration=40" -ac 2 "$work/Melody.wav"
+# A minute of tone that swells and fades every six seconds, so the waveform has a shape to show.
+ffmpeg -v error -f lavfi -i "aevalsrc='0.8*sin(2*PI*523*t)*(0.15+0.85*abs(sin(PI*t/6)))':s=44100:d=60" -ac 2 \
+    "$work/Melody.wav"
 
 shot() { import -window root "$shots/$1.png"; }
 wait_window() {
@@ -45,13 +47,20 @@ click "$main" 252 217                      # end field: 00:00:25
 xdotool key Home && xdotool type --delay 30 "000025" && xdotool key Return
 click "$main" 566 217                      # Play clip
 sleep 3
-shot 2-previewing
+shot 2-previewing                          # waveform, playhead, clip and file lengths
 click "$main" 482 217                      # Pause
+click "$main" 252 217                      # end field: 00:00:50, a 45-second clip for the phone
+xdotool key Home && xdotool type --delay 30 "000050" && xdotool key Return
+sleep 0.5
+shot 3-over-forty-seconds                  # its length in the warning colour
+click "$main" 252 217                      # end field back to 00:00:25
+xdotool key Home && xdotool type --delay 30 "000025" && xdotool key Return
+sleep 0.6
 
 click "$main" 540 355                      # Generate
 alert=$(wait_window 'Brevallo|Infomation')
 sleep 0.5
-shot 3-finished
+shot 4-finished
 xdotool key Return
 sleep 0.5
 
@@ -64,11 +73,11 @@ click "$main" 271 314                      # Ringtones on iPhone...
 manager=$(wait_window 'Ringtones on iPhone')
 sleep 0.5
 click "$manager" 100 86                    # first row: its name fills the field
-shot 4-manager
+shot 5-manager
 click "$manager" 149 249                   # rename it
 xdotool key ctrl+a && xdotool type --delay 20 "Morning"
 click "$manager" 283 249
-shot 5-renamed
+shot 6-renamed
 grep -q "<string>Morning</string>" "$work/phone/iTunes_Control/iTunes/Ringtones.plist" \
     || { echo "the phone's index doesn't hold the new name" >&2; exit 1; }
 click "$manager" 366 301                   # Close

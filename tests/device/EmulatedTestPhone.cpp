@@ -4,12 +4,13 @@
 
 #include <filesystem>
 
-EmulatedTestPhone::EmulatedTestPhone() : m_usbmuxd(m_dir.file("usbmuxd"))
+EmulatedTestPhone::EmulatedTestPhone(const emulator::PhoneModel& model) : m_usbmuxd(m_dir.file("usbmuxd"))
 {
     emulator::useEmulatorSocket(m_usbmuxd.socketPath());
     m_usbmuxd.start();
     std::filesystem::create_directories(m_dir.file("afc"));
     m_phone = std::make_shared<emulator::FakePhone>(Udid, m_dir.file("afc"));
+    m_phone->setModel(model);
     MobileDevice::useLibimobiledevice();
 }
 
@@ -23,6 +24,25 @@ EmulatedTestPhone::~EmulatedTestPhone()
 std::unique_ptr<TestPhone> EmulatedTestPhone::make()
 {
     return std::make_unique<EmulatedTestPhone>();
+}
+
+const std::vector<TestPhoneKind>& EmulatedTestPhone::kinds()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> made;
+        for (const emulator::PhoneModel& model : emulator::phoneModels())
+            made.push_back("iOS" + model.productVersion.substr(0, model.productVersion.find('.')));
+        return made;
+    }();
+    static const std::vector<TestPhoneKind> all = [] {
+        std::vector<TestPhoneKind> made;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const emulator::PhoneModel model = emulator::phoneModels()[i];
+            made.push_back({names[i].c_str(), [model] { return std::make_unique<EmulatedTestPhone>(model); }});
+        }
+        return made;
+    }();
+    return all;
 }
 
 QString EmulatedTestPhone::localPath(const QString& devicePath) const

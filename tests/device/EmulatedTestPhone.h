@@ -4,13 +4,15 @@
 
 #include "tests/emulator/PhoneEmulator.h"
 
+#include <vector>
+
 // The emulated phone behind a fake usbmuxd, reached through the libimobiledevice backend.
 class EmulatedTestPhone : public TestPhone
 {
 public:
     static constexpr const char* Udid = "00008030-0000BREVALLO01";
 
-    EmulatedTestPhone();
+    explicit EmulatedTestPhone(const emulator::PhoneModel& model = emulator::newestPhoneModel());
     ~EmulatedTestPhone() override;
 
     emulator::FakePhone& phone() { return *m_phone; }
@@ -28,6 +30,8 @@ public:
     int pairRequests() const override;
 
     static std::unique_ptr<TestPhone> make();
+    // One kind per phone model ("iOS10" ... "iOS17"), for the contract suites.
+    static const std::vector<TestPhoneKind>& kinds();
 
 private:
     emulator::TempDir m_dir;

@@ -1,8 +1,10 @@
 #include "tests/device/DeviceSessionFixture.h"
 #include "tests/device/SimulatedTestPhone.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -150,21 +152,28 @@ TEST_F(LoadiPhoneSimulated, LockAndCopiesInterleaveAsThePhoneExpects)
     ASSERT_EQ(startToSync(data()), 0);
     ASSERT_EQ(put_file(data(), localPath("up").constData(), "/tone.m4r"), 0);
     ASSERT_EQ(endsync(data()), 0);
+    // The copy goes to a partial file in the same folder, named for this process and a random number.
+    const QStringList journal = phone().journal();
+    ASSERT_GT(journal.size(), 4);
+    const QString partial = journal[4].section(QLatin1Char(' '), 1);
+    const QRegularExpression partialName(
+        QStringLiteral("^/\\.brevallo-partial-%1-[0-9a-f]{8}$").arg(QCoreApplication::applicationPid()));
+    EXPECT_TRUE(partialName.match(partial).hasMatch()) << partial.toStdString();
     const QStringList expected = {
         "AMDPostNotification com.apple.itunes-mobdev.syncWillStart",
         "AFCFileRefOpen /com.apple.itunes.lock_sync",
         "AMDPostNotification com.apple.itunes-mobdev.syncLockRequest",
         "AFCFileRefLock",
-        "AFCFileRefOpen /tone.m4r.brevallo-partial",
-        "AFCFileRefWrite /tone.m4r.brevallo-partial",
-        "AFCFileRefClose /tone.m4r.brevallo-partial",
+        "AFCFileRefOpen " + partial,
+        "AFCFileRefWrite " + partial,
+        "AFCFileRefClose " + partial,
         "AFCRenamePath /tone.m4r",
         "AMDPostNotification com.apple.itunes-mobdev.syncDidStart",
         "AFCFileRefUnlock",
         "AFCFileRefClose /com.apple.itunes.lock_sync",
         "AMDPostNotification com.apple.itunes-mobdev.syncDidFinish",
     };
-    EXPECT_EQ(phone().journal(), expected);
+    EXPECT_EQ(journal, expected);
 }
 
 TEST_F(LoadiPhoneSimulated, EventOfAnotherKindOnlyChangesTheDevice)

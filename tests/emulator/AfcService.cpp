@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace emulator::detail {
@@ -24,14 +25,20 @@ enum Op : uint64_t {
     Status = 0x01,
     Data = 0x02,
     ReadDir = 0x03,
+    Truncate = 0x07,
     RemovePath = 0x08,
     MakeDir = 0x09,
     GetFileInfo = 0x0A,
+    GetDeviceInfo = 0x0B,
     FileRefOpen = 0x0D,
     FileRefOpenResult = 0x0E,
     Read = 0x0F,
     Write = 0x10,
+    Seek = 0x11,
+    Tell = 0x12,
+    TellResult = 0x13,
     Close = 0x14,
+    SetFileSize = 0x15,
     RenamePath = 0x18,
     Lock = 0x1B,
 };
@@ -77,6 +84,19 @@ uint64_t codeForErrno(int error)
     }
 }
 
+// Key, value, key, value, ... each NUL-terminated: how AFC answers GetFileInfo and GetDeviceInfo.
+template <size_t N> std::string keyValueText(const std::pair<const char*, std::string> (&pairs)[N])
+{
+    std::string out;
+    for (const auto& [key, value] : pairs) {
+        out += key;
+        out.push_back('\0');
+        out += value;
+        out.push_back('\0');
+    }
+    return out;
+}
+
 struct OpenFile {
     int fd = -1;
     std::string path; // AFC path, the key of the phone's lock table
@@ -96,7 +116,7 @@ public:
     {
         std::lock_guard lock(m_phone.mutex);
         for (auto& [handle, file] : m_files) {
-            releaseLockLocked(file.path);
+            releaseLockLocked(file.path, handle);
             ::close(file.fd);
         }
         --m_phone.openAfcConnections;
@@ -167,6 +187,16 @@ private:
             return removePath(pathAt(data, 0));
         case RenamePath:
             return renamePath(data);
+        case Truncate:
+            return truncatePath(data);
+        case GetDeviceInfo:
+            return deviceInfo();
+        case Seek:
+            return seek(data);
+        case Tell:
+            return tell(data);
+        case SetFileSize:
+            return setFileSize(data);
         case FileRefOpen:
             return open(data);
         case Read:
@@ -272,14 +302,7 @@ private:
             {"st_nlink", std::to_string(info.st_nlink)}, {"st_ifmt", kind},
             {"st_mtime", std::to_string(mtime)},         {"st_birthtime", std::to_string(mtime)},
         };
-        std::string out;
-        for (const auto& [key, value] : pairs) {
-            out += key;
-            out.push_back('\0');
-            out += value;
-            out.push_back('\0');
-        }
-        return sendData(out);
+        return sendData(keyValueText(pairs));
     }
 
     // Like the phone: creates missing parents, and an existing folder is no error.
@@ -320,7 +343,89 @@ private:
         if (from.empty() || to.empty()) {
             return sendStatus(ObjectNotFound);
         }
+        bool replaces = true;
+        {
+            std::lock_guard lock(m_phone.mutex);
+            replaces = m_phone.renameReplaces;
+        }
+        std::error_code error;
+        if (!replaces && fs::exists(to, error) && fs::exists(from, error)) {
+            return sendStatus(ObjectExists);
+        }
         return sendStatus(::rename(from.c_str(), to.c_str()) == 0 ? Success : codeForErrno(errno));
+    }
+
+    // TruncateFile {u64 size, path}.
+    bool truncatePath(const std::string& data)
+    {
+        if (data.size() < 9) {
+            return sendStatus(InvalidArg);
+        }
+        const uint64_t size = readLe64(reinterpret_cast<const unsigned char*>(data.data()));
+        const fs::path file = resolve(pathAt(data, 8));
+        if (file.empty()) {
+            return sendStatus(ObjectNotFound);
+        }
+        return sendStatus(::truncate(file.c_str(), off_t(size)) == 0 ? Success : codeForErrno(errno));
+    }
+
+    // Key, value texts about the file system, as a phone's AFC gives them.
+    bool deviceInfo()
+    {
+        struct statvfs info {
+        };
+        if (statvfs(m_root.c_str(), &info) != 0) {
+            return sendStatus(IoError);
+        }
+        const std::pair<const char*, std::string> pairs[] = {
+            {"Model", "iPhone15,2"},
+            {"FSTotalBytes", std::to_string(uint64_t(info.f_blocks) * info.f_frsize)},
+            {"FSFreeBytes", std::to_string(uint64_t(info.f_bavail) * info.f_frsize)},
+            {"FSBlockSize", std::to_string(info.f_bsize)},
+        };
+        return sendData(keyValueText(pairs));
+    }
+
+    // FileRefSeek {handle, whence, offset}; whence as lseek's.
+    bool seek(const std::string& data)
+    {
+        OpenFile* file = fileFor(data);
+        if (!file || data.size() < 24) {
+            return sendStatus(InvalidArg);
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+        const uint64_t whence = readLe64(bytes + 8);
+        const auto offset = static_cast<int64_t>(readLe64(bytes + 16));
+        if (whence > SEEK_END) {
+            return sendStatus(InvalidArg);
+        }
+        return sendStatus(lseek(file->fd, off_t(offset), int(whence)) >= 0 ? Success : InvalidArg);
+    }
+
+    bool tell(const std::string& data)
+    {
+        OpenFile* file = fileFor(data);
+        if (!file) {
+            return sendStatus(InvalidArg);
+        }
+        const off_t position = lseek(file->fd, 0, SEEK_CUR);
+        if (position < 0) {
+            return sendStatus(IoError);
+        }
+        std::string answer;
+        putLe64(answer, uint64_t(position));
+        return sendPacket(TellResult, answer, {});
+    }
+
+    // FileRefSetFileSize {handle, size}: ftruncate.
+    bool setFileSize(const std::string& data)
+    {
+        OpenFile* file = fileFor(data);
+        if (!file || data.size() < 16) {
+            return sendStatus(InvalidArg);
+        }
+        const uint64_t size = readLe64(reinterpret_cast<const unsigned char*>(data.data()) + 8);
+        return sendStatus(::ftruncate(file->fd, off_t(size)) == 0 ? Success : codeForErrno(errno));
     }
 
     bool open(const std::string& data)
@@ -458,19 +563,21 @@ private:
         if (!file) {
             return sendStatus(InvalidArg);
         }
+        const uint64_t handle = readLe64(reinterpret_cast<const unsigned char*>(data.data()));
         {
             std::lock_guard lock(m_phone.mutex);
-            releaseLockLocked(file->path);
+            releaseLockLocked(file->path, handle);
         }
         ::close(file->fd);
-        m_files.erase(readLe64(reinterpret_cast<const unsigned char*>(data.data())));
+        m_files.erase(handle);
         return sendStatus(Success);
     }
 
-    void releaseLockLocked(const std::string& afcPath)
+    // Locks belong to a file handle, as flock(2)'s belong to an open file: closing it lets the lock go.
+    void releaseLockLocked(const std::string& afcPath, uint64_t handle)
     {
         auto it = m_phone.lockOwners.find(afcPath);
-        if (it != m_phone.lockOwners.end() && it->second == this) {
+        if (it != m_phone.lockOwners.end() && it->second == PhoneState::LockOwner{this, handle}) {
             m_phone.lockOwners.erase(it);
         }
     }
@@ -480,24 +587,24 @@ private:
         OpenFile* file = fileFor(data);
         const uint64_t operation =
             data.size() >= 16 ? readLe64(reinterpret_cast<const unsigned char*>(data.data()) + 8) : 0;
+        const uint64_t handle = data.size() >= 8 ? readLe64(reinterpret_cast<const unsigned char*>(data.data())) : 0;
         uint64_t code = Success;
         {
             std::lock_guard lock(m_phone.mutex);
+            const PhoneState::LockOwner self{this, handle};
             if (!file) {
                 code = InvalidArg;
             } else if (operation & LockUnlockBit) {
-                releaseLockLocked(file->path);
+                releaseLockLocked(file->path, handle);
             } else {
                 auto owner = m_phone.lockOwners.find(file->path);
-                const bool heldElsewhere = owner != m_phone.lockOwners.end() && owner->second != this;
+                const bool heldElsewhere = owner != m_phone.lockOwners.end() && !(owner->second == self);
                 if (PhoneState::takeFailure(m_phone.lockBusy) || heldElsewhere) {
                     code = OpWouldBlock;
                 } else {
-                    m_phone.lockOwners[file->path] = this;
+                    m_phone.lockOwners[file->path] = self;
                 }
             }
-            const uint64_t handle =
-                data.size() >= 8 ? readLe64(reinterpret_cast<const unsigned char*>(data.data())) : 0;
             m_phone.lockCalls.push_back(LockCall{handle, operation, code});
         }
         return sendStatus(code);

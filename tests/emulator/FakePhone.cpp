@@ -1,7 +1,30 @@
 #include "tests/emulator/PhoneEmulator.h"
 #include "tests/emulator/PhoneState.h"
 
+#include <cstdlib>
+
 namespace emulator {
+
+bool PhoneModel::knowsValidatePair() const
+{
+    return std::atoi(productVersion.c_str()) < 11;
+}
+
+const std::vector<PhoneModel>& phoneModels()
+{
+    static const std::vector<PhoneModel> models = {
+        {"10.3.4", "14G61", "iPhone5,2", "Kim's iPhone 5"},
+        {"12.5.7", "16H81", "iPhone7,2", "Kim's iPhone 6"},
+        {"15.8", "19H370", "iPhone9,3", "Kim's iPhone 7"},
+        {"17.5.1", "21F90", "iPhone15,2", "Kim's iPhone 14 Pro"},
+    };
+    return models;
+}
+
+const PhoneModel& newestPhoneModel()
+{
+    return phoneModels().back();
+}
 
 FakePhone::FakePhone(std::string udid, std::string afcRoot)
     : m_state(std::make_shared<detail::PhoneState>(std::move(udid), std::move(afcRoot)))
@@ -30,6 +53,47 @@ void FakePhone::setPaired(bool paired)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->paired = paired;
+    m_state->forgotten = false;
+    if (!paired) {
+        m_state->acceptedHostIds.clear();
+        m_state->savedPairRecord.clear();
+    }
+}
+
+void FakePhone::setForgotten(bool forgotten)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->forgotten = forgotten;
+}
+
+void FakePhone::setPairAnswer(PairAnswer answer)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->pairAnswer = answer;
+}
+
+void FakePhone::setModel(const PhoneModel& model)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->model = model;
+}
+
+PhoneModel FakePhone::model() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->model;
+}
+
+void FakePhone::setLockdownIdleTimeout(std::chrono::milliseconds timeout)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->lockdownIdle = timeout;
+}
+
+void FakePhone::setRenameReplaces(bool replaces)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->renameReplaces = replaces;
 }
 
 bool FakePhone::paired() const
@@ -41,19 +105,20 @@ bool FakePhone::paired() const
 std::string FakePhone::productVersion() const
 {
     std::lock_guard lock(m_state->mutex);
-    return m_state->productVersion;
+    return m_state->model.productVersion;
 }
 
 void FakePhone::setProductVersion(const std::string& version)
 {
     std::lock_guard lock(m_state->mutex);
-    m_state->productVersion = version;
+    m_state->model.productVersion = version;
 }
 
-void FakePhone::failStartSession(int times)
+void FakePhone::failStartSession(int times, const std::string& error)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->startSessionFailures = times;
+    m_state->startSessionError = error;
 }
 
 void FakePhone::failStartService(int times, const std::string& service)
@@ -136,6 +201,18 @@ int FakePhone::pairRequests() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->pairRequests;
+}
+
+int FakePhone::validatePairRequests() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->validatePairRequests;
+}
+
+int FakePhone::droppedIdleConnections() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->droppedIdleConnections;
 }
 
 int FakePhone::afcOperationCount() const

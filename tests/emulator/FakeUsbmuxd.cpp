@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -113,8 +112,6 @@ struct FakeUsbmuxd::Impl : detail::ServiceHost {
         if (running) {
             return true;
         }
-        // OpenSSL writes to sockets with write(): a client that hangs up must not kill the test with SIGPIPE.
-        std::signal(SIGPIPE, SIG_IGN);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (socketPath.size() >= sizeof address.sun_path) {
@@ -175,6 +172,7 @@ struct FakeUsbmuxd::Impl : detail::ServiceHost {
 
     void acceptLoop()
     {
+        detail::holdSigpipeOnThisThread();
         while (true) {
             pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakeFds[0], POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
@@ -214,6 +212,8 @@ struct FakeUsbmuxd::Impl : detail::ServiceHost {
 
     void serve(const std::shared_ptr<Connection>& connection)
     {
+        // OpenSSL writes the session's records with write(): a client that hung up must only fail the write.
+        detail::holdSigpipeOnThisThread();
         {
             detail::Channel channel(connection->fd);
             serveRequests(channel, *connection);
@@ -286,9 +286,7 @@ struct FakeUsbmuxd::Impl : detail::ServiceHost {
             return readPairRecord(channel, tag, detail::stringItem(request, "PairRecordID"));
         }
         if (type == "SavePairRecord") {
-            std::lock_guard lock(mutex);
-            savedPairRecords.push_back(detail::stringItem(request, "PairRecordID"));
-            return sendResult(channel, tag, ResultOk);
+            return savePairRecord(channel, tag, request);
         }
         if (type == "DeleteSavedPairRecord") {
             return sendResult(channel, tag, ResultOk);
@@ -302,21 +300,55 @@ struct FakeUsbmuxd::Impl : detail::ServiceHost {
     bool readPairRecord(detail::Channel& channel, uint32_t tag, const std::string& udid)
     {
         bool paired = false;
+        std::string record;
         {
             std::lock_guard lock(mutex);
             auto it = known.find(udid);
             if (it != known.end()) {
                 std::lock_guard phoneLock(it->second->mutex);
                 paired = it->second->paired;
+                record = it->second->savedPairRecord;
             }
         }
-        if (!paired) {
+        if (record.empty() && !paired) {
             return sendResult(channel, tag, ResultBadDevice);
         }
-        const std::string record = pairRecordPlist();
+        if (record.empty()) {
+            record = pairRecordPlist();
+        }
         Plist reply(plist_new_dict());
         plist_dict_set_item(reply.get(), "PairRecordData", plist_new_data(record.data(), record.size()));
         return sendMux(channel, tag, reply.get());
+    }
+
+    // Keeps the record for the phone; with a DeviceID, listeners learn that the phone is paired now.
+    bool savePairRecord(detail::Channel& channel, uint32_t tag, plist_t request)
+    {
+        const std::string udid = detail::stringItem(request, "PairRecordID");
+        plist_t data = plist_dict_get_item(request, "PairRecordData");
+        const auto deviceId = static_cast<uint32_t>(detail::uintItem(request, "DeviceID"));
+        std::string record;
+        if (data && plist_get_node_type(data) == PLIST_DATA) {
+            char* bytes = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(data, &bytes, &length);
+            record.assign(bytes ? bytes : "", bytes ? length : 0);
+            std::free(bytes);
+        }
+        std::lock_guard lock(mutex);
+        savedPairRecords.push_back(udid);
+        auto it = known.find(udid);
+        if (it != known.end() && !record.empty()) {
+            std::lock_guard phoneLock(it->second->mutex);
+            it->second->savedPairRecord = record;
+        }
+        const bool sent = sendResult(channel, tag, ResultOk);
+        for (const auto& phone : attached) {
+            if (deviceId != 0 && phone.deviceId == deviceId) {
+                broadcastLocked(deviceMessage("Paired", deviceId).get());
+            }
+        }
+        return sent;
     }
 
     bool connect(detail::Channel& channel, Connection& connection, uint32_t tag, plist_t request)

@@ -16,7 +16,11 @@ public:
 
     void run()
     {
-        while (Plist message = readFramedPlist(m_channel)) {
+        while (waitForRequest()) {
+            Plist message = readFramedPlist(m_channel);
+            if (!message) {
+                return;
+            }
             const std::string request = stringItem(message.get(), "Request");
             {
                 std::lock_guard lock(m_phone.mutex);
@@ -29,6 +33,22 @@ public:
     }
 
 private:
+    // Like a phone's lockdownd, a connection that stays silent too long is closed.
+    bool waitForRequest()
+    {
+        std::chrono::milliseconds idle;
+        {
+            std::lock_guard lock(m_phone.mutex);
+            idle = m_phone.lockdownIdle;
+        }
+        if (m_channel.waitForData(idle)) {
+            return true;
+        }
+        std::lock_guard lock(m_phone.mutex);
+        ++m_phone.droppedIdleConnections;
+        return false;
+    }
+
     Plist reply(const std::string& request)
     {
         Plist out(plist_new_dict());
@@ -48,7 +68,7 @@ private:
     bool hostIsPaired(const std::string& hostId)
     {
         std::lock_guard lock(m_phone.mutex);
-        return m_phone.paired && hostId == pairingKeys().hostId;
+        return m_phone.acceptsHostLocked(hostId);
     }
 
     bool answer(const std::string& request, plist_t message)
@@ -62,11 +82,7 @@ private:
             return getValue(request, message);
         }
         if (request == "ValidatePair") {
-            plist_t record = plist_dict_get_item(message, "PairRecord");
-            if (!hostIsPaired(stringItem(record, "HostID"))) {
-                return sendError(request, "InvalidHostID");
-            }
-            return send(reply(request));
+            return validatePair(request, message);
         }
         if (request == "StartSession") {
             return startSession(request, message);
@@ -81,18 +97,65 @@ private:
             return send(reply(request)) && m_channel.stopTls();
         }
         if (request == "Pair") {
-            {
-                std::lock_guard lock(m_phone.mutex);
-                ++m_phone.pairRequests;
-            }
-            // The phone shows its Trust dialog and nobody taps it.
-            return sendError(request, "PairingDialogResponsePending");
+            return pair(request, message);
         }
         if (request == "Goodbye") {
             send(reply(request));
             return false;
         }
         return sendError(request, "InvalidRequest");
+    }
+
+    bool validatePair(const std::string& request, plist_t message)
+    {
+        bool known = false;
+        {
+            std::lock_guard lock(m_phone.mutex);
+            ++m_phone.validatePairRequests;
+            known = m_phone.model.knowsValidatePair();
+        }
+        // Our reading of a modern lockdownd: the request is gone, and answered as one it does not know.
+        if (!known) {
+            return sendError(request, "InvalidRequest");
+        }
+        plist_t record = plist_dict_get_item(message, "PairRecord");
+        if (!hostIsPaired(stringItem(record, "HostID"))) {
+            return sendError(request, "InvalidHostID");
+        }
+        return send(reply(request));
+    }
+
+    // The phone shows its Trust dialog; what the user does there is the test's choice.
+    bool pair(const std::string& request, plist_t message)
+    {
+        PairAnswer answer = PairAnswer::Pending;
+        {
+            std::lock_guard lock(m_phone.mutex);
+            ++m_phone.pairRequests;
+            answer = m_phone.pairAnswer;
+        }
+        switch (answer) {
+        case PairAnswer::Pending:
+            return sendError(request, "PairingDialogResponsePending");
+        case PairAnswer::Declined:
+            return sendError(request, "UserDeniedPairing");
+        case PairAnswer::PasscodeLocked:
+            return sendError(request, "PasswordProtected");
+        case PairAnswer::Accept:
+            break;
+        }
+        const std::string hostId = stringItem(plist_dict_get_item(message, "PairRecord"), "HostID");
+        if (hostId.empty()) {
+            return sendError(request, "InvalidPairRecord");
+        }
+        {
+            std::lock_guard lock(m_phone.mutex);
+            m_phone.acceptedHostIds.insert(hostId);
+        }
+        Plist out = reply(request);
+        const std::string escrow = "emulated escrow bag";
+        plist_dict_set_item(out.get(), "EscrowBag", plist_new_data(escrow.data(), escrow.size()));
+        return send(out);
     }
 
     bool getValue(const std::string& request, plist_t message)
@@ -102,15 +165,17 @@ private:
         Plist values(plist_new_dict());
         {
             std::lock_guard lock(m_phone.mutex);
-            plist_dict_set_item(values.get(), "ProductVersion", plist_new_string(m_phone.productVersion.c_str()));
+            const PhoneModel& model = m_phone.model;
+            plist_dict_set_item(values.get(), "ProductVersion", plist_new_string(model.productVersion.c_str()));
+            plist_dict_set_item(values.get(), "BuildVersion", plist_new_string(model.buildVersion.c_str()));
+            plist_dict_set_item(values.get(), "ProductType", plist_new_string(model.productType.c_str()));
+            plist_dict_set_item(values.get(), "DeviceName", plist_new_string(model.deviceName.c_str()));
             plist_dict_set_item(values.get(), "UniqueDeviceID", plist_new_string(m_phone.udid.c_str()));
         }
         const std::string& publicKey = pairingKeys().devicePublicKey;
         plist_dict_set_item(values.get(), "DevicePublicKey", plist_new_data(publicKey.data(), publicKey.size()));
-        plist_dict_set_item(values.get(), "DeviceName", plist_new_string("Emulated iPhone"));
         plist_dict_set_item(values.get(), "DeviceClass", plist_new_string("iPhone"));
-        plist_dict_set_item(values.get(), "ProductType", plist_new_string("iPhone10,4"));
-        plist_dict_set_item(values.get(), "BuildVersion", plist_new_string("19A346"));
+        plist_dict_set_item(values.get(), "WiFiAddress", plist_new_string("f0:99:b6:00:00:01"));
 
         Plist out = reply(request);
         if (!domain.empty()) {
@@ -137,13 +202,15 @@ private:
         if (!hostIsPaired(stringItem(message, "HostID"))) {
             return sendError(request, "InvalidHostID");
         }
-        bool fail = false;
+        std::string failure;
         {
             std::lock_guard lock(m_phone.mutex);
-            fail = PhoneState::takeFailure(m_phone.startSessionFailures);
+            if (PhoneState::takeFailure(m_phone.startSessionFailures)) {
+                failure = m_phone.startSessionError.empty() ? "InternalError" : m_phone.startSessionError;
+            }
         }
-        if (fail) {
-            return sendError(request, "InternalError");
+        if (!failure.empty()) {
+            return sendError(request, failure.c_str());
         }
         static std::atomic<unsigned> sessions{0};
         const std::string sessionId = "EMULATED-SESSION-" + std::to_string(++sessions);
@@ -195,6 +262,7 @@ void serveLockdownd(Channel& channel, PhoneState& phone, ServiceHost& host)
     LockdownSession(channel, phone, host).run();
 }
 
+// After ProxyDeath the proxy is gone: the connection ends and nothing more is taken.
 void serveNotificationProxy(Channel& channel, PhoneState& phone)
 {
     while (Plist message = readFramedPlist(channel)) {
@@ -205,9 +273,8 @@ void serveNotificationProxy(Channel& channel, PhoneState& phone)
         } else if (command == "Shutdown") {
             Plist death(plist_new_dict());
             plist_dict_set_item(death.get(), "Command", plist_new_string("ProxyDeath"));
-            if (!writeFramedPlist(channel, death.get())) {
-                return;
-            }
+            writeFramedPlist(channel, death.get());
+            return;
         }
     }
 }

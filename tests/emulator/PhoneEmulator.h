@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,16 +45,41 @@ std::string pairRecordPlist();
 // AFC operation codes, as they appear on the wire.
 enum class AfcOperation : uint64_t {
     ReadDir = 0x03,
+    Truncate = 0x07,
     RemovePath = 0x08,
     MakeDir = 0x09,
     GetFileInfo = 0x0A,
+    GetDeviceInfo = 0x0B,
     FileRefOpen = 0x0D,
     Read = 0x0F,
     Write = 0x10,
+    Seek = 0x11,
+    Tell = 0x12,
     Close = 0x14,
+    SetFileSize = 0x15,
     RenamePath = 0x18,
     Lock = 0x1B,
 };
+
+// What a phone of one iOS version says about itself, and how its lockdownd answers: from iOS 11 on, lockdownd
+// no longer knows ValidatePair and answers it with an error.
+struct PhoneModel {
+    std::string productVersion;
+    std::string buildVersion;
+    std::string productType;
+    std::string deviceName;
+    bool knowsValidatePair() const;
+};
+// One model per iOS version the phone layer meets: 10.3, 12.5, 15.8 and 17.5, oldest first.
+const std::vector<PhoneModel>& phoneModels();
+const PhoneModel& newestPhoneModel();
+
+// How lockdownd answers a Pair request: the user has not tapped yet, tapped Don't Trust, the phone has a
+// passcode and is locked, or the user tapped Trust (the host is paired from then on).
+enum class PairAnswer { Pending, Declined, PasscodeLocked, Accept };
+
+// How long lockdownd keeps a connection that sends nothing, as a phone does (about 10 seconds).
+constexpr std::chrono::milliseconds LockdownIdleTimeout{10000};
 
 struct LockCall {
     uint64_t handle = 0;
@@ -85,19 +111,30 @@ public:
     uint32_t deviceId() const;
 
     // Paired (the default): the pair record is served and lockdownd accepts its HostID. Unpaired: ReadPairRecord
-    // answers Result 2 and lockdownd answers InvalidHostID; a Pair request is recorded and refused.
+    // answers Result 2 and lockdownd answers InvalidHostID; a Pair request is recorded and answered as
+    // setPairAnswer says. Forgotten: the record is still served, but the phone refuses its HostID (the user
+    // reset the phone's trust settings).
     void setPaired(bool paired);
     bool paired() const;
+    void setForgotten(bool forgotten);
+    void setPairAnswer(PairAnswer answer); // Pending by default
+    // The newest model by default.
+    void setModel(const PhoneModel& model);
+    PhoneModel model() const;
     std::string productVersion() const;
-    void setProductVersion(const std::string& version); // "15.0" by default
+    void setProductVersion(const std::string& version);
+    // A lockdownd connection that sends nothing for this long is dropped (LockdownIdleTimeout by default).
+    void setLockdownIdleTimeout(std::chrono::milliseconds timeout);
+    // Off: a rename onto an existing file answers "object exists" (16) and changes nothing.
+    void setRenameReplaces(bool replaces);
 
-    // Faults. StartSession fails with Error "InternalError"; StartService with Error "ServiceProhibited" (for
-    // the named service, or any when empty); a Lock with AFC_LOCK_EX answers 19 (would block) while busy; a read
-    // cap makes each Read answer at most that many bytes (0: no cap); dropWriteAfter makes the next Write detach
-    // the phone once that many of its data bytes reached the file; detachAtAfcOperation detaches the phone (its
-    // service connections drop, listeners get Detached) on receiving the chosen AFC request, counted from the
-    // call, before answering it.
-    void failStartSession(int times);
+    // Faults. StartSession fails with the Error given ("InternalError"; "PasswordProtected" as a locked phone);
+    // StartService with Error "ServiceProhibited" (for the named service, or any when empty); a Lock with AFC_LOCK_EX
+    // answers 19 (would block) while busy; a read cap makes each Read answer at most that many bytes (0: no cap);
+    // dropWriteAfter makes the next Write detach the phone once that many of its data bytes reached the file;
+    // detachAtAfcOperation detaches the phone (its service connections drop, listeners get Detached) on receiving the
+    // chosen AFC request, counted from the call, before answering it.
+    void failStartSession(int times, const std::string& error = "InternalError");
     void failStartService(int times, const std::string& service = {});
     void setLockBusy(int times);
     void setReadCap(uint32_t maxBytes);
@@ -111,9 +148,11 @@ public:
     std::vector<std::string> lockdownRequests() const; // "Request" of each lockdownd message, in order
     std::vector<std::string> startedServices() const;  // services StartService answered with a port
     std::vector<LockCall> lockCalls() const;
-    int pairRequests() const;       // Pair requests received (a correct host sends none)
-    int afcOperationCount() const;  // AFC requests received since the phone was made
-    int openAfcConnections() const; // live AFC service connections
+    int pairRequests() const; // Pair requests received (a correct host sends none)
+    int validatePairRequests() const;
+    int droppedIdleConnections() const; // lockdownd connections dropped for idling
+    int afcOperationCount() const;      // AFC requests received since the phone was made
+    int openAfcConnections() const;     // live AFC service connections
 
 private:
     friend class FakeUsbmuxd;
@@ -130,7 +169,9 @@ public:
     FakeUsbmuxd& operator=(const FakeUsbmuxd&) = delete;
 
     const std::string& socketPath() const;
-    bool start();   // binds and listens; false when the socket can't be made. Ignores SIGPIPE process-wide.
+    // Binds and listens; false when the socket can't be made. SIGPIPE stays as the process set it: the
+    // emulator's own threads hold it back, so a write to a client that went only fails.
+    bool start();
     void stop();    // closes every connection and joins every thread; returns promptly; idempotent
     void restart(); // stop then start: listeners see their connection drop (REMOVE) and re-listen (ADD)
 
@@ -142,7 +183,9 @@ public:
     // Tells listeners the user tapped Trust (libimobiledevice's PAIRED event); pairing state is not changed.
     void announcePaired(const std::string& udid);
 
-    // Pair records libimobiledevice saved (SavePairRecord), by udid order of arrival.
+    // Pair records libimobiledevice saved (SavePairRecord), by udid order of arrival. A saved record is served
+    // by ReadPairRecord from then on, and a save that names its DeviceID tells listeners the phone is paired,
+    // as usbmuxd does.
     std::vector<std::string> savedPairRecordIds() const;
 
 private:

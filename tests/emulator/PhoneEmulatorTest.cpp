@@ -7,13 +7,16 @@
 #include <libimobiledevice/lockdown.h>
 #include <libimobiledevice/notification_proxy.h>
 #include <plist/plist.h>
+#include <pthread.h>
 #include <usbmuxd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -224,38 +227,139 @@ TEST_F(PhoneEmulatorTest, RestartGivesRemoveThenAdd)
     idevice_event_unsubscribe();
 }
 
-TEST_F(PhoneEmulatorTest, HandshakeWithAPairedPhoneRunsATlsSession)
+std::string stringValue(lockdownd_client_t client, const char* key)
 {
+    plist_t value = nullptr;
+    if (lockdownd_get_value(client, nullptr, key, &value) != LOCKDOWN_E_SUCCESS || !value) {
+        return {};
+    }
+    char* text = nullptr;
+    plist_get_string_val(value, &text);
+    std::string out = text ? text : "";
+    free(text);
+    plist_free(value);
+    return out;
+}
+
+TEST_F(PhoneEmulatorTest, EveryModelRunsATlsSessionAndOnlyOldOnesKnowValidatePair)
+{
+    for (const PhoneModel& model : phoneModels()) {
+        SCOPED_TRACE(model.productVersion);
+        auto phone = std::make_shared<FakePhone>(Udid, m_dir.file("afc"));
+        phone->setModel(model);
+        m_mux.attach(phone);
+        Device device = newDevice();
+        lockdownd_client_t plain = nullptr;
+        ASSERT_EQ(lockdownd_client_new(device.get(), &plain, Label), LOCKDOWN_E_SUCCESS);
+        // Read before any session, as the attach does.
+        EXPECT_EQ(stringValue(plain, "ProductVersion"), model.productVersion);
+        EXPECT_EQ(stringValue(plain, "DeviceName"), model.deviceName);
+        EXPECT_EQ(lockdownd_validate_pair(plain, nullptr) == LOCKDOWN_E_SUCCESS, model.knowsValidatePair());
+        lockdownd_client_free(plain);
+
+        lockdownd_error_t result = LOCKDOWN_E_UNKNOWN_ERROR;
+        Lockdown lockdown = handshake(device.get(), &result);
+        ASSERT_EQ(result, LOCKDOWN_E_SUCCESS);
+        // These travel through the TLS session.
+        EXPECT_EQ(stringValue(lockdown.get(), "ProductVersion"), model.productVersion);
+        EXPECT_TRUE(startService(lockdown.get(), "com.apple.afc"));
+        lockdown.reset();
+
+        EXPECT_TRUE(eventually([&] {
+            const auto requests = phone->lockdownRequests();
+            return !requests.empty() && requests.back() == "StopSession";
+        }));
+        const auto requests = phone->lockdownRequests();
+        EXPECT_NE(std::find(requests.begin(), requests.end(), "StartSession"), requests.end());
+        EXPECT_EQ(phone->startedServices(), std::vector<std::string>{"com.apple.afc"});
+        EXPECT_EQ(phone->validatePairRequests(), 1);
+        EXPECT_EQ(phone->pairRequests(), 0);
+        device.reset();
+        m_mux.detach(Udid);
+    }
+}
+
+TEST_F(PhoneEmulatorTest, PairAnswersAsTheUserChoseAndAnAcceptedPairingIsSavedAndAnnounced)
+{
+    const struct {
+        PairAnswer answer;
+        lockdownd_error_t expected;
+    } cases[] = {
+        {PairAnswer::Pending, LOCKDOWN_E_PAIRING_DIALOG_RESPONSE_PENDING},
+        {PairAnswer::Declined, LOCKDOWN_E_USER_DENIED_PAIRING},
+        {PairAnswer::PasscodeLocked, LOCKDOWN_E_PASSWORD_PROTECTED},
+        {PairAnswer::Accept, LOCKDOWN_E_SUCCESS},
+    };
+    m_phone->setPaired(false);
+    m_mux.attach(m_phone);
+    Events events;
+    ASSERT_EQ(idevice_event_subscribe(&Events::callback, &events), IDEVICE_E_SUCCESS);
+    ASSERT_TRUE(eventually([&] { return events.contains({{IDEVICE_DEVICE_ADD, Udid}}); }));
+    Device device = newDevice();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        m_phone->setPairAnswer(c.answer);
+        lockdownd_client_t plain = nullptr;
+        ASSERT_EQ(lockdownd_client_new(device.get(), &plain, Label), LOCKDOWN_E_SUCCESS);
+        EXPECT_EQ(lockdownd_pair(plain, nullptr), c.expected);
+        lockdownd_client_free(plain);
+    }
+    EXPECT_EQ(m_phone->pairRequests(), 4);
+    EXPECT_EQ(m_mux.savedPairRecordIds(), std::vector<std::string>{Udid});
+    EXPECT_TRUE(eventually([&] {
+        return events.contains({{IDEVICE_DEVICE_ADD, Udid}, {IDEVICE_DEVICE_PAIRED, Udid}});
+    }));
+    // The record libimobiledevice made is served from now on and opens a session.
+    lockdownd_error_t result = LOCKDOWN_E_UNKNOWN_ERROR;
+    EXPECT_TRUE(handshake(device.get(), &result));
+    EXPECT_EQ(result, LOCKDOWN_E_SUCCESS);
+    EXPECT_EQ(m_phone->pairRequests(), 4);
+    idevice_event_unsubscribe();
+}
+
+TEST_F(PhoneEmulatorTest, APhoneThatForgotTheHostRefusesTheSessionWithoutAPairRequest)
+{
+    m_phone->setForgotten(true);
     m_mux.attach(m_phone);
     Device device = newDevice();
-    lockdownd_client_t plain = nullptr;
-    ASSERT_EQ(lockdownd_client_new(device.get(), &plain, Label), LOCKDOWN_E_SUCCESS);
-    EXPECT_EQ(lockdownd_validate_pair(plain, nullptr), LOCKDOWN_E_SUCCESS);
-    lockdownd_client_free(plain);
-
-    lockdownd_error_t result = LOCKDOWN_E_UNKNOWN_ERROR;
-    Lockdown lockdown = handshake(device.get(), &result);
-    ASSERT_EQ(result, LOCKDOWN_E_SUCCESS);
-
-    // These travel through the TLS session.
-    plist_t version = nullptr;
-    ASSERT_EQ(lockdownd_get_value(lockdown.get(), nullptr, "ProductVersion", &version), LOCKDOWN_E_SUCCESS);
-    char* text = nullptr;
-    plist_get_string_val(version, &text);
-    EXPECT_STREQ(text, "15.0");
-    free(text);
-    plist_free(version);
-    EXPECT_TRUE(startService(lockdown.get(), "com.apple.afc"));
-    lockdown.reset();
-
-    EXPECT_TRUE(eventually([&] {
-        const auto requests = m_phone->lockdownRequests();
-        return !requests.empty() && requests.back() == "StopSession";
-    }));
-    const auto requests = m_phone->lockdownRequests();
-    EXPECT_NE(std::find(requests.begin(), requests.end(), "StartSession"), requests.end());
-    EXPECT_EQ(m_phone->startedServices(), std::vector<std::string>{"com.apple.afc"});
+    lockdownd_error_t result = LOCKDOWN_E_SUCCESS;
+    EXPECT_FALSE(handshake(device.get(), &result));
+    EXPECT_EQ(result, LOCKDOWN_E_INVALID_HOST_ID);
     EXPECT_EQ(m_phone->pairRequests(), 0);
+}
+
+TEST_F(PhoneEmulatorTest, AnIdleLockdownConnectionIsDropped)
+{
+    m_phone->setLockdownIdleTimeout(std::chrono::milliseconds(150));
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Lockdown lockdown = handshake(device.get());
+    ASSERT_TRUE(lockdown);
+    EXPECT_EQ(stringValue(lockdown.get(), "ProductVersion"), m_phone->productVersion());
+    EXPECT_TRUE(eventually([&] { return m_phone->droppedIdleConnections() == 1; }));
+    {
+        // Writing TLS records to a closed connection raises SIGPIPE; a client holds it back, as the app does.
+        sigset_t pipe;
+        sigset_t previous;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, &previous);
+        EXPECT_EQ(stringValue(lockdown.get(), "ProductVersion"), "");
+        lockdown.reset();
+        const timespec now{};
+        sigtimedwait(&pipe, nullptr, &now);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    // A fresh connection works as before.
+    EXPECT_TRUE(handshake(device.get()));
+}
+
+TEST_F(PhoneEmulatorTest, SigpipeKeepsTheDispositionTheProcessGaveIt)
+{
+    struct sigaction current {
+    };
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
 }
 
 TEST_F(PhoneEmulatorTest, UnpairedPhoneHasNoPairRecordAndRefusesValidation)
@@ -429,6 +533,86 @@ TEST_F(PhoneEmulatorTest, LockIsBusyAsOftenAsAsked)
     EXPECT_EQ(calls[2].operation, uint64_t(AFC_LOCK_EX));
     EXPECT_EQ(calls[2].status, 0u);
     EXPECT_EQ(calls[3].operation, uint64_t(AFC_LOCK_UN));
+}
+
+TEST_F(PhoneEmulatorTest, LocksBelongToFileHandlesNotConnections)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+    uint64_t first = 0;
+    uint64_t second = 0;
+    ASSERT_EQ(afc_file_open(afc.get(), "/com.apple.itunes.lock_sync", AFC_FOPEN_RW, &first), AFC_E_SUCCESS);
+    ASSERT_EQ(afc_file_open(afc.get(), "/com.apple.itunes.lock_sync", AFC_FOPEN_RW, &second), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_file_lock(afc.get(), first, AFC_LOCK_EX), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_file_lock(afc.get(), first, AFC_LOCK_EX), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_file_lock(afc.get(), second, AFC_LOCK_EX), AFC_E_OP_WOULD_BLOCK);
+    // Closing the holder lets the lock go.
+    EXPECT_EQ(afc_file_close(afc.get(), first), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_file_lock(afc.get(), second, AFC_LOCK_EX), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_file_close(afc.get(), second), AFC_E_SUCCESS);
+}
+
+TEST_F(PhoneEmulatorTest, SeekTellTruncateAndDeviceInfoAnswerAsLibimobiledeviceAsks)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+    ASSERT_EQ(writeFile(afc.get(), "/tone.m4r", patterned(1000)), AFC_E_SUCCESS);
+    uint64_t handle = 0;
+    ASSERT_EQ(afc_file_open(afc.get(), "/tone.m4r", AFC_FOPEN_RW, &handle), AFC_E_SUCCESS);
+    const struct {
+        int whence;
+        int64_t offset;
+        uint64_t position;
+    } seeks[] = {{SEEK_SET, 100, 100}, {SEEK_CUR, 50, 150}, {SEEK_END, -10, 990}};
+    for (const auto& c : seeks) {
+        SCOPED_TRACE(c.whence);
+        EXPECT_EQ(afc_file_seek(afc.get(), handle, c.offset, c.whence), AFC_E_SUCCESS);
+        uint64_t position = 0;
+        EXPECT_EQ(afc_file_tell(afc.get(), handle, &position), AFC_E_SUCCESS);
+        EXPECT_EQ(position, c.position);
+    }
+    std::string tail(10, '\0');
+    uint32_t got = 0;
+    ASSERT_EQ(afc_file_read(afc.get(), handle, tail.data(), 10, &got), AFC_E_SUCCESS);
+    EXPECT_EQ(tail.substr(0, got), patterned(1000).substr(990));
+    EXPECT_EQ(afc_file_truncate(afc.get(), handle, 300), AFC_E_SUCCESS);
+    EXPECT_EQ(afc_file_close(afc.get(), handle), AFC_E_SUCCESS);
+    EXPECT_EQ(onDisk("/tone.m4r"), patterned(300));
+    EXPECT_EQ(afc_truncate(afc.get(), "/tone.m4r", 20), AFC_E_SUCCESS);
+    EXPECT_EQ(onDisk("/tone.m4r"), patterned(20));
+    EXPECT_NE(afc_truncate(afc.get(), "/missing.m4r", 0), AFC_E_SUCCESS);
+
+    char** info = nullptr;
+    ASSERT_EQ(afc_get_device_info(afc.get(), &info), AFC_E_SUCCESS);
+    std::map<std::string, std::string> values;
+    for (char** entry = info; entry && entry[0] && entry[1]; entry += 2) {
+        values[entry[0]] = entry[1];
+    }
+    afc_dictionary_free(info);
+    EXPECT_FALSE(values["Model"].empty());
+    EXPECT_GT(std::stoull(values["FSTotalBytes"]), 0u);
+    EXPECT_GT(std::stoull(values["FSBlockSize"]), 0u);
+}
+
+TEST_F(PhoneEmulatorTest, RenameOntoAnExistingFileReplacesItUnlessSwitchedOff)
+{
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    Afc afc = openAfc(device.get());
+    ASSERT_TRUE(afc);
+    for (const bool replaces : {true, false}) {
+        SCOPED_TRACE(replaces);
+        m_phone->setRenameReplaces(replaces);
+        ASSERT_EQ(writeFile(afc.get(), "/old.m4r", "old"), AFC_E_SUCCESS);
+        ASSERT_EQ(writeFile(afc.get(), "/new.m4r", "new"), AFC_E_SUCCESS);
+        EXPECT_EQ(afc_rename_path(afc.get(), "/new.m4r", "/old.m4r"), replaces ? AFC_E_SUCCESS : AFC_E_OBJECT_EXISTS);
+        EXPECT_EQ(onDisk("/old.m4r"), replaces ? "new" : "old");
+        afc_remove_path(afc.get(), "/new.m4r");
+    }
 }
 
 TEST_F(PhoneEmulatorTest, NotificationProxyRecordsPostedNames)

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace emulator::detail {
 
@@ -19,9 +20,16 @@ struct PhoneState {
     mutable std::mutex mutex;
     uint32_t deviceId = 0;
     bool paired = true;
-    std::string productVersion = "15.0";
+    bool forgotten = false;
+    PairAnswer pairAnswer = PairAnswer::Pending;
+    std::set<std::string> acceptedHostIds; // hosts paired through an accepted Pair request
+    std::string savedPairRecord;           // the record a host saved through usbmuxd; empty when none
+    PhoneModel model = newestPhoneModel();
+    std::chrono::milliseconds lockdownIdle = LockdownIdleTimeout;
+    bool renameReplaces = true;
 
     int startSessionFailures = 0;
+    std::string startSessionError;
     int startServiceFailures = 0;
     std::string startServiceFaultName;
     int lockBusy = 0;
@@ -35,9 +43,25 @@ struct PhoneState {
     std::vector<std::string> startedServices;
     std::vector<LockCall> lockCalls;
     int pairRequests = 0;
+    int validatePairRequests = 0;
+    int droppedIdleConnections = 0;
     int afcOperations = 0;
     int openAfcConnections = 0;
-    std::map<std::string, const void*> lockOwners; // AFC path -> the connection holding its exclusive lock
+    struct LockOwner {
+        const void* connection;
+        uint64_t handle;
+        bool operator==(const LockOwner&) const = default;
+    };
+    std::map<std::string, LockOwner> lockOwners; // AFC path -> the file handle holding its exclusive lock
+
+    // Whether lockdownd takes this HostID for a paired host.
+    bool acceptsHostLocked(const std::string& hostId) const
+    {
+        if (acceptedHostIds.count(hostId) != 0) {
+            return true;
+        }
+        return paired && !forgotten && hostId == pairingKeys().hostId;
+    }
 
     // A fault counter: true while it still fails; positive counts run down, Always never does.
     static bool takeFailure(int& counter)

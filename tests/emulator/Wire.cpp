@@ -7,8 +7,11 @@
 #include <openssl/ssl.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
 namespace emulator::detail {
@@ -135,6 +138,21 @@ bool Channel::readExact(void* buffer, size_t size)
     return true;
 }
 
+bool Channel::waitForData(std::chrono::milliseconds timeout)
+{
+    if (m_ssl && SSL_pending(m_ssl) > 0) {
+        return true;
+    }
+    pollfd fd{m_fd, POLLIN, 0};
+    while (true) {
+        const int ready = ::poll(&fd, 1, static_cast<int>(timeout.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        return ready != 0;
+    }
+}
+
 bool Channel::writeAll(const void* buffer, size_t size)
 {
     const auto* in = static_cast<const char*>(buffer);
@@ -230,6 +248,14 @@ bool writeFramedPlist(Channel& channel, plist_t plist)
     frame.push_back(static_cast<char>(length));
     frame += xml;
     return channel.writeAll(frame);
+}
+
+void holdSigpipeOnThisThread()
+{
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
 uint32_t readLe32(const unsigned char* p)

@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ public:
     Channel& operator=(const Channel&) = delete;
 
     bool readExact(void* buffer, size_t size);
+    // False when nothing arrived (nor the peer closed) within `timeout`.
+    bool waitForData(std::chrono::milliseconds timeout);
     bool writeAll(const void* buffer, size_t size);
     bool writeAll(const std::string& bytes) { return writeAll(bytes.data(), bytes.size()); }
 
@@ -49,6 +52,10 @@ private:
 // lockdownd and the services built on it: a 4-byte big-endian length, then a plist.
 Plist readFramedPlist(Channel& channel);
 bool writeFramedPlist(Channel& channel, plist_t plist);
+
+// Holds SIGPIPE back on the calling thread for its lifetime: a write to a peer that went then fails with EPIPE
+// instead of ending the process, without changing what the rest of the process does with the signal.
+void holdSigpipeOnThisThread();
 
 uint32_t readLe32(const unsigned char* p);
 uint64_t readLe64(const unsigned char* p);

@@ -1,7 +1,10 @@
 #include "tests/ringtones/RingtoneContract.h"
 
 #include "platform/kit/PropertyList.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/support/PrintTo.h"
+
+#include "platform/mobiledevice/MobileDevice.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -99,16 +103,28 @@ TEST_P(RingtoneContract, PhoneWithoutIndexGetsOneWithJustTheNewEntry)
     EXPECT_EQ(lib().ringtonesOnPhone(), (QVariantMap{{QStringLiteral("a b.m4r"), entry(kFirstGuid, "a b")}}));
 }
 
-TEST_P(RingtoneContract, SameNameTwiceGivesOneEntryWithANewGuidAndTheNewFile)
+TEST_P(RingtoneContract, SameNameAgainGetsTheNextFreeNameAndKeepsTheFirst)
 {
     const QString song = lib().makeLocal(QStringLiteral("song.m4a"), tone(10));
-    ASSERT_TRUE(controller().upSong(song, {}));
+    QString used;
+    ASSERT_TRUE(controller().upSong(song, {}, nullptr, &used));
+    EXPECT_EQ(used, QStringLiteral("song"));
     lib().makeLocal(QStringLiteral("song.m4a"), tone(99));
     lib().queueRandom({0, 0});
-    ASSERT_TRUE(controller().upSong(song, {}));
+    ASSERT_TRUE(controller().upSong(song, {}, nullptr, &used));
+    EXPECT_EQ(used, QStringLiteral("song_0"));
+    // A file without an entry holds its name as well.
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("song_1.m4r"), tone(3)));
+    lib().queueRandom({0, 0, 0});
+    ASSERT_TRUE(controller().upSong(song, {}, nullptr, &used));
+    EXPECT_EQ(used, QStringLiteral("song_2"));
     EXPECT_EQ(lib().ringtonesOnPhone(),
-              (QVariantMap{{QStringLiteral("song.m4r"), entry(QStringLiteral("0000000000002002"), "song")}}));
-    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song.m4r"))), tone(99));
+              (QVariantMap{{QStringLiteral("song.m4r"), entry(kFirstGuid, "song")},
+                           {QStringLiteral("song_0.m4r"), entry(QStringLiteral("0000000000002002"), "song_0")},
+                           {QStringLiteral("song_2.m4r"), entry(QStringLiteral("0000000000002003"), "song_2")}}));
+    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song.m4r"))), tone(10));
+    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song_0.m4r"))), tone(99));
+    EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song_1.m4r"))), tone(3));
 }
 
 TEST_P(RingtoneContract, EmptyLocalFileSendsNeitherFileNorIndex)
@@ -219,4 +235,71 @@ TEST_P(RingtoneContract, WorkingCopiesLiveInAPrivateFolder)
     ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
     ASSERT_TRUE(controller().renameRingtone(QStringLiteral("x"), QStringLiteral("y")));
     EXPECT_EQ(workingFiles(controller()), (QStringList{QStringLiteral("1.plist"), QStringLiteral("Ringtones.plist")}));
+}
+
+namespace {
+
+struct Transient {
+    const char* name;
+    std::function<bool(iphoneController&, RingtoneLibrary&)> run;
+    // With YES, what the phone must show afterwards.
+    std::function<bool(RingtoneLibrary&)> done;
+};
+
+} // namespace
+
+TEST_P(RingtoneContract, ATransientFailureAtAnyCallLeavesTheIndexWholeAndNeverAFalseYes)
+{
+    const QString oldGuid = kFirstGuid;
+    const QString keepGuid = QStringLiteral("0000000000002005");
+    const QVariantMap index = indexOf(
+        {{QStringLiteral("old.m4r"), entry(oldGuid, "old")}, {QStringLiteral("keep.m4r"), entry(keepGuid, "keep")}});
+    const QString song = lib().makeLocal(QStringLiteral("new.m4a"), tone(700));
+    auto faulty = std::make_shared<FaultyPhone>(MobileDevice::backend(), std::function<void()>());
+    MobileDevice::setBackend(faulty);
+    const Transient ops[] = {
+        {"upload", [&](iphoneController& c, RingtoneLibrary&) { return c.upSong(song, {}); },
+         [](RingtoneLibrary& l) {
+             return l.ringtonesOnPhone().contains(QStringLiteral("new.m4r")) &&
+                    fileBytes(l.ringtoneFile(QStringLiteral("new.m4r"))) == tone(700);
+         }},
+        {"rename",
+         [&](iphoneController& c, RingtoneLibrary&) { return c.renameRingtone(QStringLiteral("Bell"), oldGuid); },
+         [](RingtoneLibrary& l) {
+             return l.ringtonesOnPhone().value(QStringLiteral("old.m4r")).toMap().value("Name") ==
+                    QStringLiteral("Bell");
+         }},
+        {"remove", [&](iphoneController& c, RingtoneLibrary&) { return c.removeRingtone(oldGuid); },
+         [](RingtoneLibrary& l) {
+             return !l.ringtonesOnPhone().contains(QStringLiteral("old.m4r")) &&
+                    !QFileInfo::exists(l.ringtoneFile(QStringLiteral("old.m4r")));
+         }},
+    };
+    for (const Transient& op : ops) {
+        bool fired = true;
+        for (int call = 1; fired; ++call) {
+            SCOPED_TRACE(std::string(op.name) + " failing call " + std::to_string(call));
+            ASSERT_TRUE(lib().writeIndex(index));
+            ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("old.m4r"), tone(10)));
+            ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("keep.m4r"), tone(11)));
+            QFile::remove(lib().ringtoneFile(QStringLiteral("new.m4r")));
+            faulty->clearRecords();
+            faulty->failAtCall(call);
+            const bool yes = op.run(controller(), lib());
+            fired = faulty->callCount() >= call;
+            faulty->failAtCall(0);
+            const std::optional<QVariant> after = lib().readIndex();
+            ASSERT_TRUE(after);
+            const QVariantMap ringtones = after->toMap().value(QStringLiteral("Ringtones")).toMap();
+            EXPECT_EQ(ringtones.value(QStringLiteral("keep.m4r")), QVariant(entry(keepGuid, "keep")));
+            for (auto it = ringtones.begin(); it != ringtones.end(); ++it)
+                EXPECT_TRUE(QFileInfo::exists(lib().ringtoneFile(it.key()))) << it.key().toStdString();
+            if (yes) {
+                EXPECT_TRUE(op.done(lib()));
+            }
+            if (!op.done(lib()) && QString::fromLatin1(op.name) != QStringLiteral("upload")) {
+                EXPECT_EQ(ringtones.value(QStringLiteral("old.m4r")), QVariant(entry(oldGuid, "old")));
+            }
+        }
+    }
 }

@@ -4,11 +4,15 @@
 
 #include "device/loadiPhone.h"
 #include "platform/kit/NotificationCenter.h"
+#include "platform/kit/PropertyList.h"
 #include "platform/kit/Sleep.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -156,7 +160,8 @@ TEST_F(iphoneControllerSimulated, DetachAtAnyCallOfAnUploadLeavesAnIndexThatList
         const QVariantMap ringtones = after->toMap().value(QStringLiteral("Ringtones")).toMap();
         for (auto it = ringtones.begin(); it != ringtones.end(); ++it)
             EXPECT_TRUE(QFileInfo::exists(fresh.ringtoneFile(it.key()))) << it.key().toStdString();
-        EXPECT_EQ(ringtones.contains(QStringLiteral("new.m4r")), uploaded);
+        // A phone gone while the upload reads its work back may hold the entry although the answer was NO.
+        EXPECT_TRUE(ringtones.contains(QStringLiteral("new.m4r")) == uploaded || !completed);
         EXPECT_TRUE(uploaded || !completed);
         EXPECT_TRUE(QDir(fresh.controller().workingFolder()).isEmpty());
     }
@@ -235,4 +240,35 @@ TEST_F(iphoneControllerSimulated, ADetachDuringAnUploadsLockWaitIsAnnouncedAtOnc
     EXPECT_TRUE(announcedWhileWaiting);
     Sleep::setSleeper([](double) {});
     NotificationCenter::defaultCenter().removeObserver(&unmounts);
+}
+
+TEST(iphoneControllerTwoPrograms, TwoUploadingAtOnceLoseNothing)
+{
+    QTemporaryDir phone;
+    constexpr int kEach = 100;
+    QProcess first;
+    QProcess second;
+    for (QProcess* uploader : {&first, &second}) {
+        uploader->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        uploader->start(QStringLiteral(RINGTONE_UPLOADER), {phone.path(), QString::number(kEach)});
+    }
+    for (QProcess* uploader : {&first, &second}) {
+        ASSERT_TRUE(uploader->waitForFinished(90000));
+        EXPECT_EQ(uploader->exitCode(), 0) << uploader->readAllStandardOutput().toStdString();
+    }
+    const std::optional<QVariant> index =
+        PropertyList::readFile(phone.filePath(QStringLiteral("iTunes_Control/iTunes/Ringtones.plist")));
+    ASSERT_TRUE(index);
+    const QVariantMap ringtones = index->toMap().value(QStringLiteral("Ringtones")).toMap();
+    EXPECT_EQ(ringtones.size(), 2 * kEach);
+    QSet<QString> guids;
+    for (auto it = ringtones.begin(); it != ringtones.end(); ++it) {
+        guids.insert(it.value().toMap().value(QStringLiteral("GUID")).toString());
+        EXPECT_TRUE(QFileInfo::exists(phone.filePath(QStringLiteral("iTunes_Control/Ringtones/") + it.key())))
+            << it.key().toStdString();
+    }
+    EXPECT_EQ(guids.size(), 2 * kEach);
+    const QStringList files =
+        QDir(phone.filePath(QStringLiteral("iTunes_Control/Ringtones"))).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files.size(), 2 * kEach);
 }

@@ -106,6 +106,19 @@ void FaultyPhone::detachAtCall(int number)
     m_detachCountdown = number;
 }
 
+void FaultyPhone::failAtCall(int number)
+{
+    std::lock_guard guard(m_mutex);
+    m_failCountdown = number;
+}
+
+void FaultyPhone::setClaimedSize(uint64_t bytes)
+{
+    std::lock_guard guard(m_mutex);
+    m_claimedSize = bytes;
+    m_claimedText = QByteArray::number(qulonglong(bytes));
+}
+
 void FaultyPhone::clearFaults()
 {
     std::lock_guard guard(m_mutex);
@@ -116,6 +129,8 @@ void FaultyPhone::clearFaults()
     m_readCap = 0;
     m_omitSize = false;
     m_detachCountdown = 0;
+    m_failCountdown = 0;
+    m_claimedSize = 0;
 }
 
 std::vector<FaultyPhone::Call> FaultyPhone::calls() const
@@ -167,6 +182,8 @@ int FaultyPhone::enter(const char* function, const QString& argument)
         if (m_detachCountdown > 0 && --m_detachCountdown == 0) {
             pullOut = true;
             result = record(function, argument, kNotConnected);
+        } else if (m_failCountdown > 0 && --m_failCountdown == 0) {
+            result = record(function, argument, kUnknownError);
         } else if (failure != m_failures.end() && failure.value() != 0) {
             if (failure.value() > 0)
                 --failure.value();
@@ -244,6 +261,25 @@ mach_error_t FaultyPhone::deviceStartSession(am_device* device)
     if (result == 0 && !m_paired)
         result = kInvalidHostId;
     return record("AMDeviceStartSession", {}, result);
+}
+
+mach_error_t FaultyPhone::deviceDisconnect(am_device* device)
+{
+    return m_inner->deviceDisconnect(device);
+}
+
+QString FaultyPhone::deviceCopyValue(am_device* device, const char* key)
+{
+    return m_inner->deviceCopyValue(device, key);
+}
+
+mach_error_t FaultyPhone::devicePair(am_device* device)
+{
+    if (int failure = enter("AMDevicePair", {}))
+        return failure;
+    const int result = m_inner->devicePair(device);
+    std::lock_guard guard(m_mutex);
+    return record("AMDevicePair", {}, result);
 }
 
 mach_error_t FaultyPhone::deviceStartService(am_device* device, const char* serviceName, service_conn_t* handle)
@@ -421,13 +457,19 @@ afc_result_t FaultyPhone::fileInfoOpen(afc_connection* connection, const char* p
 afc_result_t FaultyPhone::keyValueRead(afc_dictionary* info, const char** key, const char** value)
 {
     bool omitSize = false;
+    const char* claimed = nullptr;
     {
         std::lock_guard guard(m_mutex);
         omitSize = m_omitSize;
+        claimed = m_claimedSize != 0 ? m_claimedText.constData() : nullptr;
     }
     for (;;) {
         const int result = m_inner->keyValueRead(info, key, value);
-        if (result != 0 || !omitSize || *key == nullptr || qstrcmp(*key, "st_size") != 0)
+        if (result != 0 || *key == nullptr || qstrcmp(*key, "st_size") != 0)
+            return result;
+        if (claimed != nullptr)
+            *value = claimed;
+        if (!omitSize)
             return result;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/mobiledevice/PhoneBackend.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,10 @@ public:
     void setOmitSizeAttribute(bool omit);
     // The number-th device call from now detaches the phone and fails.
     void detachAtCall(int number);
+    // The number-th device call from now fails once, as a transient error would; the phone stays.
+    void failAtCall(int number);
+    // "st_size" answers this instead of the file's size (0: the real size).
+    void setClaimedSize(uint64_t bytes);
     void clearFaults();
 
     // Records: every device call with its result; what the phone accepted, in order.
@@ -72,6 +77,11 @@ public:
     mach_error_t deviceValidatePairing(am_device* device) override;
     mach_error_t deviceStartSession(am_device* device) override;
     mach_error_t deviceStartService(am_device* device, const char* serviceName, service_conn_t* handle) override;
+    // Passed through unrecorded: neither is a step a fault switch needs.
+    mach_error_t deviceDisconnect(am_device* device) override;
+    QString deviceCopyValue(am_device* device, const char* key) override;
+    // Recorded as "AMDevicePair"; fails like any call named by failCall.
+    mach_error_t devicePair(am_device* device) override;
     afc_result_t connectionOpen(service_conn_t handle, afc_connection** connection) override;
     afc_result_t directoryOpen(afc_connection* connection, const char* path, afc_directory** directory) override;
     afc_result_t directoryClose(afc_connection* connection, afc_directory* directory) override;
@@ -108,6 +118,9 @@ private:
     uint32_t m_readCap = 0;
     bool m_omitSize = false;
     int m_detachCountdown = 0;
+    int m_failCountdown = 0;
+    uint64_t m_claimedSize = 0;
+    QByteArray m_claimedText;
 
     std::map<afc_file_ref, QString> m_openPaths;
     std::vector<Call> m_calls;

@@ -17,6 +17,12 @@
 
 namespace {
 
+// The waveform in a pale steel blue that reads on the dark bar, and the band thinned over it so it shows through.
+constexpr float kWaveformRed = 150 / 255.0f;
+constexpr float kWaveformGreen = 185 / 255.0f;
+constexpr float kWaveformBlue = 215 / 255.0f;
+constexpr float kBandOverWaveform = 0.55f;
+
 // The tolerance, in seconds, by which a pressed start may pass the end before the end moves instead.
 constexpr float StartOvershoot = 4.0f;
 
@@ -413,6 +419,7 @@ void Slider::drawRect(Canvas& canvas, const Rect&)
     if (m_imageCursor.isValid() && cursorHeight > 0.0f && cursorHeight > bar)
         p.y += (cursorHeight - bar) * 0.5f;
     drawBackground(canvas, p);
+    drawWaveform(canvas, p);
     drawForeground(canvas, {p.x, p.y + 0.25f * bar});
     if (m_imageCursor.isValid() && cursorHeight > 0.0f)
         p.y += (bar - cursorHeight) * 0.5f;
@@ -458,6 +465,42 @@ Rect Slider::drawBackground(Canvas& canvas, Point point)
     return dest;
 }
 
+void Slider::setWaveform(const WaveformPeaks& peaks)
+{
+    m_waveform = peaks;
+    setNeedsDisplay();
+}
+
+void Slider::mergeWaveform(int first, const std::vector<float>& lows, const std::vector<float>& highs)
+{
+    m_waveform.merge(first, lows, highs);
+    setNeedsDisplay();
+}
+
+// One line per point across the timeline, from the lowest to the highest sample there, on the bar's height.
+void Slider::drawWaveform(Canvas& canvas, Point point)
+{
+    const float bar = barHeight();
+    if (m_waveform.isEmpty() || !(m_totalDuration > 0.0f) || !(bar > 2.0f))
+        return;
+    const float left = convertTimesToPixels(0.0f);
+    const float right = convertTimesToPixels(m_totalDuration);
+    const float middle = point.y + 0.5f * bar;
+    const float half = 0.5f * bar - 1.0f;
+    const ColorRef color = Color::colorWithCalibratedRGBA(kWaveformRed, kWaveformGreen, kWaveformBlue, 1.0f);
+    for (float x = std::floor(left); x < right; x += 1.0f) {
+        const double from = (x - left) / (right - left);
+        const double to = (x + 1.0f - left) / (right - left);
+        const auto peaks = m_waveform.span(from, to);
+        if (!peaks)
+            continue;
+        const float low = middle + peaks->first * half;
+        const float high = middle + peaks->second * half;
+        // Silence still shows as a hairline, so a filled column differs from one not yet computed.
+        canvas.fillRect(Rect(x, low, 1.0f, std::max(high - low, 1.0f)), *color, CompositeOp::SourceOver);
+    }
+}
+
 Rect Slider::drawForeground(Canvas& canvas, Point point)
 {
     if (!m_imageForeground.isValid())
@@ -487,7 +530,8 @@ Rect Slider::drawForeground(Canvas& canvas, Point point)
     }
     const Rect dest(x0, y, w, band.height);
     if (w > 0.0f && band.height > 0.0f)
-        canvas.drawImage(m_imageForeground, dest, Rect(2.0f, 0.0f, w, band.height), CompositeOp::SourceOver, 1.0f);
+        canvas.drawImage(m_imageForeground, dest, Rect(2.0f, 0.0f, w, band.height), CompositeOp::SourceOver,
+                         m_waveform.isEmpty() ? 1.0f : kBandOverWaveform);
     return dest;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/kit/Coder.h"
 #include "platform/kit/Geometry.h"
 #include "platform/kit/Image.h"
+#include "ui/slider/WaveformPeaks.h"
 
 #include <QString>
 #include <QWidget>
@@ -112,11 +113,17 @@ public:
     void setImageUpperCursorByPath(const QString& path);
     void setImageHoleBackgroundByPath(const QString& path);
 
+    // The file's waveform, drawn on the bar under the band; an empty one draws nothing. Peaks can arrive in parts.
+    void setWaveform(const WaveformPeaks& peaks);
+    void mergeWaveform(int first, const std::vector<float>& lows, const std::vector<float>& highs);
+    const WaveformPeaks& waveform() const { return m_waveform; }
+
     // Drawing, on any canvas the size of the view; paintEvent hands in a painter-backed one.
     void drawRect(Canvas& canvas, const Rect& dirtyRect);
     void drawHoleBackground(Canvas& canvas);
     void drawBltImage(Canvas& canvas, const Image& image, const Rect& dstRect);
     Rect drawBackground(Canvas& canvas, Point point);
+    void drawWaveform(Canvas& canvas, Point point);
     Rect drawForeground(Canvas& canvas, Point point);
     void drawCursor(Canvas& canvas, Point point);
     virtual void drawItem(Canvas& canvas);
@@ -197,4 +204,5 @@ private:
     bool m_bMouseDown = false;
     bool m_bMouseDragged = false;
     bool m_isProgressSlider = false;
+    WaveformPeaks m_waveform;
 };

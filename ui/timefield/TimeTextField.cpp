@@ -170,10 +170,12 @@ bool TimeTextField::proposeEdit(QString proposed, XLTimeFormatter::Range propose
         CurrentEvent::setKeyCode(0);
         if (answer == XLTimeFormatter::Answer::Refuse) {
             QApplication::beep();
+            emit editRefused(proposed);
             return false;
         }
     }
     showEdit(proposed, proposedSelection);
+    emit editAccepted(text());
     return true;
 }
 

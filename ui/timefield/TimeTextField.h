@@ -35,6 +35,10 @@ public:
 signals:
     // Return, Enter, Tab or the focus moving away, once the text converts; the object is this field.
     void controlTextDidEndEditing(const Notification& notification);
+    // The formatter turned down an edit; `proposed` is the text it would have made.
+    void editRefused(const QString& proposed);
+    // An edit the formatter took; the text is what the field shows now.
+    void editAccepted(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

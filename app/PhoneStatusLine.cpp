@@ -1,0 +1,109 @@
+#include "app/PhoneStatusLine.h"
+
+#include "device/PhoneStatus.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMetaObject>
+
+namespace {
+
+bool waitsForTrust(PhoneState state)
+{
+    return state == PhoneState::NeedsTrust || state == PhoneState::PairingPending ||
+           state == PhoneState::PairingDeclined;
+}
+
+QString answerLine(PairingAnswer answer)
+{
+    switch (answer) {
+    case PairingAnswer::Pending:
+        return QStringLiteral("Tap Trust on the phone, then press \u201cTrust this computer\u2026\u201d again.");
+    case PairingAnswer::Declined:
+        return QStringLiteral("Trust was declined on the phone. Press the button to ask again.");
+    case PairingAnswer::PasscodeLocked:
+        return QStringLiteral("Enter the passcode on the phone, then press the button again.");
+    case PairingAnswer::Failed:
+        return QStringLiteral("The phone did not answer. Press the button to try again.");
+    case PairingAnswer::Paired:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+PhoneStatusLine::PhoneStatusLine(QLabel& line, QAbstractButton& trustButton, QObject* parent)
+    : QObject(parent), m_line(line), m_trustButton(trustButton)
+{
+    m_trustButton.setText(QStringLiteral("Trust this computer\u2026"));
+    PhoneStatus& status = PhoneStatus::instance();
+    connect(&status, &PhoneStatus::phoneStateChanged, this, &PhoneStatusLine::show);
+    connect(&m_trustButton, &QAbstractButton::clicked, this, &PhoneStatusLine::trust);
+    show(status.state(), status.deviceName());
+}
+
+PhoneStatusLine::~PhoneStatusLine()
+{
+    if (m_pairing.joinable())
+        m_pairing.join();
+}
+
+QString PhoneStatusLine::text(PhoneState state, const QString& deviceName, std::optional<PairingAnswer> answer)
+{
+    QString first;
+    switch (state) {
+    case PhoneState::NoPhone:
+        return QStringLiteral("No iPhone connected");
+    case PhoneState::NeedsTrust:
+    case PhoneState::PairingPending:
+    case PhoneState::PairingDeclined:
+        first = QStringLiteral("%1 \u2014 unlock it and tap Trust on the phone").arg(deviceName);
+        break;
+    case PhoneState::Locked:
+        first = QStringLiteral("%1 is locked \u2014 unlock it to continue").arg(deviceName);
+        break;
+    case PhoneState::Ready:
+        return QStringLiteral("%1 is ready").arg(deviceName);
+    }
+    if (!answer)
+        return first;
+    const QString second = answerLine(*answer);
+    return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
+}
+
+void PhoneStatusLine::show(PhoneState state, const QString& deviceName)
+{
+    m_state = state;
+    m_deviceName = deviceName;
+    if (state == PhoneState::NoPhone || state == PhoneState::Ready)
+        m_answer.reset();
+    m_line.setText(text(state, deviceName, m_answer));
+    const bool offered = waitsForTrust(state) || (state == PhoneState::Locked && m_answer);
+    m_trustButton.setVisible(offered);
+    m_trustButton.setEnabled(offered && !m_pairingRunning);
+}
+
+// Only ever on the user's press: the attach itself never asks the phone to pair.
+void PhoneStatusLine::trust()
+{
+    if (m_pairingRunning || user_Data == nullptr || user_Data->device == nullptr)
+        return;
+    if (m_pairing.joinable())
+        m_pairing.join();
+    am_device* device = user_Data->device;
+    m_pairingRunning = true;
+    m_trustButton.setEnabled(false);
+    m_pairing = std::thread([this, device] {
+        const PairingAnswer answer = requestPairing(device);
+        QMetaObject::invokeMethod(
+            this, [this, answer] { pairingAnswered(answer); }, Qt::QueuedConnection);
+    });
+}
+
+void PhoneStatusLine::pairingAnswered(PairingAnswer answer)
+{
+    m_pairingRunning = false;
+    m_answer = answer;
+    show(m_state, m_deviceName);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "device/PhoneState.h"
+#include "device/loadiPhone.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+class QAbstractButton;
+class QLabel;
+
+// The line by the copy box that says what the phone is doing, and the "Trust this computer…" button shown
+// while the phone waits for the user to trust this computer. It follows PhoneStatus, so attach, detach and the
+// attach after Trust update it without a restart. The pairing request waits for the phone on the "pairing"
+// thread, owned here and joined before another starts and when the line goes.
+class PhoneStatusLine : public QObject
+{
+    Q_OBJECT
+
+public:
+    PhoneStatusLine(QLabel& line, QAbstractButton& trustButton, QObject* parent = nullptr);
+    ~PhoneStatusLine() override;
+
+    // The texts for a state; `answer` is the latest answer to the Trust button, which adds its own line.
+    static QString text(PhoneState state, const QString& deviceName, std::optional<PairingAnswer> answer);
+
+private:
+    void show(PhoneState state, const QString& deviceName);
+    void trust();
+    void pairingAnswered(PairingAnswer answer);
+
+    QLabel& m_line;
+    QAbstractButton& m_trustButton;
+    PhoneState m_state = PhoneState::NoPhone;
+    QString m_deviceName;
+    std::optional<PairingAnswer> m_answer; // cleared when the phone goes or is ready
+    std::thread m_pairing;
+    std::atomic<bool> m_pairingRunning{false};
+};
