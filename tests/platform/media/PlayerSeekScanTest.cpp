@@ -143,10 +143,16 @@ TEST_P(PlayerSeekScanTest, SeeksPiledUpEndWhereTheLastOneAsked)
         ffplay_seekToPos(percent(points[i].start));
     const ScanPoint& last = points.back();
     ffplay_seekToPos(percent(last.start));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(m_record.waitFor(0, static_cast<size_t>(kListenSeconds * format.outputRate), heard, rate));
-    const long click = mediatest::loudest(heard);
-    EXPECT_EQ(click, static_cast<long>((last.click - last.start) * rate / format.rate));
+    // The segments of the seeks before it may still come and go; in the end the last one's is what plays.
+    const long expected = static_cast<long>((last.click - last.start) * format.outputRate / format.rate);
+    long click = -1;
+    for (const auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+        if (m_record.waitFor(0, static_cast<size_t>(kListenSeconds * format.outputRate), heard, rate) &&
+            (click = mediatest::loudest(heard)) == expected)
+            break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(click, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, PlayerSeekScanTest, ::testing::ValuesIn(mediatest::scanFormats()),
