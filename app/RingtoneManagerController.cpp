@@ -1,5 +1,6 @@
 #include "app/RingtoneManagerController.h"
 
+#include "app/FailureText.h"
 #include "app/PhoneWorker.h"
 #include "app/RingtoneTableView.h"
 #include "platform/kit/Panels.h"
@@ -75,8 +76,11 @@ void RingtoneManagerController::ringtonesListed(bool ok, const QVariantMap& ring
     ringtoneNameTextField().clear();
 }
 
-void RingtoneManagerController::changed(bool ok, const PhoneError&)
+void RingtoneManagerController::changed(bool ok, const PhoneError& error)
 {
+    if (!ok && error && !FailureText::phoneProblem(error).isEmpty())
+        Panels::handler().runAlert(
+            AlertTitle, QStringLiteral("The change didn't reach the iPhone: %1").arg(FailureText::phoneProblem(error)));
     if (ok && m_open)
         m_phone.requestList();
 }

@@ -195,6 +195,22 @@ TEST_F(Manager, KeysNamesAndQuestionsProtectTheList)
     EXPECT_EQ(env.panels().stopModalCalls, 1) << "Escape closes";
 }
 
+TEST_F(Manager, AChangeThePhoneRefusesSaysWhyAndKeepsTheList)
+{
+    openManager([&] {
+        ASSERT_TRUE(fixtures::writeFile(env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist"), "<plist"));
+        clickRow(0);
+        c.ringtoneManager().ringtoneNameTextField().setText("Wake up");
+        button("Rename")->click();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().alerts.size(), 1u);
+        EXPECT_TRUE(env.panels().alerts[0].informative.contains("list of ringtones"))
+            << env.panels().alerts[0].informative.toStdString();
+        EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bells", "Chime"}));
+        EXPECT_EQ(fixtures::readFile(env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist")), "<plist");
+    });
+}
+
 TEST_F(Manager, WithoutASelectionRenameAndRemoveDoNothing)
 {
     openManager([&] {
