@@ -29,7 +29,7 @@ void Alerts::error(const QString& text, const QString& details)
     show(AlertPanel::Kind::Error, ErrorTitle, text, details);
 }
 
-bool Alerts::ringtoneMade(const QString& path, bool onPhone)
+bool Alerts::ringtoneMade(const QString& path, bool onPhone, const QString& nameOnPhone)
 {
     const QFileInfo file(path);
     AlertPanel alert;
@@ -38,6 +38,10 @@ bool Alerts::ringtoneMade(const QString& path, bool onPhone)
     alert.details = QStringLiteral("It is saved in %1%2")
                         .arg(QDir::toNativeSeparators(file.absolutePath()),
                              onPhone ? QStringLiteral(" and on the iPhone.") : QStringLiteral("."));
+    if (onPhone && !nameOnPhone.isEmpty())
+        alert.details += QStringLiteral(" The iPhone already had a ringtone called \u201c%1\u201d, so this one is "
+                                        "called \u201c%2\u201d there.")
+                             .arg(file.completeBaseName(), nameOnPhone);
     alert.buttons = {QStringLiteral("Show in folder"), QStringLiteral("OK")};
     alert.defaultButton = 1;
     return Panels::handler().runAlertPanel(alert) == 0;

@@ -15,7 +15,7 @@ public:
 
     // The finished ringtone: its name, its folder and whether it is on the iPhone too. True when the user
     // asked to see it in its folder.
-    static bool ringtoneMade(const QString& path, bool onPhone);
+    static bool ringtoneMade(const QString& path, bool onPhone, const QString& nameOnPhone = {});
     // True when the user chose to stop the conversion and quit; false keeps it going.
     static bool confirmQuitDuringConversion();
     // An address no application would open: said so, with the address to copy.

@@ -2,7 +2,6 @@
 
 #include "app/FailureText.h"
 
-#include "app/PhoneLibraryUploader.h"
 #include "app/PhoneStatusLine.h"
 #include "device/PhoneStatus.h"
 #include "device/loadiPhone.h"
@@ -49,8 +48,10 @@ QString LibraryPhoneLink::notReadyReason() const
 bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString* reason)
 {
     PhoneError error;
-    if (PhoneLibraryUploader(*m_library).upload(path, title, &error))
+    if (m_library->upSong(path, title, &error))
         return true;
+    if (!error)
+        error.cause = PhoneError::Cause::TransferFailed;
     if (reason != nullptr)
         *reason = FailureText::phoneProblem(error);
     return false;

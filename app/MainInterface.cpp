@@ -5,6 +5,7 @@
 #include "app/ImageButton.h"
 #include "app/MainWindowController.h"
 #include "app/PhoneStatusLine.h"
+#include "app/PhoneWorker.h"
 #include "app/RingtoneTableView.h"
 #include "platform/kit/Application.h"
 #include "ringtones/iphoneController.h"
@@ -91,9 +92,9 @@ MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneContro
     buildMenuBar(widgets);
     m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
     connectMenuBar();
-    // The controller listens before the phone library subscribes, so a phone already plugged in is seen.
+    // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
-    m_ringtoneLibrary->awakeFromNib();
+    m_controller->phoneWorker().watchDevices(m_ringtoneLibrary->makeSession());
 }
 
 MainInterface::~MainInterface() = default;
@@ -245,7 +246,9 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     c.ringtoneNameTextField = place(new QLineEdit(view), QRect(62, 236, 174, 26));
     auto* rename = place(new QPushButton("Rename", view), QRect(244, 235, 78, 28));
     auto* remove = place(new QPushButton("Remove", view), QRect(326, 235, 78, 28));
+    auto* save = place(new QPushButton("Save to computer\u2026", view), QRect(16, 288, 150, 26));
     auto* close = place(new QPushButton("Close", view), QRect(326, 288, 78, 26));
+    connect(save, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveRingtoneToComputer(); });
     connect(rename, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().renameRingtone(); });
     connect(remove, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().removeRingtone(); });
     connect(close, &QPushButton::clicked, this, [this, close] { m_controller->closeEditRingtone(close); });

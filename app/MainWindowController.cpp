@@ -7,6 +7,7 @@
 #include "app/FailureText.h"
 #include "app/ImageButton.h"
 #include "app/PhoneLibraryUploader.h"
+#include "app/PhoneWorker.h"
 #include "app/PreviewSession.h"
 #include "app/SourceProbe.h"
 #include "media/MediaCallbacks.h"
@@ -33,6 +34,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -60,9 +62,10 @@ float seekPercent(float position, float duration)
 } // namespace
 
 MainWindowController::MainWindowController(const Widgets& widgets, iphoneController& library, QObject* parent)
-    : QObject(parent), m_w(widgets), m_uploader(std::make_unique<PhoneLibraryUploader>(library)),
-      m_preview(std::make_unique<PreviewSession>()), m_job(std::make_unique<ConversionJob>()),
-      m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, library)),
+    : QObject(parent), m_w(widgets), m_phoneWorker(std::make_unique<PhoneWorker>(library)),
+      m_uploader(std::make_unique<PhoneLibraryUploader>(*m_phoneWorker)), m_preview(std::make_unique<PreviewSession>()),
+      m_job(std::make_unique<ConversionJob>()),
+      m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, *m_phoneWorker)),
       m_aboutBox(std::make_unique<AboutBox>(widgets.about)), m_settings(std::make_unique<Settings>())
 {
     Q_ASSERT(m_w.window && m_w.mainMenu && m_w.slider && m_w.fileTextField && m_w.startTimeTextField &&
@@ -548,7 +551,7 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     m_clipEditor->jobEnded(result.outcome == ConversionJob::Outcome::Stopped);
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
-        if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone))
+        if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone, nameOnPhone(result)))
             showInFolder(result.outputPath);
         break;
     case ConversionJob::Outcome::FolderFailed:
@@ -561,6 +564,21 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     case ConversionJob::Outcome::Stopped:
         break;
     }
+}
+
+// The phone gives an upload the next free name rather than replace a ringtone it has; the alert says so.
+QString MainWindowController::nameOnPhone(const ConversionJob::Result& result)
+{
+    const QString used = m_uploader->takeUsedName();
+    return used == QFileInfo(result.outputPath).completeBaseName() ? QString() : used;
+}
+
+void MainWindowController::onGuiThread(const std::function<void()>& work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::QueuedConnection);
 }
 
 PhoneError MainWindowController::uploadError(PhoneError error) const
@@ -659,10 +677,12 @@ void MainWindowController::registerObservers()
                        [this](const Notification& n) { SliderSetStartPositionNotification(&n); });
     center.addObserver(this, SliderSetSelectionRangeEndPosition, nullptr,
                        [this](const Notification& n) { SliderSetEndPositionNotification(&n); });
+    // The phone's thread posts these: the window then hears of them through its own event loop.
     center.addObserver(this, DeviceMountNotification, nullptr,
-                       [this](const Notification& n) { iPhoneConnectedNotification(&n); });
-    center.addObserver(this, DeviceUnMountNotification, nullptr,
-                       [this](const Notification& n) { iPhoneDisConnectedNotification(&n); });
+                       [this](const Notification&) { onGuiThread([this] { iPhoneConnectedNotification(nullptr); }); });
+    center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) {
+        onGuiThread([this] { iPhoneDisConnectedNotification(nullptr); });
+    });
     center.addObserver(this, SliderSetCursorCurrentPositionByMouseUp, nullptr,
                        [this](const Notification& n) { seekPlayMusic(&n); });
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class ClipEditor;
@@ -19,6 +20,7 @@ class EditClipSlider;
 class ImageButton;
 class LinkButton;
 class PhoneLibraryUploader;
+class PhoneWorker;
 class PreviewSession;
 class Progress;
 class QAbstractButton;
@@ -97,6 +99,7 @@ public:
     PreviewSession& preview() const { return *m_preview; }
     ConversionJob& conversionJob() const { return *m_job; }
     RingtoneManagerController& ringtoneManager() const { return *m_manager; }
+    PhoneWorker& phoneWorker() const { return *m_phoneWorker; }
     AboutBox& aboutBox() const { return *m_aboutBox; }
     ClipEditor& clipEditor() const { return *m_clipEditor; }
 
@@ -189,12 +192,18 @@ private:
     void outputFolderEdited();
     void showInFolder(const QString& path);
     PhoneError uploadError(PhoneError error) const;
+    // The name the phone gave the upload when it differs from the file's; empty otherwise.
+    QString nameOnPhone(const ConversionJob::Result& result);
+    // Runs `work` now on the GUI thread, or queued to it from any other.
+    void onGuiThread(const std::function<void()>& work);
     void quit();
     enum class ClipEdge { Start, End };
     // The clip record and the edge's time field take the slider's position of that edge.
     void takeClipEdge(ClipEdge edge);
 
     Widgets m_w;
+    // First made, last gone: the uploader, the job and the manager all hand it their phone work.
+    std::unique_ptr<PhoneWorker> m_phoneWorker;
     std::unique_ptr<PhoneLibraryUploader> m_uploader;
     // Declared after the uploader so the job, which calls it from its thread, ends first.
     std::unique_ptr<PreviewSession> m_preview;

@@ -2,16 +2,24 @@
 
 #include "app/RingtoneUploader.h"
 
-class iphoneController;
+#include <mutex>
 
-// Uploads through the phone's ringtone library, on the calling thread; the library serialises its own work.
+class PhoneWorker;
+
+// Uploads through the phone worker: the upload runs on the phone's thread while the calling (conversion)
+// thread waits for its answer.
 class PhoneLibraryUploader : public RingtoneUploader
 {
 public:
-    explicit PhoneLibraryUploader(iphoneController& library) : m_library(library) {}
+    explicit PhoneLibraryUploader(PhoneWorker& phone) : m_phone(phone) {}
 
     bool upload(const QString& path, const QString& title, PhoneError* error) override;
+    // The name the last upload got on the phone (the next free one when the file's name was taken), once;
+    // empty when it failed or was already taken.
+    QString takeUsedName();
 
 private:
-    iphoneController& m_library;
+    PhoneWorker& m_phone;
+    mutable std::mutex m_mutex;
+    QString m_lastUsedName;
 };

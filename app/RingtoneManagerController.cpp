@@ -1,41 +1,97 @@
 #include "app/RingtoneManagerController.h"
 
+#include "app/PhoneWorker.h"
 #include "app/RingtoneTableView.h"
 #include "platform/kit/Panels.h"
-#include "ringtones/iphoneController.h"
 #include "ui/skin/EditRingtoneWindow.h"
 
 #include <QLineEdit>
+#include <QShortcut>
 
 namespace {
 
 const char* const NameKey = "Name";
 const char* const GuidKey = "GUID";
+const char* const AlertTitle = "Brevallo";
+
+// Cancel comes first, so it is the default: nothing happens unless the user picks `action`.
+bool confirmed(const QString& message, const QString& informative, const QString& action)
+{
+    return Panels::handler().runChoice(message, informative, {QStringLiteral("Cancel"), action}) == 1;
+}
 
 } // namespace
 
-RingtoneManagerController::RingtoneManagerController(const Widgets& widgets, iphoneController& library, QObject* parent)
-    : QObject(parent), m_widgets(widgets), m_library(library)
+RingtoneManagerController::RingtoneManagerController(const Widgets& widgets, PhoneWorker& phone, QObject* parent)
+    : QObject(parent), m_widgets(widgets), m_phone(phone)
 {
     Q_ASSERT(widgets.editRingtoneWindow && widgets.ringtoneNamesTableView && widgets.ringtoneNameTextField);
     ringtoneNamesTableView().setDataSource(
         {[this] { return numberOfRows(); }, [this](int row) { return objectValue(row); }});
     connect(&ringtoneNamesTableView(), &RingtoneTableView::selectionDidChange, this,
             &RingtoneManagerController::selectionDidChange);
+    connect(&ringtoneNameTextField(), &QLineEdit::returnPressed, this, &RingtoneManagerController::renameRingtone);
+    auto* remove = new QShortcut(QKeySequence(Qt::Key_Delete), &editRingtoneWindow());
+    connect(remove, &QShortcut::activated, this, &RingtoneManagerController::removeRingtone);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), &editRingtoneWindow());
+    connect(close, &QShortcut::activated, this, &RingtoneManagerController::closeEditRingtone);
+    connect(&m_phone, &PhoneWorker::listed, this,
+            [this](bool ok, const QVariantMap& ringtones, const PhoneError&) { ringtonesListed(ok, ringtones); });
+    connect(&m_phone, &PhoneWorker::renamed, this, &RingtoneManagerController::changed);
+    connect(&m_phone, &PhoneWorker::removed, this, &RingtoneManagerController::changed);
+    connect(&m_phone, &PhoneWorker::saved, this, &RingtoneManagerController::ringtoneSaved);
+    connect(&m_phone, &PhoneWorker::busyChanged, this, &RingtoneManagerController::showWaiting);
+}
+
+bool RingtoneManagerController::isWaitingForPhone() const
+{
+    return m_phone.isBusy();
 }
 
 void RingtoneManagerController::editRingtone()
 {
-    m_editRingtoneNames = m_library.ringtonesName();
+    m_open = true;
+    m_editRingtoneNames.reset();
     ringtoneNamesTableView().reloadData();
+    showWaiting(true);
+    m_phone.requestList();
     Panels::handler().runModalForWindow(&editRingtoneWindow());
     editRingtoneWindow().hide();
 }
 
 void RingtoneManagerController::closeEditRingtone()
 {
+    m_open = false;
     m_editRingtoneNames.reset();
     Panels::handler().stopModal();
+}
+
+void RingtoneManagerController::ringtonesListed(bool ok, const QVariantMap& ringtones)
+{
+    if (!m_open)
+        return;
+    m_editRingtoneNames = ok ? std::optional<QVariantMap>(ringtones) : std::nullopt;
+    ringtoneNamesTableView().reloadData();
+    ringtoneNameTextField().clear();
+}
+
+void RingtoneManagerController::changed(bool ok, const PhoneError&)
+{
+    if (ok && m_open)
+        m_phone.requestList();
+}
+
+void RingtoneManagerController::ringtoneSaved(bool ok, const QString& path, const PhoneError& error)
+{
+    if (ok)
+        Panels::handler().runAlert(AlertTitle, QStringLiteral("The ringtone was saved as %1.").arg(path));
+    else
+        Panels::handler().runAlert(AlertTitle, QStringLiteral("The ringtone could not be saved: %1").arg(error.text));
+}
+
+void RingtoneManagerController::showWaiting(bool waiting)
+{
+    ringtoneNameTextField().setPlaceholderText(waiting ? QString::fromUtf8(WaitingText) : QString());
 }
 
 int RingtoneManagerController::numberOfRows() const
@@ -59,6 +115,16 @@ QVariant RingtoneManagerController::objectValue(int row) const
     return entry ? entry->value(NameKey) : QVariant();
 }
 
+bool RingtoneManagerController::nameTakenByAnother(const QString& name, const QString& guid) const
+{
+    for (const QVariant& entry : *m_editRingtoneNames) {
+        const QVariantMap map = entry.toMap();
+        if (map.value(NameKey).toString() == name && map.value(GuidKey).toString() != guid)
+            return true;
+    }
+    return false;
+}
+
 void RingtoneManagerController::selectionDidChange()
 {
     if (!m_editRingtoneNames)
@@ -78,9 +144,11 @@ void RingtoneManagerController::removeRingtone()
     const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
     if (!entry || !entry->contains(GuidKey))
         return;
-    if (!m_library.removeRingtone(entry->value(GuidKey).toString()))
+    const QString name = entry->value(NameKey).toString();
+    if (!confirmed(QStringLiteral("Remove \u201c%1\u201d from the iPhone?").arg(name),
+                   QStringLiteral("The ringtone's file is deleted from the phone."), QStringLiteral("Remove")))
         return;
-    refreshRingtones();
+    m_phone.requestRemove(entry->value(GuidKey).toString());
 }
 
 void RingtoneManagerController::renameRingtone()
@@ -88,14 +156,29 @@ void RingtoneManagerController::renameRingtone()
     const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
     if (!entry || !entry->contains(GuidKey))
         return;
-    if (!m_library.renameRingtone(ringtoneNameTextField().text(), entry->value(GuidKey).toString()))
+    const QString name = ringtoneNameTextField().text();
+    const QString guid = entry->value(GuidKey).toString();
+    if (name.trimmed().isEmpty()) {
+        Panels::handler().runAlert(AlertTitle, QStringLiteral("A ringtone needs a name."));
         return;
-    refreshRingtones();
+    }
+    if (nameTakenByAnother(name, guid) &&
+        !confirmed(QStringLiteral("Another ringtone is already called \u201c%1\u201d.").arg(name),
+                   QStringLiteral("Give this one the same name?"), QStringLiteral("Use Name")))
+        return;
+    m_phone.requestRename(name, guid);
 }
 
-void RingtoneManagerController::refreshRingtones()
+void RingtoneManagerController::saveRingtoneToComputer()
 {
-    m_editRingtoneNames = m_library.ringtonesName();
-    ringtoneNamesTableView().reloadData();
-    ringtoneNameTextField().clear();
+    const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
+    if (!entry || !entry->contains(GuidKey))
+        return;
+    OpenPanelOptions options;
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    const std::optional<QStringList> folder = Panels::handler().runOpenPanel(options);
+    if (!folder || folder->isEmpty())
+        return;
+    m_phone.requestSave(entry->value(GuidKey).toString(), folder->first());
 }

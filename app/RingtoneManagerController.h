@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/PhoneError.h"
+
 #include <QObject>
 #include <QVariant>
 #include <QVariantMap>
@@ -7,17 +9,19 @@
 #include <optional>
 
 class EditRingtoneWindow;
+class PhoneWorker;
 class QLineEdit;
 class RingtoneTableView;
-class iphoneController;
 
-// The ringtone manager window: the list of the phone's ringtones (the table's data source), and rename and
-// remove of the selected one through the phone's ringtone library. GUI thread only; the phone operations
-// block the window while they run.
+// The ringtone manager window: the list of the phone's ringtones (the table's data source), and rename, remove
+// and save to the computer of the selected one. GUI thread only; the phone work runs on the phone worker's
+// thread and its answers come back as queued signals, so the window never waits on the phone.
 class RingtoneManagerController : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr const char* WaitingText = "waiting for the iPhone\u2026";
+
     // The manager's controls, made by the interface description; none may be null.
     struct Widgets {
         EditRingtoneWindow* editRingtoneWindow = nullptr;
@@ -25,32 +29,43 @@ public:
         QLineEdit* ringtoneNameTextField = nullptr;
     };
 
-    RingtoneManagerController(const Widgets& widgets, iphoneController& library, QObject* parent = nullptr);
+    RingtoneManagerController(const Widgets& widgets, PhoneWorker& phone, QObject* parent = nullptr);
 
     EditRingtoneWindow& editRingtoneWindow() const { return *m_widgets.editRingtoneWindow; }
     RingtoneTableView& ringtoneNamesTableView() const { return *m_widgets.ringtoneNamesTableView; }
     QLineEdit& ringtoneNameTextField() const { return *m_widgets.ringtoneNameTextField; }
     // The phone's ringtone index while the window is open; nullopt while it is closed or can't be read.
     const std::optional<QVariantMap>& editRingtoneNames() const { return m_editRingtoneNames; }
+    // True while the phone is still working on something (its own or another program's sync holds it).
+    bool isWaitingForPhone() const;
 
     int numberOfRows() const;
     // The row's name, whatever the column; invalid when there is no such entry.
     QVariant objectValue(int row) const;
 
 public slots:
-    // Reads the list from the phone and shows the window modally until closeEditRingtone().
+    // Shows the window modally until closeEditRingtone(); the list arrives from the phone meanwhile.
     void editRingtone();
     void closeEditRingtone();
     void selectionDidChange();
+    // Asks first, naming the ringtone.
     void removeRingtone();
+    // An empty name is refused; a name another ringtone has is used only after asking.
     void renameRingtone();
+    // Copies the selected ringtone from the phone into a folder the user picks.
+    void saveRingtoneToComputer();
 
 private:
     // The entry shown in `row`, if there is one.
     std::optional<QVariantMap> ringtoneEntry(int row) const;
-    void refreshRingtones();
+    bool nameTakenByAnother(const QString& name, const QString& guid) const;
+    void ringtonesListed(bool ok, const QVariantMap& ringtones);
+    void changed(bool ok, const PhoneError& error);
+    void ringtoneSaved(bool ok, const QString& path, const PhoneError& error);
+    void showWaiting(bool waiting);
 
     Widgets m_widgets;
-    iphoneController& m_library;
+    PhoneWorker& m_phone;
     std::optional<QVariantMap> m_editRingtoneNames;
+    bool m_open = false;
 };

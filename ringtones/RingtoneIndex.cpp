@@ -20,6 +20,8 @@ RingtoneIndex::RingtoneIndex(IndexTree tree) : m_tree(std::move(tree))
 
 std::optional<RingtoneIndex> RingtoneIndex::fromBytes(const QByteArray& bytes, bool ringtonesRequired, QString* why)
 {
+    QString ignored;
+    why = why != nullptr ? why : &ignored;
     std::optional<IndexTree> tree = IndexTree::parse(bytes, why);
     if (!tree)
         return std::nullopt;

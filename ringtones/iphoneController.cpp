@@ -30,10 +30,11 @@ const QString kFetchedName = QStringLiteral("Ringtones.plist");
 const QString kEditedName = QStringLiteral("1.plist");
 const QString kWorkingPrefix = QStringLiteral("brevallo-phone-");
 const QString kExtension = QStringLiteral(".m4r");
-// What device/loadiPhone.cpp appends to a file's name while it is being sent.
-const QByteArray kPartialSuffix = ".brevallo-partial";
-// A name on the phone is one path component; the partial file's name must fit as well.
-constexpr qsizetype kMaxFileNameBytes = 255 - 17;
+// How device/loadiPhone.cpp names a file it is still sending: "<folder>/.brevallo-partial-<pid>-<8 hex>".
+const QByteArray kPartialPrefix = ".brevallo-partial-";
+const QByteArray kIndexFolder = "/iTunes_Control/iTunes";
+// A name on the phone is one path component.
+constexpr qsizetype kMaxFileNameBytes = 255;
 constexpr int kMaxNameTries = 10000;
 constexpr qint64 kMaxRingtoneBytes = 256 * 1024 * 1024;
 
@@ -97,6 +98,19 @@ bool refuse(PhoneError* error, Cause cause, const QString& text)
     return false;
 }
 
+// A device function failed: its own account of why (the device layer keeps one per thread), else `fallback`.
+bool deviceRefuse(PhoneError* error, Cause fallback, const QString& text)
+{
+    const PhoneError device = lastPhoneError();
+    if (!device)
+        return refuse(error, fallback, text);
+    if (error != nullptr) {
+        *error = device;
+        error->text = text + QStringLiteral(": ") + device.text;
+    }
+    return false;
+}
+
 bool detached(PhoneError* error)
 {
     return refuse(error, Cause::Detached, QStringLiteral("no phone is attached"));
@@ -133,10 +147,15 @@ iphoneController::~iphoneController()
 
 void iphoneController::awakeFromNib()
 {
+    initDevice(makeSession());
+}
+
+userDataIphone* iphoneController::makeSession()
+{
     sweepStaleWorkingFolders();
     m_record = std::make_unique<userDataIphone>();
     user_Data = m_record.get();
-    initDevice(m_record.get());
+    return m_record.get();
 }
 
 void iphoneController::setRandomSource(RandomSource source)
@@ -228,7 +247,7 @@ bool iphoneController::storeIndex(const RingtoneIndex& index, PhoneError* error)
         return refuse(error, Cause::TransferFailed, QStringLiteral("the index can't be written here"));
     const QByteArray edited = QFile::encodeName(editedCopy());
     if (put_file(user_Data, edited.constData(), kIndexPath.toUtf8().constData()) != 0)
-        return refuse(error, Cause::TransferFailed, QStringLiteral("the index can't be sent to the phone"));
+        return deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the index can't be sent to the phone"));
     return true;
 }
 
@@ -241,7 +260,7 @@ bool iphoneController::takeSyncLock(PhoneError* error)
         AFCFileRefClose(user_Data->afcConnection, user_Data->syncLockFile);
         user_Data->syncLockFile = 0;
     }
-    return refuse(error, Cause::Busy, QStringLiteral("the phone's sync lock can't be taken"));
+    return deviceRefuse(error, Cause::Busy, QStringLiteral("the phone's sync lock can't be taken"));
 }
 
 // A lock that endsync couldn't release (the phone answered an error) is closed all the same: closing the lock
@@ -255,15 +274,22 @@ void iphoneController::releaseSyncLock()
     }
 }
 
-// Under the sync lock no other program of ours is sending, so a partial file of ours there is left over.
-void iphoneController::sweepOurPartials(const QByteArray& devicePath)
+// Under the sync lock no program of ours is sending, so a partial file of ours in `folder` is left over from one
+// that was cut short: it goes.
+void iphoneController::sweepOurPartials(const QByteArray& folder)
 {
-    const QByteArray partial = devicePath + kPartialSuffix;
-    afc_dictionary* info = nullptr;
-    if (AFCFileInfoOpen(user_Data->afcConnection, partial.constData(), &info) != 0)
+    afc_directory* directory = nullptr;
+    if (AFCDirectoryOpen(user_Data->afcConnection, folder.constData(), &directory) != 0)
         return;
-    AFCKeyValueClose(info);
-    AFCRemovePath(user_Data->afcConnection, partial.constData());
+    QByteArrayList partials;
+    const char* name = nullptr;
+    while (AFCDirectoryRead(user_Data->afcConnection, directory, &name) == 0 && name != nullptr) {
+        if (QByteArrayView(name).startsWith(kPartialPrefix))
+            partials << folder + '/' + name;
+    }
+    AFCDirectoryClose(user_Data->afcConnection, directory);
+    for (const QByteArray& partial : partials)
+        AFCRemovePath(user_Data->afcConnection, partial.constData());
 }
 
 // `name`, or name_0, name_1 ... : the first that neither the index nor the ringtone folder has.
@@ -315,7 +341,7 @@ bool iphoneController::upSong(const QString& path, const QString&, PhoneError* e
         return refuse(error, Cause::TransferFailed, QStringLiteral("no working folder can be made"));
     const QByteArray folder = kRingtoneFolder.toUtf8();
     if (dirExists(user_Data, folder.constData()) != 0 && n_mkdir(folder.constData(), user_Data) != 0)
-        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone's ringtone folder can't be made"));
+        return deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the phone's ringtone folder can't be made"));
     if (!takeSyncLock(error))
         return false;
     std::optional<RingtoneIndex> index;
@@ -336,18 +362,19 @@ bool iphoneController::upSong(const QString& path, const QString&, PhoneError* e
 bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name,
                                   QString* usedName, PhoneError* error)
 {
-    sweepOurPartials(kIndexPath.toUtf8());
+    sweepOurPartials(kIndexFolder);
+    sweepOurPartials(kRingtoneFolder.toUtf8());
     const std::optional<QString> chosen = freeName(name, *index, error);
     if (!chosen)
         return false;
     const QString fileName = *chosen + kExtension;
     const QByteArray devicePath = ringtonePath(fileName);
-    sweepOurPartials(devicePath);
     const QString guid = randValue(index->guids());
     index->add(fileName, guid, *chosen);
     const QByteArray local = QFile::encodeName(localPath);
     if (put_file(user_Data, local.constData(), devicePath.constData()) != 0)
-        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be sent to the phone").arg(fileName));
+        return deviceRefuse(error, Cause::TransferFailed,
+                            QStringLiteral("%1 can't be sent to the phone").arg(fileName));
     if (!storeIndex(*index, error)) {
         // The file has a name nothing else used, and no index lists it: it goes again.
         AFCRemovePath(user_Data->afcConnection, devicePath.constData());

@@ -33,6 +33,9 @@ public:
     // Creates the session record, makes it user_Data and subscribes to device events; sweeps the working folders
     // that ended programs of ours left behind.
     void awakeFromNib();
+    // The same without subscribing, for a caller that routes the device events itself (the phone worker); the
+    // session record to hand to notification().
+    userDataIphone* makeSession();
     void setRandomSource(RandomSource source);
 
     QString randValue(const QStringList& inUse);
@@ -67,7 +70,7 @@ private:
     bool takeSyncLock(PhoneError* error);
     void releaseSyncLock();
     bool removeRingtoneFile(const QByteArray& devicePath);
-    void sweepOurPartials(const QByteArray& devicePath);
+    void sweepOurPartials(const QByteArray& folder);
     std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
     bool verifyUpload(const QString& fileName, const QString& guid, const QString& name, qint64 size,
                       PhoneError* error);

@@ -525,6 +525,17 @@ afc_result_t LibimobiledeviceBackend::directoryOpen(afc_connection* connection, 
     return 0;
 }
 
+afc_result_t LibimobiledeviceBackend::directoryRead(afc_connection*, afc_directory* directory, const char** name)
+{
+    std::lock_guard guard(m_mutex);
+    auto it = m_lists.find(toToken(directory));
+    if (it == m_lists.end())
+        return AFC_E_INVALID_ARG;
+    List& list = *it->second;
+    *name = list.items != nullptr && list.items[list.next] != nullptr ? list.items[list.next++] : nullptr;
+    return 0;
+}
+
 afc_result_t LibimobiledeviceBackend::directoryClose(afc_connection*, afc_directory* directory)
 {
     std::shared_ptr<List> list;

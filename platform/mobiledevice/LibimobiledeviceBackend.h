@@ -32,6 +32,7 @@ public:
     mach_error_t devicePair(am_device* device) override;
     afc_result_t connectionOpen(service_conn_t handle, afc_connection** connection) override;
     afc_result_t directoryOpen(afc_connection* connection, const char* path, afc_directory** directory) override;
+    afc_result_t directoryRead(afc_connection* connection, afc_directory* directory, const char** name) override;
     afc_result_t directoryClose(afc_connection* connection, afc_directory* directory) override;
     afc_result_t directoryCreate(afc_connection* connection, const char* path) override;
     afc_result_t removePath(afc_connection* connection, const char* path) override;

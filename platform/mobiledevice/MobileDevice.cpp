@@ -130,6 +130,13 @@ afc_result_t AFCDirectoryOpen(afc_connection* connection, const char* path, afc_
     return current()->directoryOpen(connection, path, directory);
 }
 
+afc_result_t AFCDirectoryRead(afc_connection* connection, afc_directory* directory, const char** name)
+{
+    if (name == nullptr)
+        return kNoBackend;
+    return current()->directoryRead(connection, directory, name);
+}
+
 afc_result_t AFCDirectoryClose(afc_connection* connection, afc_directory* directory)
 {
     return current()->directoryClose(connection, directory);

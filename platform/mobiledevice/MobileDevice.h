@@ -60,6 +60,8 @@ mach_error_t AMDevicePair(am_device* device);
 afc_result_t AFCConnectionOpen(service_conn_t handle, unsigned int ioTimeout, afc_connection** connection);
 
 afc_result_t AFCDirectoryOpen(afc_connection* connection, const char* path, afc_directory** directory);
+// 0 with the next name in the folder; at the end 0 with a null name. The name lives until AFCDirectoryClose.
+afc_result_t AFCDirectoryRead(afc_connection* connection, afc_directory* directory, const char** name);
 afc_result_t AFCDirectoryClose(afc_connection* connection, afc_directory* directory);
 afc_result_t AFCDirectoryCreate(afc_connection* connection, const char* path);
 afc_result_t AFCRemovePath(afc_connection* connection, const char* path);

@@ -22,6 +22,7 @@ public:
     virtual afc_result_t connectionOpen(service_conn_t handle, afc_connection** connection) = 0;
 
     virtual afc_result_t directoryOpen(afc_connection* connection, const char* path, afc_directory** directory) = 0;
+    virtual afc_result_t directoryRead(afc_connection* connection, afc_directory* directory, const char** name) = 0;
     virtual afc_result_t directoryClose(afc_connection* connection, afc_directory* directory) = 0;
     virtual afc_result_t directoryCreate(afc_connection* connection, const char* path) = 0;
     virtual afc_result_t removePath(afc_connection* connection, const char* path) = 0;

@@ -247,8 +247,22 @@ afc_result_t SimulatedPhone::directoryOpen(afc_connection* connection, const cha
         return kInvalidArg;
     if (!QFileInfo(local).isDir())
         return kObjectNotFound;
+    Listing listing;
+    for (const QString& name : QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+        listing.names.push_back(QFile::encodeName(name));
     *directory = toHandle<afc_directory*>(nextToken());
-    m_directories[*directory] = m_generation;
+    m_directories[*directory] = std::move(listing);
+    return 0;
+}
+
+afc_result_t SimulatedPhone::directoryRead(afc_connection*, afc_directory* directory, const char** name)
+{
+    std::lock_guard guard(m_mutex);
+    auto it = m_directories.find(directory);
+    if (it == m_directories.end())
+        return kInvalidArg;
+    Listing& listing = it->second;
+    *name = listing.next < listing.names.size() ? listing.names[listing.next++].constData() : nullptr;
     return 0;
 }
 

@@ -45,6 +45,7 @@ public:
     mach_error_t devicePair(am_device* device) override;
     afc_result_t connectionOpen(service_conn_t handle, afc_connection** connection) override;
     afc_result_t directoryOpen(afc_connection* connection, const char* path, afc_directory** directory) override;
+    afc_result_t directoryRead(afc_connection* connection, afc_directory* directory, const char** name) override;
     afc_result_t directoryClose(afc_connection* connection, afc_directory* directory) override;
     afc_result_t directoryCreate(afc_connection* connection, const char* path) override;
     afc_result_t removePath(afc_connection* connection, const char* path) override;
@@ -101,6 +102,10 @@ private:
     std::map<service_conn_t, Service> m_services;
     std::map<afc_connection*, int> m_connections;
     std::map<afc_file_ref, OpenFile> m_files;
-    std::map<afc_directory*, int> m_directories;
+    struct Listing {
+        std::vector<QByteArray> names;
+        size_t next = 0;
+    };
+    std::map<afc_directory*, Listing> m_directories;
     std::map<afc_dictionary*, Info> m_infos;
 };

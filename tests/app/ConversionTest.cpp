@@ -486,6 +486,21 @@ TEST_F(Conversion, EachPhoneFailureDuringTheUploadIsNamedAsSuch)
     EXPECT_EQ(outputs(), (QStringList{"song.m4a", "song_0.m4a"}));
 }
 
+TEST_F(Conversion, ANameThePhoneAlreadyHasIsKeptAndTheAlertNamesTheOneGiven)
+{
+    attachPhone();
+    ASSERT_TRUE(QDir().mkpath(env.phone().localPath("/iTunes_Control/Ringtones")));
+    ASSERT_TRUE(fixtures::writeFile(env.phone().localPath("/iTunes_Control/Ringtones/song.m4r"), "theirs"));
+    open(tone());
+    typeClip("000002", "000004");
+    ASSERT_TRUE(runJob());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(alerts()[0].startsWith(made("song.m4a", true))) << alerts()[0].toStdString();
+    EXPECT_TRUE(alerts()[0].contains("\u201csong_0\u201d there")) << alerts()[0].toStdString();
+    EXPECT_EQ(fixtures::readFile(env.phone().localPath("/iTunes_Control/Ringtones/song.m4r")), "theirs");
+    EXPECT_TRUE(QFileInfo::exists(env.phone().localPath("/iTunes_Control/Ringtones/song_0.m4r")));
+}
+
 TEST_F(Conversion, AnInvertedClipMakesNothingAndLeavesNothing)
 {
     attachPhone();

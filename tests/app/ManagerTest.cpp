@@ -1,9 +1,11 @@
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
+#include "app/PhoneWorker.h"
 #include "app/RingtoneTableView.h"
-#include "tests/support/FaultyPhone.h"
+#include "platform/kit/Sleep.h"
 #include "ringtones/iphoneController.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 #include "ui/skin/EditRingtoneWindow.h"
@@ -11,12 +13,20 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -63,12 +73,27 @@ protected:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    // Opens the manager; `inside` runs while it is shown modally.
+    // The phone's thread has answered everything asked so far, and its answers have reached the window.
+    bool settled()
+    {
+        // An answer may ask the phone again (a change re-reads the list), so wait until nothing more comes.
+        for (int round = 0; round < 10; ++round) {
+            if (!processEventsUntil([&] { return !c.ringtoneManager().isWaitingForPhone(); }))
+                return false;
+            QCoreApplication::processEvents();
+            if (!c.ringtoneManager().isWaitingForPhone())
+                return true;
+        }
+        return false;
+    }
+
+    // Opens the manager; `inside` runs while it is shown modally, once the list has come from the phone.
     void openManager(const std::function<void()>& inside)
     {
         env.panels().duringModal = [&](QWidget* window) {
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(settled());
             inside();
         };
         c.ringtoneEditButton().click();
@@ -103,19 +128,71 @@ TEST_F(Manager, RenameAndRemoveRefreshTheList)
         clickRow(0);
         c.ringtoneManager().ringtoneNameTextField().selectAll();
         QTest::keyClicks(&c.ringtoneManager().ringtoneNameTextField(), "Wake up");
-        QTest::keyClick(&c.ringtoneManager().ringtoneNameTextField(), Qt::Key_Return);
-        EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bells", "Chime"})) << "ending the edit renames nothing";
         button("Rename")->click();
+        ASSERT_TRUE(settled());
         EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
         EXPECT_TRUE(c.ringtoneManager().ringtoneNameTextField().text().isEmpty());
 
         clickRow(2);
+        env.panels().choiceAnswers = {1}; // Remove
         button("Remove")->click();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().choices.size(), 1u);
+        EXPECT_TRUE(env.panels().choices[0].message.contains("Chime"));
         EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells"}));
         EXPECT_FALSE(QFile::exists(env.phone().localPath("/iTunes_Control/Ringtones/Chime.m4r")));
         button("Close")->click();
     });
     EXPECT_EQ(ui.ringtoneLibrary().ringtonesName()->value("Alarm.m4r").toMap().value("Name"), "Wake up");
+}
+
+TEST_F(Manager, KeysNamesAndQuestionsProtectTheList)
+{
+    openManager([&] {
+        QLineEdit& field = c.ringtoneManager().ringtoneNameTextField();
+        clickRow(0);
+        field.selectAll();
+        QTest::keyClicks(&field, "Wake up");
+        QTest::keyClick(&field, Qt::Key_Return);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"})) << "Return renames";
+
+        clickRow(1);
+        field.clear();
+        button("Rename")->click();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().alerts.size(), 1u) << "an empty name is refused";
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
+
+        clickRow(1);
+        field.setText("Chime");
+        env.panels().choiceAnswers = {0}; // Cancel
+        button("Rename")->click();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().choices.size(), 1u) << "a name another ringtone has asks first";
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
+
+        clickRow(2);
+        env.panels().choiceAnswers = {-1}; // closed without a choice
+        QTest::keyClick(&c.ringtoneManager().ringtoneNamesTableView(), Qt::Key_Delete);
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().choices.size(), 2u) << "Delete asks before it removes";
+        EXPECT_TRUE(env.panels().choices[1].message.contains("Chime"));
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells", "Chime"}));
+        env.panels().choiceAnswers = {1};
+        QTest::keyClick(&c.ringtoneManager().ringtoneNamesTableView(), Qt::Key_Delete);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(listedNames(), (QStringList{"Wake up", "Bells"}));
+
+        clickRow(1);
+        env.panels().openPanelAnswers.push_back(QStringList{local.path()});
+        button("Save to computer\u2026")->click();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(fixtures::readFile(local.filePath("Bells.m4r")), QByteArray("Bells").repeated(100));
+
+        QTest::keyClick(&c.ringtoneManager().ringtoneNamesTableView(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(env.panels().stopModalCalls, 1) << "Escape closes";
 }
 
 TEST_F(Manager, WithoutASelectionRenameAndRemoveDoNothing)
@@ -124,7 +201,9 @@ TEST_F(Manager, WithoutASelectionRenameAndRemoveDoNothing)
         c.ringtoneManager().ringtoneNameTextField().setText("Other");
         button("Rename")->click();
         button("Remove")->click();
+        ASSERT_TRUE(settled());
         EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bells", "Chime"}));
+        EXPECT_TRUE(env.panels().choices.empty());
     });
 }
 
@@ -161,6 +240,66 @@ TEST_F(Manager, PhoneControlsFollowARealAttachAndDetach)
     ASSERT_TRUE(processEventsUntil([&] { return !c.isiPhoneConnected(); }));
     EXPECT_FALSE(c.clickBox().isEnabled());
     EXPECT_FALSE(c.ringtoneEditButton().isEnabled());
+}
+
+// Longest time the GUI thread's event loop went without running a 5 ms timer while `during` held.
+int longestStallMs(const std::function<bool()>& during)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.elapsed();
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(5);
+    QEventLoop loop;
+    while (during() && clock.elapsed() < 20000)
+        loop.processEvents(QEventLoop::AllEvents, 5);
+    return int(std::max(longest, clock.elapsed() - last));
+}
+
+TEST_F(Manager, TheWindowNeverWaitsOnAnUploadThatWaitsForTheLockNorOnAReplug)
+{
+    // Each lock wait lasts 40 ms for real, so 15 busy answers keep the upload on the phone for 600 ms.
+    Sleep::setSleeper([](double) { QThread::msleep(40); });
+    const QString song = local.filePath("Late.m4a");
+    ASSERT_TRUE(fixtures::writeFile(song, QByteArray(4000, 'l')));
+    struct Case {
+        const char* name;
+        bool replug;
+    };
+    for (const Case& k : {Case{"15 busy answers", false}, Case{"replugged meanwhile", true}}) {
+        SCOPED_TRACE(k.name);
+        env.phone().setLockBusy(15);
+        std::atomic<bool> uploading{true};
+        std::thread conversion([&] {
+            PhoneError error;
+            c.phoneWorker().upload(song, {}, &error, nullptr);
+            uploading = false;
+        });
+        ASSERT_TRUE(processEventsUntil([&] { return c.ringtoneManager().isWaitingForPhone(); }));
+        int stall = 0;
+        env.panels().duringModal = [&](QWidget*) {
+            EXPECT_EQ(c.ringtoneManager().ringtoneNameTextField().placeholderText(),
+                      QString::fromUtf8(RingtoneManagerController::WaitingText));
+            if (k.replug) {
+                QThread::msleep(100);
+                env.phone().detach();
+                env.phone().attach();
+            }
+            stall = longestStallMs([&] { return uploading.load() || c.ringtoneManager().isWaitingForPhone(); });
+            button("Close")->click();
+        };
+        c.ringtoneEditButton().click();
+        conversion.join();
+        EXPECT_LT(stall, 100);
+        env.phone().setLockBusy(0);
+        ASSERT_TRUE(processEventsUntil([&] { return c.isiPhoneConnected(); }));
+    }
+    Sleep::setSleeper([](double) {});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -302,4 +303,62 @@ TEST_P(RingtoneContract, ATransientFailureAtAnyCallLeavesTheIndexWholeAndNeverAF
             }
         }
     }
+}
+
+TEST_P(RingtoneContract, AnUploadSweepsOurLeftOverPartialFilesAndNothingElse)
+{
+    ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
+    const QStringList ours = {QStringLiteral("/iTunes_Control/Ringtones/.brevallo-partial-999999-0badf00d"),
+                              QStringLiteral("/iTunes_Control/iTunes/.brevallo-partial-1-deadbeef")};
+    const QStringList theirs = {QStringLiteral("/iTunes_Control/Ringtones/other.m4r.partial"),
+                                QStringLiteral("/iTunes_Control/iTunes/.brevallo-notes")};
+    for (const QString& path : ours + theirs)
+        ASSERT_TRUE(QFile(lib().phone().localPath(path)).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(50)), {}));
+    for (const QString& path : ours)
+        EXPECT_FALSE(QFileInfo::exists(lib().phone().localPath(path))) << path.toStdString();
+    for (const QString& path : theirs)
+        EXPECT_TRUE(QFileInfo::exists(lib().phone().localPath(path))) << path.toStdString();
+}
+
+TEST_P(RingtoneContract, SaveToComputerCopiesTheRingtoneUnderAFreeName)
+{
+    ASSERT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(1234)), {}));
+    QTemporaryDir folder;
+    QString saved;
+    ASSERT_TRUE(controller().saveRingtone(kFirstGuid, folder.path(), &saved));
+    EXPECT_EQ(saved, folder.filePath(QStringLiteral("song.m4r")));
+    EXPECT_EQ(fileBytes(saved), tone(1234));
+    ASSERT_TRUE(controller().saveRingtone(kFirstGuid, folder.path(), &saved));
+    EXPECT_EQ(saved, folder.filePath(QStringLiteral("song_0.m4r"))) << "an existing file is never replaced";
+    EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("song.m4r"))), tone(1234));
+    PhoneError error;
+    EXPECT_FALSE(controller().saveRingtone(QStringLiteral("0000000000009999"), folder.path(), &saved, &error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_P(RingtoneContract, OnlyAMissingIndexCountsAsNoIndexYet)
+{
+    ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
+    PhoneError error;
+    EXPECT_EQ(controller().ringtonesName(&error), std::optional<QVariantMap>(QVariantMap()));
+    EXPECT_FALSE(error);
+    ASSERT_TRUE(lib().writeIndexBytes("<plist version=\"1.0\"><dict><key>Ringtones</key><string/></dict></plist>"));
+    EXPECT_FALSE(controller().ringtonesName(&error));
+    EXPECT_EQ(error.cause, PhoneError::Cause::IndexUnreadable);
+    for (const auto& change : {std::function<bool(PhoneError*)>([&](PhoneError* e) {
+                                   return controller().upSong(lib().makeLocal(QStringLiteral("a.m4a"), tone(5)), {}, e);
+                               }),
+                               std::function<bool(PhoneError*)>([&](PhoneError* e) {
+                                   return controller().renameRingtone(QStringLiteral("x"), kFirstGuid, e);
+                               }),
+                               std::function<bool(PhoneError*)>(
+                                   [&](PhoneError* e) { return controller().removeRingtone(kFirstGuid, e); })}) {
+        PhoneError why;
+        EXPECT_FALSE(change(&why));
+        EXPECT_EQ(why.cause, PhoneError::Cause::IndexUnreadable);
+    }
+    EXPECT_EQ(fileBytes(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist"))),
+              QByteArray("<plist version=\"1.0\"><dict><key>Ringtones</key><string/></dict></plist>"));
 }

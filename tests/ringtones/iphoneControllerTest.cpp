@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -271,4 +273,27 @@ TEST(iphoneControllerTwoPrograms, TwoUploadingAtOnceLoseNothing)
     const QStringList files =
         QDir(phone.filePath(QStringLiteral("iTunes_Control/Ringtones"))).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(files.size(), 2 * kEach);
+}
+
+TEST(iphoneControllerWorkingFolder, StartUpSweepsOnlyOurFoldersWhoseProgramEnded)
+{
+    // A pid far above any the kernel hands out has no process; our own pid does.
+    const QString ended = QDir::temp().filePath(QStringLiteral("brevallo-phone-2147483646-abcdef"));
+    const QString running = QDir::temp().filePath(QStringLiteral("brevallo-phone-%1-abcdef").arg(getppid()));
+    const QString other = QDir::temp().filePath(QStringLiteral("brevallo-other-2147483646-abcdef"));
+    for (const QString& folder : {ended, running, other})
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    QString mine;
+    {
+        iphoneController controller;
+        controller.awakeFromNib();
+        mine = controller.workingFolder();
+        EXPECT_TRUE(QFileInfo(mine).fileName().startsWith(QStringLiteral("brevallo-phone-%1-").arg(getpid())));
+        EXPECT_FALSE(QFileInfo::exists(ended));
+        EXPECT_TRUE(QFileInfo::exists(running));
+        EXPECT_TRUE(QFileInfo::exists(other));
+    }
+    EXPECT_FALSE(QFileInfo::exists(mine)) << "removed with the controller";
+    QDir(running).removeRecursively();
+    QDir(other).removeRecursively();
 }

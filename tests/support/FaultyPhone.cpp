@@ -320,6 +320,15 @@ afc_result_t FaultyPhone::directoryOpen(afc_connection* connection, const char* 
     return record("AFCDirectoryOpen", argument, result);
 }
 
+afc_result_t FaultyPhone::directoryRead(afc_connection* connection, afc_directory* directory, const char** name)
+{
+    if (int failure = enter("AFCDirectoryRead", {}))
+        return failure;
+    const int result = m_inner->directoryRead(connection, directory, name);
+    std::lock_guard guard(m_mutex);
+    return record("AFCDirectoryRead", {}, result);
+}
+
 afc_result_t FaultyPhone::directoryClose(afc_connection* connection, afc_directory* directory)
 {
     return m_inner->directoryClose(connection, directory);

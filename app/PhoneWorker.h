@@ -1,0 +1,64 @@
+#pragma once
+
+#include "device/PhoneError.h"
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class iphoneController;
+struct am_device_notification_callback_info;
+struct userDataIphone;
+
+// All work on the phone's ringtones (list, upload, rename, remove, save to the computer) runs here, one request
+// at a time, on the worker's own thread "brevallo-phone", so the window never waits on the phone: not on its
+// transfers, not on the sync lock another program holds. Requests may come from any thread; the results come
+// back as signals, queued to receivers on other threads. The thread is owned and joined by this object.
+class PhoneWorker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PhoneWorker(iphoneController& library, QObject* parent = nullptr);
+    ~PhoneWorker() override;
+
+    void requestList();
+    void requestRename(const QString& name, const QString& guid);
+    void requestRemove(const QString& guid);
+    void requestSave(const QString& guid, const QString& folder);
+    // Runs the upload on the phone's thread and waits for it: for the conversion job's thread, never the GUI's.
+    bool upload(const QString& path, const QString& title, PhoneError* error, QString* usedName);
+
+    // Attaches (and other device events) go to the phone's thread, in order, and the attach sequence runs there
+    // with `session`, so only that thread touches the session; its notifications are posted there too, so their
+    // observers must not touch widgets directly. A detach is announced at once on the GUI thread. Once, on the
+    // GUI thread.
+    void watchDevices(userDataIphone* session);
+
+    // True from a request until the phone's thread has nothing left to do.
+    bool isBusy() const { return m_pending.load() > 0; }
+
+signals:
+    void busyChanged(bool busy);
+    // `ok` false: the index couldn't be had and `error` says why.
+    void listed(bool ok, const QVariantMap& ringtones, const PhoneError& error);
+    void renamed(bool ok, const PhoneError& error);
+    void removed(bool ok, const PhoneError& error);
+    void saved(bool ok, const QString& path, const PhoneError& error);
+
+private:
+    static void deviceEvent(am_device_notification_callback_info* info, void* context);
+    void post(std::function<void()> work);
+    void begin();
+    void end();
+
+    iphoneController& m_library;
+    QThread m_thread;
+    std::unique_ptr<QObject> m_context; // lives on m_thread; the queue the requests run from
+    std::atomic<int> m_pending{0};
+    userDataIphone* m_session = nullptr;
+};
