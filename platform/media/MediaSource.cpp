@@ -179,8 +179,8 @@ bool MediaSource::openAudio(bool fastSeeks)
                    ? std::max<int64_t>(av_rescale_q(audio.start_time, audio.time_base, AV_TIME_BASE_Q) - m_originUs, 0)
                    : 0;
     if (fastSeeks && std::string_view(raw->iformat->name) == "mp3")
-        m_constantBitrate = ConstantBitrateMp3::detect(m_path, *audio.codecpar);
-    if (m_constantBitrate)
+        m_frameMap = Mp3FrameMap::detect(m_path, *audio.codecpar);
+    if (m_frameMap)
         holdFirstPacket();
     return true;
 }
@@ -190,13 +190,13 @@ void MediaSource::holdFirstPacket()
 {
     while (av_read_frame(m_format.get(), m_packet.get()) >= 0) {
         if (m_packet->stream_index == m_streamIndex && m_packet->pos >= 0) {
-            m_constantBitrate->setFirstFrame(*m_packet);
+            m_frameMap->setFirstFrame(*m_packet);
             m_holding = true;
             return;
         }
         av_packet_unref(m_packet.get());
     }
-    m_constantBitrate.reset();
+    m_frameMap.reset();
 }
 
 std::optional<int64_t> MediaSource::durationUs() const
@@ -212,7 +212,7 @@ std::optional<int64_t> MediaSource::seek(int64_t us)
         return 0;
     m_holding = false;
     av_packet_unref(m_packet.get());
-    if (m_constantBitrate) {
+    if (m_frameMap) {
         if (const auto restart = seekByFrameArithmetic(us))
             return restart;
         // A demuxer that has seeked by bytes keeps a misplaced index, so the exact path starts on a fresh one.
@@ -238,7 +238,7 @@ void MediaSource::calibrateStamps()
 
 bool MediaSource::reopenForTimestampSeeks()
 {
-    m_constantBitrate.reset();
+    m_frameMap.reset();
     m_placeByOffset = false;
     m_holding = false;
     m_started = false;
@@ -262,14 +262,16 @@ std::optional<int64_t> MediaSource::seekByTimestamp(int64_t us)
 
 std::optional<int64_t> MediaSource::seekByFrameArithmetic(int64_t us)
 {
-    const ConstantBitrateMp3& mp3 = *m_constantBitrate;
+    Mp3FrameMap& mp3 = *m_frameMap;
     const int rate = stream().codecpar->sample_rate;
     const int samplesPerFrame = mp3.samplesPerFrame();
     const int64_t wanted = (av_rescale(us, rate, kMicrosPerSecond) + mp3.skippedSamples()) / samplesPerFrame;
-    const int64_t first = std::max<int64_t>(wanted - mp3.warmUpFrames(), 0);
-    if (av_seek_frame(m_format.get(), m_streamIndex, mp3.offsetOf(first), AVSEEK_FLAG_BYTE) < 0)
+    if (!mp3.prepare(wanted, m_interrupted))
         return std::nullopt;
-    // The byte seek lands on the frame's first byte or just past it; then the next frame starts the stream.
+    const int64_t first = mp3.decodeFrom(wanted);
+    const std::optional<int64_t> landing = mp3.landingFor(first);
+    if (!landing || av_seek_frame(m_format.get(), m_streamIndex, *landing, AVSEEK_FLAG_BYTE) < 0)
+        return std::nullopt;
     for (int packets = 0; packets < kPacketsToFindAFrame && av_read_frame(m_format.get(), m_packet.get()) >= 0;
          ++packets) {
         const std::optional<int64_t> frame =
@@ -278,7 +280,7 @@ std::optional<int64_t> MediaSource::seekByFrameArithmetic(int64_t us)
             av_packet_unref(m_packet.get());
             continue;
         }
-        if (*frame > first + 1)
+        if (*frame > first + Mp3FrameMap::kLandingFrames)
             break;
         clearSkipSamples(*m_packet);
         m_holding = true;
@@ -377,14 +379,20 @@ std::optional<int64_t> MediaSource::offsetPosition(const AVFrame& frame) const
 {
     if (!m_placeByOffset || frame.pkt_pos < 0 || frame.sample_rate != stream().codecpar->sample_rate)
         return std::nullopt;
-    const ConstantBitrateMp3& mp3 = *m_constantBitrate;
-    return mp3.frameAt(frame.pkt_pos) * mp3.samplesPerFrame() - mp3.skippedSamples();
+    const Mp3FrameMap& mp3 = *m_frameMap;
+    // Past the frames a variable-bitrate walk has reached, the running count goes on.
+    const int64_t index = mp3.frameAt(frame.pkt_pos);
+    if (index < 0)
+        return std::nullopt;
+    return index * mp3.samplesPerFrame() - mp3.skippedSamples();
 }
 
 bool MediaSource::keepWithinTimeline(AVFrame& frame) const
 {
-    const std::optional<int64_t> position = offsetPosition(frame);
-    const std::optional<int64_t> end = m_constantBitrate ? m_constantBitrate->timelineSamples() : std::nullopt;
+    std::optional<int64_t> position = offsetPosition(frame);
+    if (!position && m_placeByOffset)
+        position = m_expected;
+    const std::optional<int64_t> end = m_frameMap ? m_frameMap->timelineSamples() : std::nullopt;
     if (!position || !end)
         return true;
     if (*position >= *end)

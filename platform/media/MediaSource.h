@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/media/AvHandles.h"
-#include "platform/media/ConstantBitrateMp3.h"
 #include "platform/media/MediaFailure.h"
+#include "platform/media/Mp3FrameMap.h"
 
 #include <cstdint>
 #include <functional>
@@ -96,7 +96,7 @@ private:
     // The last frame's stamp and length, against which the next stamp is checked.
     std::optional<int64_t> m_lastStamp;
     int64_t m_lastFrames = 0;
-    std::optional<ConstantBitrateMp3> m_constantBitrate;
+    std::optional<Mp3FrameMap> m_frameMap;
 };
 
 } // namespace brevallo::media

@@ -70,36 +70,11 @@ public:
     int callCount() const;
     void clearRecords();
 
-    mach_error_t notificationSubscribe(am_device_notification_callback callback, void* context,
-                                       am_device_notification** subscription) override;
-    mach_error_t deviceConnect(am_device* device) override;
-    int deviceIsPaired(am_device* device) override;
-    mach_error_t deviceValidatePairing(am_device* device) override;
-    mach_error_t deviceStartSession(am_device* device) override;
-    mach_error_t deviceStartService(am_device* device, const char* serviceName, service_conn_t* handle) override;
-    // Passed through unrecorded: neither is a step a fault switch needs.
-    mach_error_t deviceDisconnect(am_device* device) override;
-    QString deviceCopyValue(am_device* device, const char* key) override;
-    // Recorded as "AMDevicePair"; fails like any call named by failCall.
-    mach_error_t devicePair(am_device* device) override;
-    afc_result_t connectionOpen(service_conn_t handle, afc_connection** connection) override;
-    afc_result_t directoryOpen(afc_connection* connection, const char* path, afc_directory** directory) override;
-    afc_result_t directoryRead(afc_connection* connection, afc_directory* directory, const char** name) override;
-    afc_result_t directoryClose(afc_connection* connection, afc_directory* directory) override;
-    afc_result_t directoryCreate(afc_connection* connection, const char* path) override;
-    afc_result_t removePath(afc_connection* connection, const char* path) override;
-    afc_result_t renamePath(afc_connection* connection, const char* from, const char* to) override;
-    afc_result_t fileRefOpen(afc_connection* connection, const char* path, uint64_t mode, afc_file_ref* ref) override;
-    afc_result_t fileRefRead(afc_connection* connection, afc_file_ref ref, void* buffer, uint32_t* length) override;
-    afc_result_t fileRefWrite(afc_connection* connection, afc_file_ref ref, const void* buffer,
-                              uint32_t length) override;
-    afc_result_t fileRefClose(afc_connection* connection, afc_file_ref ref) override;
-    afc_result_t fileRefLock(afc_connection* connection, afc_file_ref ref) override;
-    afc_result_t fileRefUnlock(afc_connection* connection, afc_file_ref ref) override;
-    afc_result_t fileInfoOpen(afc_connection* connection, const char* path, afc_dictionary** info) override;
-    afc_result_t keyValueRead(afc_dictionary* info, const char** key, const char** value) override;
-    afc_result_t keyValueClose(afc_dictionary* info) override;
-    mach_error_t postNotification(service_conn_t notifyService, const char* name) override;
+// Every call is recorded and may be failed, except deviceDisconnect and deviceCopyValue, which pass through
+// unrecorded (no fault switch needs them); devicePair is recorded as "AMDevicePair".
+#define BREVALLO_PHONE_FUNCTION_END override
+#include "platform/mobiledevice/PhoneBackendFunctions.inc"
+#undef BREVALLO_PHONE_FUNCTION_END
 
 private:
     // Counts the call and applies the switches; non-zero is the failure to answer, already recorded.

@@ -1,5 +1,6 @@
 #include "media/ffmpeg.h"
 #include "media/ffplay.h"
+#include "tests/platform/media/ConvertVector.h"
 #include "tests/platform/media/MediaTestFiles.h"
 #include "tests/support/Fixtures.h"
 
@@ -26,14 +27,7 @@ constexpr double kClipSeconds = 10.0;
 
 int convert(const QStringList& vector)
 {
-    std::vector<std::string> texts;
-    for (const QString& text : vector)
-        texts.push_back(text.toStdString());
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    return init(nullptr, argv.data(), static_cast<int>(texts.size()));
+    return mediatest::convertVector(vector, nullptr);
 }
 
 QStringList clipWith(const QString& filters, const QString& in, const QString& out)

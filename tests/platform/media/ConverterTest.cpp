@@ -1,4 +1,5 @@
 #include "media/ffmpeg.h"
+#include "tests/platform/media/ConvertVector.h"
 #include "tests/platform/media/MediaTestFiles.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
@@ -40,17 +41,9 @@ void recordProgress(float seconds)
     ++g_progressCalls;
 }
 
-// Runs init() on a vector given as texts; the first text is the program name.
 int convert(const QStringList& vector)
 {
-    std::vector<std::string> texts;
-    for (const QString& text : vector)
-        texts.push_back(text.toStdString());
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    return init(recordProgress, argv.data(), static_cast<int>(texts.size()));
+    return mediatest::convertVector(vector, recordProgress);
 }
 
 QStringList cut(const QString& start, const QString& length, const QString& in, const QString& out)

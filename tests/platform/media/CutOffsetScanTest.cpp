@@ -1,4 +1,4 @@
-#include "media/ffmpeg.h"
+#include "tests/platform/media/ConvertVector.h"
 #include "tests/platform/media/OffsetScan.h"
 
 #include <QTemporaryDir>
@@ -22,22 +22,11 @@ constexpr size_t kParallelCuts = 6;
 // The click (0.95) loses some height to two lossy codecs but stays well above the bed (0.3 at most).
 constexpr float kClickLevel = 0.35f;
 
-int convert(const QStringList& vector)
-{
-    std::vector<std::string> texts;
-    for (const QString& text : vector)
-        texts.push_back(text.toStdString());
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    return init(nullptr, argv.data(), static_cast<int>(texts.size()));
-}
-
 struct CutResult {
     int result = 1;
     long click = -1;
     float level = 0.0f;
+    double seconds = 0.0;
 };
 
 class CutOffsetScanTest : public ::testing::TestWithParam<ScanFormat>
@@ -55,8 +44,11 @@ protected:
     {
         const QString out = m_out->filePath(QString("%1.m4a").arg(index));
         CutResult cut;
-        cut.result = convert({"ffmpeg", "-y", "-vn", "-ss", mediatest::secondsText(point.start, format.rate), "-t",
-                              QString::number(kCutSeconds), "-i", m_source, out});
+        cut.result =
+            mediatest::convertVector({"ffmpeg", "-y", "-vn", "-ss", mediatest::secondsText(point.start, format.rate),
+                                      "-t", QString::number(kCutSeconds), "-i", m_source, out},
+                                     nullptr);
+        cut.seconds = mediatest::probeDuration(out);
         const std::vector<float> samples = mediatest::decodeMonoSpawned(out);
         cut.click = mediatest::loudest(samples);
         cut.level = cut.click >= 0 ? std::fabs(samples[static_cast<size_t>(cut.click)]) : 0.0f;
@@ -94,17 +86,11 @@ TEST_P(CutOffsetScanTest, EveryCutStartsOnTheSampleAsked)
         const long expected = (point.click - point.start) * outRate / format.rate;
         EXPECT_TRUE(std::abs(cut.click - expected) <= 1 && cut.level > kClickLevel)
             << "click found at " << cut.click << " (level " << cut.level << "), expected at " << expected;
+        EXPECT_NEAR(cut.seconds, kCutSeconds, 0.0001);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, CutOffsetScanTest, ::testing::ValuesIn(mediatest::scanFormats()),
-                         [](const ::testing::TestParamInfo<ScanFormat>& param) {
-                             std::string name;
-                             for (const char* c = param.param.name; *c; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             }
-                             return name;
-                         });
+                         mediatest::scanTestName);
 
 } // namespace

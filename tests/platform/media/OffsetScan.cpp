@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,16 @@ const std::vector<ScanFormat>& scanFormats()
 void PrintTo(const ScanFormat& format, std::ostream* out)
 {
     *out << format.name;
+}
+
+std::string scanTestName(const ::testing::TestParamInfo<ScanFormat>& param)
+{
+    std::string name;
+    for (const char* c = param.param.name; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    }
+    return name;
 }
 
 std::vector<ScanPoint> scanPoints(int rate)

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // The files both offset scans run over: ten minutes or more in each format, each with one click a little
@@ -25,8 +28,9 @@ struct ScanFormat {
 };
 
 const std::vector<ScanFormat>& scanFormats();
-// Names the format in test output.
+// Names the format in test output, and a test after it.
 void PrintTo(const ScanFormat& format, std::ostream* out);
+std::string scanTestName(const ::testing::TestParamInfo<ScanFormat>& param);
 
 struct ScanPoint {
     // Where the cut or the seek starts and where its click is, in samples of the bed.

@@ -128,14 +128,34 @@ TEST_P(PlayerSeekScanTest, FirstSampleHeardAfterEverySeekIsTheOneAsked)
     }
 }
 
+TEST_P(PlayerSeekScanTest, SeeksPiledUpEndWhereTheLastOneAsked)
+{
+    const ScanFormat& format = GetParam();
+    const std::vector<ScanPoint> points = mediatest::seekPoints(format.rate);
+    const double durationUs = static_cast<double>(mediatest::probeDuration(QString::fromStdString(m_file))) * 1e6;
+    const auto percent = [&](int64_t samples) { return static_cast<double>(samples) / format.rate * 1e8 / durationUs; };
+    m_player = std::thread([this] { ffplay_initPlay(m_file.c_str(), "0", "0"); });
+    std::vector<float> heard;
+    int rate = 0;
+    ASSERT_TRUE(m_record.waitFor(0, 1, heard, rate));
+    // A hand dragging along the timeline: seeks far faster than any of them can be heard.
+    for (size_t i = 1; i < points.size(); i += 4)
+        ffplay_seekToPos(percent(points[i].start));
+    const ScanPoint& last = points.back();
+    ffplay_seekToPos(percent(last.start));
+    // The segments of the seeks before it may still come and go; in the end the last one's is what plays.
+    const long expected = static_cast<long>((last.click - last.start) * format.outputRate / format.rate);
+    long click = -1;
+    for (const auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+        if (m_record.waitFor(0, static_cast<size_t>(kListenSeconds * format.outputRate), heard, rate) &&
+            (click = mediatest::loudest(heard)) == expected)
+            break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(click, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFormat, PlayerSeekScanTest, ::testing::ValuesIn(mediatest::scanFormats()),
-                         [](const ::testing::TestParamInfo<ScanFormat>& param) {
-                             std::string name;
-                             for (const char* c = param.param.name; *c; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             }
-                             return name;
-                         });
+                         mediatest::scanTestName);
 
 } // namespace
