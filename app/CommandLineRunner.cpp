@@ -190,13 +190,17 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
             .arg(file, outcome.outputPath, CommandLine::formatTime(clip.start), CommandLine::formatTime(clip.end));
     if (request.toPhone) {
         QString why;
-        if (m_phone == nullptr || !m_phone->upload(outcome.outputPath, QString(), &why)) {
+        QString usedName;
+        if (m_phone == nullptr || !m_phone->upload(outcome.outputPath, QString(), &why, &usedName)) {
             // The phone's reason is a sentence of its own, with its full stop.
             fail(file, QStringLiteral("saved as %1, but not copied to the iPhone%2")
                            .arg(outcome.outputPath, why.isEmpty() ? QStringLiteral(".") : ": " + why));
             return false;
         }
         line += QStringLiteral(", on the iPhone");
+        // The phone keeps a ringtone it has; the new one takes the next free name there.
+        if (!usedName.isEmpty() && usedName != QFileInfo(outcome.outputPath).completeBaseName())
+            line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
     }
     m_out << line << '\n' << Qt::flush;
     return true;

@@ -1,7 +1,6 @@
 #include "app/LibraryPhoneLink.h"
 
 #include "app/FailureText.h"
-
 #include "app/PhoneStatusLine.h"
 #include "device/PhoneStatus.h"
 #include "device/loadiPhone.h"
@@ -45,10 +44,10 @@ QString LibraryPhoneLink::notReadyReason() const
     return PhoneStatusLine::text(status.state(), status.deviceName(), std::nullopt);
 }
 
-bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString* reason)
+bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString* reason, QString* usedName)
 {
     PhoneError error;
-    if (m_library->upSong(path, title, &error))
+    if (m_library->upSong(path, title, &error, usedName))
         return true;
     if (!error)
         error.cause = PhoneError::Cause::TransferFailed;

@@ -15,7 +15,7 @@ public:
 
     bool waitForPhone(int timeoutMs) override;
     QString notReadyReason() const override;
-    bool upload(const QString& path, const QString& title, QString* reason) override;
+    bool upload(const QString& path, const QString& title, QString* reason, QString* usedName) override;
     std::optional<QVariantMap> ringtones() override;
 
 private:

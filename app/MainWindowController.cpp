@@ -131,6 +131,10 @@ void MainWindowController::wireActions()
     connect(m_w.Aboutbutton, &QAbstractButton::clicked, this, [this] { about(m_w.Aboutbutton); });
     connect(m_w.Homepagebutton, &QAbstractButton::clicked, this, [this] { home(m_w.Homepagebutton); });
     connect(m_w.clickBox, &QCheckBox::toggled, m_job.get(), &ConversionJob::setCopyToPhone);
+    // The About box's links open their pages themselves; one that can't be opened is said so here.
+    for (LinkButton* link : {&m_aboutBox->aboutHomePage(), &m_aboutBox->aboutAboutSupport()})
+        connect(link, &LinkButton::linkNotOpened, this,
+                [](const QUrl& url) { Alerts::couldNotOpen("the page", url.toString()); });
     // Only the user's own clicks are remembered; a phone coming or going ticks the box by program.
     connect(m_w.clickBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setCopyToPhone(checked); });
     connect(m_w.outPutPathTextField, &QLineEdit::editingFinished, this, &MainWindowController::outputFolderEdited);

@@ -15,8 +15,9 @@ public:
     // After a wait that failed: why a phone that is attached can't be used (locked, not trusted), as the
     // window's status line says it; empty when none is attached at all.
     virtual QString notReadyReason() const = 0;
-    // True only when the ringtone and the phone's index that lists it both arrived; else `reason` may say why.
-    virtual bool upload(const QString& path, const QString& title, QString* reason) = 0;
+    // True only when the ringtone and the phone's index that lists it both arrived, under `usedName` (the next
+    // free name when the phone had one like it); else `reason` may say why.
+    virtual bool upload(const QString& path, const QString& title, QString* reason, QString* usedName) = 0;
     // The phone's ringtones, file name to entry (with "Name"); nothing when the index can't be read.
     virtual std::optional<QVariantMap> ringtones() = 0;
 };

@@ -45,7 +45,8 @@ private:
     Media()
     {
         fixtures::makeTone(path("minute.wav"), 60.0, 8000, 1);
-        fixtures::makeTone(path("long.wav"), 1800.0, 44100, 2);
+        // Long enough that a job still runs when the test stops it, small enough to make in a moment.
+        fixtures::makeTone(path("long.wav"), 600.0, 8000, 1);
     }
     QTemporaryDir m_dir;
 };

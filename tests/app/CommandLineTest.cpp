@@ -174,9 +174,11 @@ public:
 
     bool waitForPhone(int) override { return attached; }
     QString notReadyReason() const override { return notReady; }
-    bool upload(const QString& path, const QString&, QString* reason) override
+    QString nameTaken; // the name the phone gives, when not the file's own
+    bool upload(const QString& path, const QString&, QString* reason, QString* usedName) override
     {
         uploaded << path;
+        *usedName = nameTaken.isEmpty() ? QFileInfo(path).completeBaseName() : nameTaken;
         if (!uploads)
             *reason = "the iPhone is locked. Unlock it and try again.";
         return uploads;
@@ -301,6 +303,13 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
          {},
          0,
          "song.m4a (00:00:05-00:00:25), on the iPhone",
+         "",
+         1},
+        {"the phone has one of that name",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
+         [](Runner& r) { r.phoneState.nameTaken = "song_0"; },
+         0,
+         ", on the iPhone as \u201csong_0\u201d\n",
          "",
          1},
         {"the phone refuses it",

@@ -8,6 +8,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
+#include "ui/skin/LinkButton.h"
 #include "ui/timefield/TimeTextField.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -267,9 +269,14 @@ TEST_F(Desktop, HelpAndHomeThatCantBeOpenedSaySoWithTheAddress)
     EXPECT_EQ(alerts()[0].title, Alerts::ErrorTitle);
     EXPECT_TRUE(alerts()[0].details.contains("/help/brevallo.html")) << alerts()[0].details.toStdString();
     EXPECT_TRUE(alerts()[1].details.contains(BREVALLO_HOME_PAGE_URL)) << alerts()[1].details.toStdString();
+    alerts().clear();
+    QTest::mouseClick(&c().aboutBox().aboutAboutSupport(), Qt::LeftButton);
+    ASSERT_EQ(alerts().size(), 1u) << "the About box's links say so too";
+    EXPECT_TRUE(alerts()[0].details.contains(BREVALLO_SUPPORT_URL)) << alerts()[0].details.toStdString();
     env.setBrowserAvailable(true);
     alerts().clear();
     c().help(nullptr);
+    QTest::mouseClick(&c().aboutBox().aboutHomePage(), Qt::LeftButton);
     EXPECT_TRUE(alerts().empty());
 }
 

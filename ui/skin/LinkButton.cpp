@@ -74,8 +74,8 @@ void LinkButton::mouseReleaseEvent(QMouseEvent* event)
     const bool tracking = m_tracking && event->button() == Qt::LeftButton;
     m_tracking = false;
     SkinButton::mouseReleaseEvent(event);
-    if (tracking && m_linkURL)
-        Workspace::openURL(*m_linkURL);
+    if (tracking && m_linkURL && !Workspace::openURL(*m_linkURL))
+        emit linkNotOpened(*m_linkURL);
 }
 
 void LinkButton::showEvent(QShowEvent* event)

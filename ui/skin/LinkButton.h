@@ -31,6 +31,10 @@ public:
     void resetCursorRects();
     void awakeFromNib() {}
 
+signals:
+    // The address was clicked but nothing could open it (no browser).
+    void linkNotOpened(const QUrl& url);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
