@@ -233,9 +233,13 @@ int runHostile(const Hostile& c)
 // The child's caps: 1 GiB of memory and 10 seconds; breaking either ends it with a signal, not exit code 0.
 [[noreturn]] void runCapped(const Hostile& c)
 {
+    // AddressSanitizer reserves terabytes of address space for its shadow, so under it the cap would fail every
+    // case before it ran; its own checks stand in for the cap there.
+#if !defined(__SANITIZE_ADDRESS__)
     constexpr rlim_t kMemoryCap = rlim_t(1) << 30;
     const rlimit memory{kMemoryCap, kMemoryCap};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     alarm(10);
     testing::internal::CaptureStdout();
     const int broken = runHostile(c);
