@@ -15,6 +15,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// How long a seek may take to be heard before the test gives up: far past any real latency, so a busy machine
+// only slows the test down.
+constexpr auto kPatience = 20s;
+
 using mediatest::ScanFormat;
 using mediatest::ScanPoint;
 
@@ -37,7 +42,7 @@ public:
     bool waitFor(uint64_t after, size_t frames, std::vector<float>& heard, int& rate)
     {
         std::unique_lock lock(m_mutex);
-        const bool came = m_changed.wait_for(lock, 5s, [&] { return m_segment > after && m_heard.size() >= frames; });
+        const bool came = m_changed.wait_for(lock, kPatience, [&] { return m_segment > after && m_heard.size() >= frames; });
         heard = m_heard;
         rate = m_rate;
         return came;
@@ -146,7 +151,7 @@ TEST_P(PlayerSeekScanTest, SeeksPiledUpEndWhereTheLastOneAsked)
     // The segments of the seeks before it may still come and go; in the end the last one's is what plays.
     const long expected = static_cast<long>((last.click - last.start) * format.outputRate / format.rate);
     long click = -1;
-    for (const auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+    for (const auto until = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < until;) {
         if (m_record.waitFor(0, static_cast<size_t>(kListenSeconds * format.outputRate), heard, rate) &&
             (click = mediatest::loudest(heard)) == expected)
             break;
