@@ -42,7 +42,8 @@ public:
     bool waitFor(uint64_t after, size_t frames, std::vector<float>& heard, int& rate)
     {
         std::unique_lock lock(m_mutex);
-        const bool came = m_changed.wait_for(lock, kPatience, [&] { return m_segment > after && m_heard.size() >= frames; });
+        const bool came =
+            m_changed.wait_for(lock, kPatience, [&] { return m_segment > after && m_heard.size() >= frames; });
         heard = m_heard;
         rate = m_rate;
         return came;
