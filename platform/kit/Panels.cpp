@@ -24,10 +24,14 @@ QString filterFor(const QStringList& types)
 QMessageBox::Icon iconFor(AlertPanel::Kind kind)
 {
     switch (kind) {
-    case AlertPanel::Kind::Information: return QMessageBox::Information;
-    case AlertPanel::Kind::Warning: return QMessageBox::Warning;
-    case AlertPanel::Kind::Error: return QMessageBox::Critical;
-    case AlertPanel::Kind::Question: return QMessageBox::Question;
+    case AlertPanel::Kind::Information:
+        return QMessageBox::Information;
+    case AlertPanel::Kind::Warning:
+        return QMessageBox::Warning;
+    case AlertPanel::Kind::Error:
+        return QMessageBox::Critical;
+    case AlertPanel::Kind::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }

@@ -32,7 +32,6 @@
 
 namespace {
 
-
 TEST(ConversionCommand, TextsOfTheVector)
 {
     struct Case {
