@@ -96,12 +96,12 @@ bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString
     joinWorker();
     m_running = true;
     m_stopRequested = false;
-    ++m_run;
-    m_worker.reset(QThread::create([this, record = std::move(record), folder, audioFilters] {
+    const int run = ++m_run;
+    m_worker.reset(QThread::create([this, run, record = std::move(record), folder, audioFilters] {
         const Result result = work(*record, folder, audioFilters);
         m_isRiping = false;
         QMetaObject::invokeMethod(
-            this, [this, result] { workerEnded(result); }, Qt::QueuedConnection);
+            this, [this, run, result] { workerEnded(run, result); }, Qt::QueuedConnection);
     }));
     m_worker->setObjectName("conversion");
     m_worker->start();
@@ -138,10 +138,10 @@ void ConversionJob::joinWorker()
     m_worker.reset();
 }
 
-void ConversionJob::workerEnded(const Result& result)
+void ConversionJob::workerEnded(int run, const Result& result)
 {
-    // A job stopped and waited for has been finished already.
-    if (!m_running)
+    // A job stopped and waited for has been finished already, even when a later one runs by now.
+    if (!m_running || run != m_run)
         return;
     joinWorker();
     m_running = false;

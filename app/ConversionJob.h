@@ -107,7 +107,7 @@ private:
     Result convert(const Musicfile& record, const QString& folder, const QString& outputPath,
                    const QString& audioFilters);
     void reportProgress(int run, double position);
-    void workerEnded(const Result& result);
+    void workerEnded(int run, const Result& result);
     void joinWorker();
 
     RingtoneUploader* m_uploader = nullptr;

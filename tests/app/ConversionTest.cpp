@@ -206,6 +206,35 @@ TEST(ConversionJobAlone, ConvertsAndHandsTheFileOverWithoutAWindow)
     }
 }
 
+// The end of a job stopped and waited for, still on its way, must not stand for the next job's end.
+TEST(ConversionJobAlone, AJobStartedRightAfterAStopAndWaitEndsWithItsOwnResult)
+{
+    QTemporaryDir dir;
+    const QString longSource = dir.filePath("long.wav");
+    const QString shortSource = dir.filePath("short.wav");
+    ASSERT_TRUE(fixtures::makeTone(longSource, 600.0, 8000, 1));
+    ASSERT_TRUE(fixtures::makeTone(shortSource, 4.0, 8000, 1));
+    const auto first = Musicfile::initWithDictionary({{"FILE_NAME", longSource}, {"FILE_DURATION", 600}});
+    first->setStartTime(0.0);
+    first->setendTime(600.0);
+    const auto second = Musicfile::initWithDictionary({{"FILE_NAME", shortSource}, {"FILE_DURATION", 4}});
+    second->setStartTime(1.0);
+    second->setendTime(3.0);
+    ConversionJob job;
+    std::vector<ConversionJob::Result> results;
+    QObject::connect(&job, &ConversionJob::finished, [&](const ConversionJob::Result& r) { results.push_back(r); });
+    ASSERT_TRUE(job.start(first, dir.filePath("out")));
+    ASSERT_TRUE(processEventsUntil([&] { return job.isRiping(); }));
+    job.stopAndWait();
+    ASSERT_TRUE(job.start(second, dir.filePath("out")));
+    ASSERT_TRUE(processEventsUntil([&] { return !results.empty(); }, 60000));
+    EXPECT_EQ(results.front().outcome, ConversionJob::Outcome::Success);
+    EXPECT_EQ(results.front().sourcePath, shortSource);
+    EXPECT_NEAR(fixtures::probeDuration(results.front().outputPath), 2.0, 0.1);
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(results.size(), 1u);
+}
+
 class Conversion : public ::testing::Test
 {
 protected:
