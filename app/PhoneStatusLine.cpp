@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMetaObject>
 
+#include <pthread.h>
+
 namespace {
 
 bool waitsForTrust(PhoneState state)
@@ -95,6 +97,7 @@ void PhoneStatusLine::trust()
     m_pairingRunning = true;
     m_trustButton.setEnabled(false);
     m_pairing = std::thread([this, device] {
+        pthread_setname_np(pthread_self(), "pairing");
         const PairingAnswer answer = requestPairing(device);
         QMetaObject::invokeMethod(
             this, [this, answer] { pairingAnswered(answer); }, Qt::QueuedConnection);
