@@ -51,11 +51,12 @@ QByteArray nested(int depth)
     const uint32_t key = b.ascii("Ringtones");
     const uint32_t first = b.next() + 1;
     const uint32_t root = b.dict({{key, first}});
-    (void)root;
     for (int i = 0; i < depth; ++i)
         b.array({b.next() + 1});
     b.boolean(false);
-    return b.build();
+    BinaryPlistBuilder::Trailer t;
+    t.top = root;
+    return b.build(t);
 }
 
 // Each array holds the next one twice: 2^levels values once expanded.
@@ -63,12 +64,13 @@ QByteArray sharedBomb(int levels)
 {
     BinaryPlistBuilder b(1);
     const uint32_t key = b.ascii("Ringtones");
-    b.dict({{key, b.next() + 1}});
+    const uint32_t root = b.dict({{key, b.next() + 1}});
     for (int i = 0; i < levels; ++i)
         b.array({b.next() + 1, b.next() + 1});
     b.boolean(true);
     BinaryPlistBuilder::Trailer t;
     t.offsetSize = 2;
+    t.top = root;
     return b.build(t);
 }
 
@@ -76,9 +78,11 @@ QByteArray cyclic()
 {
     BinaryPlistBuilder b;
     const uint32_t key = b.ascii("Ringtones");
-    b.dict({{key, 2}});
+    const uint32_t root = b.dict({{key, 2}});
     b.array({2});
-    return b.build();
+    BinaryPlistBuilder::Trailer t;
+    t.top = root;
+    return b.build(t);
 }
 
 QByteArray withTrailer(const std::function<void(BinaryPlistBuilder::Trailer&)>& change)
