@@ -188,6 +188,8 @@ std::vector<Hostile> hostileIndexes()
                   "<key>c.m4r</key><array/></dict>"),
          true},
         {"arrays sharing their references", sharedReferences(20000, 100000), false},
+        {"XML key of a million '&'",
+         xmlIndex("<dict>" + kOldEntryXml + "<key>" + QByteArray(1000000, '&') + ".m4r</key><dict/></dict>"), true},
         {"XML key that isn't UTF-8", xmlIndex("<dict>" + kOldEntryXml + "<key>\xff\xfe.m4r</key><dict/></dict>"), true},
     };
 }
