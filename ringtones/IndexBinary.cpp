@@ -196,6 +196,9 @@ bool IndexBinary::read(IndexTree* tree, QString* why)
         uint64_t object;
     };
     std::vector<Frame> stack;
+    // Containers may not share one, but distinct containers may share their reference bytes: capping the
+    // references followed keeps the tree's size to the file's, however those bytes are reused.
+    uint64_t references = 0;
     const auto fail = [&](const QString& text) {
         reason = text;
         return false;
@@ -235,8 +238,11 @@ bool IndexBinary::read(IndexTree* tree, QString* why)
         }
         if (stack.size() >= size_t(IndexTree::MaxDepth))
             return fail(QStringLiteral("the index nests deeper than %1 levels").arg(IndexTree::MaxDepth));
-        state[object] = Open;
         const bool dict = o.kind == Kind::Dict;
+        references += dict ? o.count * 2 : o.count;
+        if (references > IndexTree::MaxNodes)
+            return fail(QStringLiteral("the index holds more than %1 values").arg(IndexTree::MaxNodes));
+        state[object] = Open;
         tree->m_nodes[*id].items.reserve(size_t(dict ? o.count * 2 : o.count));
         stack.push_back({*id, o.payload, dict ? o.count * 2 : o.count, 0, dict, object});
         return true;

@@ -1,5 +1,6 @@
 #include "ringtones/IndexXml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -331,13 +332,14 @@ QString IndexXml::unescape(QByteArrayView raw)
             continue;
         }
         const char ch = raw[i];
-        const qsizetype semi = ch == '&' ? raw.indexOf(';', i) : -1;
-        if (semi < 0 || semi - i > 10) {
+        // A reference is short: looking further for its ';' would make a run of '&' quadratic.
+        const qsizetype semi = ch == '&' ? raw.sliced(i, std::min<qsizetype>(11, raw.size() - i)).indexOf(';') : -1;
+        if (semi < 0) {
             out.append(ch);
             ++i;
             continue;
         }
-        const QByteArrayView name = raw.sliced(i + 1, semi - i - 1);
+        const QByteArrayView name = raw.sliced(i + 1, semi - 1);
         if (name == "amp")
             out.append('&');
         else if (name == "lt")
@@ -355,8 +357,8 @@ QString IndexXml::unescape(QByteArrayView raw)
             if (ok && code <= 0x10FFFF)
                 out.append(QString::fromUcs4(&character, 1).toUtf8());
         } else
-            out.append(raw.sliced(i, semi - i + 1));
-        i = semi + 1;
+            out.append(raw.sliced(i, semi + 1));
+        i += semi + 1;
     }
     return QString::fromUtf8(out);
 }

@@ -495,8 +495,8 @@ bool iphoneController::saveRingtone(const QString& guid, const QString& folder, 
     const QFileInfo info(*file);
     QString target = QDir(folder).filePath(*file);
     for (int n = 0; QFileInfo::exists(target) && n < kMaxNameTries; ++n)
-        target =
-            QDir(folder).filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+        target = QDir(folder).filePath(
+            QStringLiteral("%1_%2.%3").arg(info.completeBaseName(), QString::number(n), info.suffix()));
     QSaveFile local(target);
     if (QFileInfo::exists(target) || !local.open(QIODevice::WriteOnly))
         return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(target));

@@ -15,6 +15,7 @@ void appendBigEndian(QByteArray* out, uint64_t value, int count)
 uint32_t BinaryPlistBuilder::add(QByteArray bytes)
 {
     m_objects.push_back(std::move(bytes));
+    m_aliasOf.push_back(-1);
     return uint32_t(m_objects.size() - 1);
 }
 
@@ -92,13 +93,24 @@ uint32_t BinaryPlistBuilder::raw(const QByteArray& bytes)
     return add(bytes);
 }
 
+uint32_t BinaryPlistBuilder::alias(uint32_t object)
+{
+    const uint32_t number = add({});
+    m_aliasOf[number] = object;
+    return number;
+}
+
 QByteArray BinaryPlistBuilder::build(const Trailer& t) const
 {
     QByteArray out = "bplist00";
     std::vector<uint64_t> offsets;
-    for (const QByteArray& object : m_objects) {
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        if (m_aliasOf[i] >= 0) {
+            offsets.push_back(offsets[size_t(m_aliasOf[i])]);
+            continue;
+        }
         offsets.push_back(offsets.empty() || t.offsetOverride < 0 ? uint64_t(out.size()) : uint64_t(t.offsetOverride));
-        out.append(object);
+        out.append(m_objects[i]);
     }
     const uint64_t table = uint64_t(out.size());
     for (const uint64_t offset : offsets)

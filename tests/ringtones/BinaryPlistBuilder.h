@@ -24,6 +24,8 @@ public:
     uint32_t dict(const std::vector<std::pair<uint32_t, uint32_t>>& pairs);
     // An object's bytes as given.
     uint32_t raw(const QByteArray& bytes);
+    // A new object number for the bytes of an earlier `object`.
+    uint32_t alias(uint32_t object);
     // The next object's number, for references ahead.
     uint32_t next() const { return uint32_t(m_objects.size()); }
 
@@ -44,4 +46,5 @@ private:
 
     int m_refSize;
     std::vector<QByteArray> m_objects;
+    std::vector<int64_t> m_aliasOf; // per object: the object whose bytes it shares, or -1
 };

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -51,11 +52,12 @@ QByteArray nested(int depth)
     const uint32_t key = b.ascii("Ringtones");
     const uint32_t first = b.next() + 1;
     const uint32_t root = b.dict({{key, first}});
-    (void)root;
     for (int i = 0; i < depth; ++i)
         b.array({b.next() + 1});
     b.boolean(false);
-    return b.build();
+    BinaryPlistBuilder::Trailer t;
+    t.top = root;
+    return b.build(t);
 }
 
 // Each array holds the next one twice: 2^levels values once expanded.
@@ -63,12 +65,13 @@ QByteArray sharedBomb(int levels)
 {
     BinaryPlistBuilder b(1);
     const uint32_t key = b.ascii("Ringtones");
-    b.dict({{key, b.next() + 1}});
+    const uint32_t root = b.dict({{key, b.next() + 1}});
     for (int i = 0; i < levels; ++i)
         b.array({b.next() + 1, b.next() + 1});
     b.boolean(true);
     BinaryPlistBuilder::Trailer t;
     t.offsetSize = 2;
+    t.top = root;
     return b.build(t);
 }
 
@@ -76,9 +79,30 @@ QByteArray cyclic()
 {
     BinaryPlistBuilder b;
     const uint32_t key = b.ascii("Ringtones");
-    b.dict({{key, 2}});
+    const uint32_t root = b.dict({{key, 2}});
     b.array({2});
-    return b.build();
+    BinaryPlistBuilder::Trailer t;
+    t.top = root;
+    return b.build(t);
+}
+
+// Distinct arrays that all read one run of references: each is reached once, yet each expands the same bytes.
+QByteArray sharedReferences(int arrays, int references)
+{
+    BinaryPlistBuilder b(2);
+    const uint32_t key = b.ascii("Ringtones");
+    const uint32_t root = b.dict({{key, b.next() + 1}});
+    b.dict({{key, b.next() + 1}});
+    const uint32_t first = b.next() + 1;
+    std::vector<uint32_t> all(static_cast<size_t>(arrays));
+    std::iota(all.begin(), all.end(), first);
+    b.array(all);
+    const uint32_t shared = b.array(std::vector<uint32_t>(size_t(references), key));
+    for (int i = 1; i < arrays; ++i)
+        b.alias(shared);
+    BinaryPlistBuilder::Trailer t;
+    t.top = root;
+    return b.build(t);
 }
 
 QByteArray withTrailer(const std::function<void(BinaryPlistBuilder::Trailer&)>& change)
@@ -163,6 +187,9 @@ std::vector<Hostile> hostileIndexes()
                   "<key>a.m4r</key><string>x</string><key>b.m4r</key><integer>7</integer>"
                   "<key>c.m4r</key><array/></dict>"),
          true},
+        {"arrays sharing their references", sharedReferences(20000, 100000), false},
+        {"XML key of a million '&'",
+         xmlIndex("<dict>" + kOldEntryXml + "<key>" + QByteArray(1000000, '&') + ".m4r</key><dict/></dict>"), true},
         {"XML key that isn't UTF-8", xmlIndex("<dict>" + kOldEntryXml + "<key>\xff\xfe.m4r</key><dict/></dict>"), true},
     };
 }

@@ -338,6 +338,51 @@ TEST_P(RingtoneContract, SaveToComputerCopiesTheRingtoneUnderAFreeName)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+TEST_P(RingtoneContract, SaveToComputerKeepsThePhonesNameInsideTheChosenFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
+    const QString guid = QStringLiteral("0000000000002000");
+    struct Case {
+        QString key;
+        QStringList saved; // the names two saves make in the folder; empty: both refused
+    };
+    const Case cases[] = {
+        {QStringLiteral("../../x"), {}},
+        {QStringLiteral(".."), {}},
+        {QStringLiteral("."), {}},
+        {QString(), {}},
+        {QStringLiteral("/x"), {}},
+        {QString(300, QLatin1Char('a')) + QStringLiteral(".m4r"), {}},
+        {QStringLiteral("..m4r"), {QStringLiteral("..m4r"), QStringLiteral("._0.m4r")}},
+        {QStringLiteral("%2%1.m4r"), {QStringLiteral("%2%1.m4r"), QStringLiteral("%2%1_0.m4r")}},
+    };
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("../../x"), tone(3)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        QTemporaryDir parent;
+        const QString folder = parent.filePath(QStringLiteral("chosen"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(lib().writeIndex(indexOf({{c.key, entry(guid, "bad")}})));
+        if (!c.saved.isEmpty()) {
+            ASSERT_TRUE(lib().putRingtoneFile(c.key, tone(5)));
+        }
+        for (int i = 0; i < 2; ++i) {
+            QString saved;
+            EXPECT_EQ(controller().saveRingtone(guid, folder, &saved), !c.saved.isEmpty());
+            if (!c.saved.isEmpty()) {
+                EXPECT_EQ(saved, QDir(folder).filePath(c.saved[i]));
+            }
+        }
+        EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("chosen")});
+        QStringList made = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        made.sort();
+        QStringList expected = c.saved;
+        expected.sort();
+        EXPECT_EQ(made, expected);
+    }
+}
+
 TEST_P(RingtoneContract, OnlyAMissingIndexCountsAsNoIndexYet)
 {
     ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
