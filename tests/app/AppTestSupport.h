@@ -74,5 +74,16 @@ private:
     std::shared_ptr<FaultyPhone> m_phone;
 };
 
+// Media made once per test program and shared by its tests, in a folder that lasts until the program ends.
+class SharedMedia
+{
+public:
+    explicit SharedMedia(const std::function<void(const SharedMedia&)>& make) { make(*this); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 // Lets queued main-thread work run until `done` holds or the time is up.
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000);

@@ -31,25 +31,15 @@
 
 namespace {
 
-class Media
+const SharedMedia& media()
 {
-public:
-    static Media& get()
-    {
-        static Media media;
-        return media;
-    }
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-
-private:
-    Media()
-    {
-        fixtures::makeTone(path("minute.wav"), 60.0, 8000, 1);
+    static const SharedMedia shared([](const SharedMedia& m) {
+        fixtures::makeTone(m.path("minute.wav"), 60.0, 8000, 1);
         // Long enough that a job still runs when the test stops it, small enough to make in a moment.
-        fixtures::makeTone(path("long.wav"), 600.0, 8000, 1);
-    }
-    QTemporaryDir m_dir;
-};
+        fixtures::makeTone(m.path("long.wav"), 600.0, 8000, 1);
+    });
+    return shared;
+}
 
 class ClipEditing : public ::testing::Test
 {
@@ -74,7 +64,7 @@ public:
 
     void load(const QString& name)
     {
-        env.panels().openPanelAnswers.push_back(QStringList{Media::get().path(name)});
+        env.panels().openPanelAnswers.push_back(QStringList{media().path(name)});
         c.addFile(nullptr);
         ASSERT_NE(c.musicfile(), nullptr);
         c.outPutPathTextField().setText(out.path());

@@ -29,31 +29,21 @@
 namespace {
 
 // Tones are made once per run and shared by the tests.
-class Media
+const SharedMedia& media()
 {
-public:
-    static Media& get()
-    {
-        static Media media;
-        return media;
-    }
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-
-private:
-    Media()
-    {
-        fixtures::makeTone(path("long.wav"), 185.99, 8000, 1);
-        fixtures::makeTone(path("three-minutes.wav"), 180.0, 8000, 1);
-        fixtures::makeTone(path("minute.wav"), 60.0, 8000, 1);
-        fixtures::makeTone(path("half-minute.wav"), 30.0, 8000, 1);
-        fixtures::makeTone(path("short.wav"), 0.5, 8000, 1);
-        fixtures::makeTone(path("two-seconds.wav"), 2.0, 8000, 1);
-        fixtures::makeMedia(path("silent-video.mp4"),
+    static const SharedMedia shared([](const SharedMedia& m) {
+        fixtures::makeTone(m.path("long.wav"), 185.99, 8000, 1);
+        fixtures::makeTone(m.path("three-minutes.wav"), 180.0, 8000, 1);
+        fixtures::makeTone(m.path("minute.wav"), 60.0, 8000, 1);
+        fixtures::makeTone(m.path("half-minute.wav"), 30.0, 8000, 1);
+        fixtures::makeTone(m.path("short.wav"), 0.5, 8000, 1);
+        fixtures::makeTone(m.path("two-seconds.wav"), 2.0, 8000, 1);
+        fixtures::makeMedia(m.path("silent-video.mp4"),
                             {"-f", "lavfi", "-i", "color=size=32x32:duration=4", "-c:v", "mpeg4", "-an"});
-        fixtures::writeFile(path("garbage.mp3"), "this is not a sound");
-    }
-    QTemporaryDir m_dir;
-};
+        fixtures::writeFile(m.path("garbage.mp3"), "this is not a sound");
+    });
+    return shared;
+}
 
 class Workflow : public ::testing::Test
 {
@@ -64,7 +54,7 @@ protected:
 
     void load(const QString& name)
     {
-        env.panels().openPanelAnswers.push_back(QStringList{Media::get().path(name)});
+        env.panels().openPanelAnswers.push_back(QStringList{media().path(name)});
         c.addFile(nullptr);
     }
 
@@ -125,11 +115,11 @@ TEST_F(Workflow, LoadingAFileSetsTimelineRecordAndFields)
 {
     load("long.wav");
     ASSERT_NE(c.musicfile(), nullptr);
-    EXPECT_EQ(c.musicfile()->fileName(), Media::get().path("long.wav"));
+    EXPECT_EQ(c.musicfile()->fileName(), media().path("long.wav"));
     EXPECT_EQ(c.musicfile()->startTime(), 0.0);
     EXPECT_EQ(c.musicfile()->endTime(), 185.0);
     EXPECT_EQ(c.endTimeTextField().text(), "00:03:05");
-    EXPECT_EQ(c.fileTextField().text(), Media::get().path("long.wav"));
+    EXPECT_EQ(c.fileTextField().text(), media().path("long.wav"));
     EXPECT_EQ(c.slider().totalDuration(), 185.0f);
     EXPECT_EQ(c.slider().selectionRangeEndPosition(), 185.0f);
     EXPECT_EQ(c.endTimeTextField().formatter()->maxTime(), 185.0f);
@@ -163,7 +153,7 @@ TEST_F(Workflow, AFileThatCantBeUsedIsRefusedAndThePreviousOneStays)
         env.panels().alerts.clear();
         load(name);
         EXPECT_EQ(c.musicfile(), previous);
-        EXPECT_EQ(c.fileTextField().text(), Media::get().path("minute.wav"));
+        EXPECT_EQ(c.fileTextField().text(), media().path("minute.wav"));
         EXPECT_EQ(c.endTimeTextField().text(), "00:01:00");
         ASSERT_EQ(env.panels().alerts.size(), 1u);
         EXPECT_TRUE(env.panels().alerts[0].informative.contains("can't be used"));
@@ -384,7 +374,7 @@ TEST(WorkflowExit, AControllerGoneRightAfterPlayLeavesNoPreviewRunning)
 {
     AppTestEnvironment env;
     auto ui = std::make_unique<MainInterface>();
-    env.panels().openPanelAnswers.push_back(QStringList{Media::get().path("three-minutes.wav")});
+    env.panels().openPanelAnswers.push_back(QStringList{media().path("three-minutes.wav")});
     ui->controller().addFile(nullptr);
     ui->controller().playButton().click();
     ui.reset();
