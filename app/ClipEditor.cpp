@@ -22,7 +22,6 @@
 
 namespace {
 
-const char* const AlertTitle = "Information";
 const char* const NormalStyle = "color: #c9d1e0;";
 const char* const WarningStyle = "color: #ff7a45; font-weight: bold;";
 const char* const HintStyle = "color: #ffb347; font-size: 10px;";
@@ -274,11 +273,10 @@ bool ClipEditor::mayGenerate()
     }
     if (!overPhoneLimit(length))
         return true;
-    const int choice = Panels::handler().runChoice(
-        AlertTitle,
-        QString("This clip is %1 long. An iPhone plays ringtones of up to 40 seconds and ignores longer ones.")
-            .arg(clockText(length)),
-        {"Trim to 40 s", "Make it anyway", "Cancel"});
+    const int choice =
+        Panels::handler().runChoice(QString("This clip is %1 long.").arg(clockText(length)),
+                                    "An iPhone plays ringtones of up to 40 seconds and ignores longer ones.",
+                                    {"Trim to 40 s", "Make it anyway", "Cancel"});
     if (choice == 0)
         moveHandle(Handle::End, markedStart() + PhoneLimitSeconds);
     return choice == 0 || choice == 1;
