@@ -510,6 +510,7 @@ void MainWindowController::setRipButtonImages(bool running)
 {
     ripButton().setImage(Image::named(running ? "stop generate-1" : "generate-1"));
     ripButton().setAlternateImage(Image::named(running ? "stop generate-2" : "generate-2"));
+    ripButton().setAccessibleName(running ? tr("Stop") : tr("Generate"));
 }
 
 void MainWindowController::Rip(QObject*)
