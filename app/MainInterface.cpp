@@ -1,5 +1,6 @@
 #include "app/MainInterface.h"
 
+#include "app/AccessibleNames.h"
 #include "app/FileDrop.h"
 #include "app/FixedWindowSize.h"
 #include "app/ImageButton.h"
@@ -90,6 +91,7 @@ MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneContro
     buildAboutBox(widgets.about);
     buildRingtoneManager(widgets.manager);
     buildMenuBar(widgets);
+    AccessibleNames::describe(widgets, *m_phoneStatusLine);
     m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
     connectMenuBar();
     // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
