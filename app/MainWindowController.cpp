@@ -344,6 +344,7 @@ bool MainWindowController::openFile(const QString& path)
         return false;
     fileTextField().setText(absolute);
     m_settings->setLastOpenFolder(QFileInfo(absolute).absolutePath());
+    qCInfo(brevalloApp) << "opened" << absolute;
     return true;
 }
 
