@@ -51,6 +51,7 @@ void makeFileArea(const std::string& afcRoot, const PhoneModel& model)
 FakePhone::FakePhone(std::string udid, std::string afcRoot)
     : m_state(std::make_shared<detail::PhoneState>(std::move(udid), std::move(afcRoot)))
 {
+    pairingKeys(); // slow once: made before any client waits for it
 }
 
 FakePhone::~FakePhone() = default;
@@ -108,6 +109,8 @@ void FakePhone::setLocked(bool locked)
 
 void FakePhone::setHostRecord(HostRecord record)
 {
+    // Made here, not while usbmuxd answers: a client gives up on a slow ReadPairRecord and pairs instead.
+    pairingKeys(record);
     std::lock_guard lock(m_state->mutex);
     m_state->hostRecord = record;
 }

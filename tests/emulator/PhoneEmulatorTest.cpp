@@ -410,7 +410,8 @@ TEST_F(PhoneEmulatorTest, APhoneThatForgotTheHostRefusesTheSessionWithoutAPairRe
 
 TEST_F(PhoneEmulatorTest, AnIdleLockdownConnectionIsDropped)
 {
-    m_phone->setLockdownIdleTimeout(std::chrono::milliseconds(150));
+    // Long enough for a busy machine to get the handshake through.
+    m_phone->setLockdownIdleTimeout(std::chrono::milliseconds(500));
     m_mux.attach(m_phone);
     Device device = newDevice();
     Lockdown lockdown = handshake(device.get());
