@@ -94,7 +94,7 @@ def zoomed_ranges(args, mp3):
     for start in RANGES:
         decode = min(wall(pinned(["ffmpeg", "-v", "error", "-ss", str(start), "-t", "10", "-i", mp3, "-f", "null",
                                   "-"], args.cores))[0] for _ in range(args.runs))
-        extra = ["600", "0", str(start), str(start + 10.0)]
+        extra = ["600", "2", str(start), str(start + 10.0)]
         best = min(waveform(args.driver, mp3, args.cores, extra)[0] for _ in range(args.runs))
         worst = max(worst, best)
         print(f"{start:>8.1f}{decode * 1000:>11.0f}{best * 1000:>10.0f}{best / decode:>8.2f}")

@@ -196,6 +196,13 @@ void WaveformView::changed()
     m_cacheStale = true;
     update();
     emit viewChanged();
+    // Nothing is computed for a view no one sees; showing it asks.
+    if (m_duration > 0.0 && isVisible())
+        emit levelsWanted(m_viewStart, viewEnd(), columns());
+}
+
+void WaveformView::showEvent(QShowEvent*)
+{
     if (m_duration > 0.0)
         emit levelsWanted(m_viewStart, viewEnd(), columns());
 }

@@ -8,8 +8,8 @@
 // The detail waveform: a zoomable stretch of the file's timeline with, per pixel column, the lowest and highest
 // sample and the RMS level (linear or in dB), a time ruler, the playhead and the clip's two edges, which can be
 // dragged. The view keeps what it shows (start and scale); the levels for it come from outside, asked for by
-// levelsWanted() whenever the shown range changes. Drawn into a cached pixmap that only a new range, new levels,
-// a new size or the scale toggle redraw. GUI thread only.
+// levelsWanted() whenever the shown range changes while the view is visible, and when it is shown. Drawn into a cached
+// pixmap that only a new range, new levels, a new size or the scale toggle redraw. GUI thread only.
 class WaveformView : public QWidget
 {
     Q_OBJECT
@@ -76,6 +76,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
