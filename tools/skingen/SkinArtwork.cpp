@@ -335,11 +335,11 @@ QImage SkinArtwork::sliderTrack()
 // Drawn as an unscaled slice a quarter of the bar height up, so 10 high it sits centred in the 16 bar.
 QImage SkinArtwork::sliderBand()
 {
-    QImage image(1024, 10, QImage::Format_ARGB32_Premultiplied);
+    QImage image(4096, 10, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     painter.fillRect(image.rect(), vertical(image.rect(), AmberLight, AmberDeep));
-    painter.fillRect(QRectF(0, 0, 1024, 1), withAlpha(Qt::white, 0.35));
-    painter.fillRect(QRectF(0, 9, 1024, 1), withAlpha(Qt::black, 0.18));
+    painter.fillRect(QRectF(0, 0, 4096, 1), withAlpha(Qt::white, 0.35));
+    painter.fillRect(QRectF(0, 9, 4096, 1), withAlpha(Qt::black, 0.18));
     return image;
 }
 
