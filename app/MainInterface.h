@@ -75,6 +75,7 @@ private:
     QAbstractButton* m_trustButton = nullptr;
     MainView* m_view = nullptr;
     QWidget* m_detailSlot = nullptr;
+    bool m_firstPaintLogged = false;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;
     std::unique_ptr<PhoneStatusLine> m_phoneStatus; // its controls live in the main window
     // Declared last so it goes first: its controls live in the windows above.
