@@ -15,7 +15,8 @@ class WaveformView : public QWidget
     Q_OBJECT
 public:
     enum class Edge { Start, End };
-    static constexpr double FinestSecondsPerPixel = 0.01;
+    // A millisecond a pixel: a 2 s range fills a wide view, and single cycles of a tone can be told apart.
+    static constexpr double FinestSecondsPerPixel = 0.001;
     static constexpr int MinimumHeight = 96;
     static constexpr int RulerHeight = 16;
     // How near an edge, in pixels, a press takes hold of it.
@@ -50,8 +51,8 @@ public:
     qint64 timelinePixels() const;
     qint64 scrollPixel() const;
 
-    // Zooming keeps `anchor` (seconds) under the same pixel; the scale stays within 10 ms a pixel and the
-    // whole file.
+    // Zooming keeps `anchor` (seconds) under the same pixel; the scale stays within a millisecond a pixel and
+    // the whole file.
     void zoomBy(double factor, double anchor);
     void zoomIn();
     void zoomOut();
