@@ -34,7 +34,7 @@ AVDictionary* collectTags(const MediaSource& source)
 
 } // namespace
 
-Conversion::Conversion(ConversionArguments arguments, MediaPositionCallback progress, std::function<bool()> stopped)
+Conversion::Conversion(ConversionArguments arguments, Progress progress, std::function<bool()> stopped)
     : m_arguments(std::move(arguments)), m_progress(progress), m_stopped(std::move(stopped))
 {
 }
