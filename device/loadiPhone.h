@@ -56,3 +56,5 @@ int get_file(userDataIphone* data, const char* localPath, const char* devicePath
 int put_file(userDataIphone* data, const char* localPath, const char* devicePath);
 int startToSync(userDataIphone* data);
 int endsync(userDataIphone* data);
+// Posts `name` to the phone's notification proxy: 0 once it was sent, else -1.
+int n_postNotification(userDataIphone* data, const char* name);
