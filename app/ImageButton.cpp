@@ -1,5 +1,7 @@
 #include "app/ImageButton.h"
 
+#include "platform/kit/FocusRing.h"
+
 #include <QPainter>
 
 ImageButton::ImageButton(QWidget* parent) : QAbstractButton(parent)
@@ -24,7 +26,7 @@ QSize ImageButton::sizeHint() const
 {
     if (!m_image.isValid())
         return QSize(120, 40);
-    return m_image.qimage().size();
+    return {static_cast<int>(m_image.size().width), static_cast<int>(m_image.size().height)};
 }
 
 void ImageButton::paintEvent(QPaintEvent*)
@@ -35,8 +37,5 @@ void ImageButton::paintEvent(QPaintEvent*)
         painter.setOpacity(0.45);
     if (shown.isValid())
         painter.drawImage(rect(), shown.qimage());
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().highlight(), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
-    }
+    FocusRing::drawIfFocused(painter, *this);
 }

@@ -16,6 +16,7 @@ class AacFileWriter;
 class AudioFilterChain;
 class AudioResampler;
 class MediaSource;
+class SegmentedAacEncoder;
 
 // One cut of the best audio stream of a file into an AAC .m4a, run on the calling thread.
 class Conversion
@@ -56,12 +57,19 @@ private:
     bool passFiltered(AudioResampler& resampler, AacFileWriter& writer);
     bool drainFilters(AudioResampler& resampler, AacFileWriter& writer);
     bool deliver(AudioResampler& resampler, AacFileWriter& writer);
+    // Samples of the clip done: written, or held for the segment encoders.
+    int64_t samplesOut(const AacFileWriter& writer) const;
+    // A clip long enough to be worth it is held whole and encoded in segments on several cores.
+    void holdIfWorthSplitting(const MediaSource& source);
+    bool encodeHeld(AacFileWriter& writer);
     void report(const AacFileWriter& writer, bool always);
+    void reportSamples(int64_t samples, bool always);
 
     ConversionArguments m_arguments;
     Progress m_progress;
     std::function<bool()> m_stopped;
     std::unique_ptr<AudioFilterChain> m_filters;
+    std::unique_ptr<SegmentedAacEncoder> m_held;
     int64_t m_outputLimit = INT64_MAX;
     int64_t m_reported = 0;
     int m_outputRate = 0;
