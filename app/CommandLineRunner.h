@@ -41,6 +41,8 @@ private:
     int suggest(const CommandLineRequest& request);
     // The file's length in seconds, or 0 after saying why it can't be used.
     double readableDuration(const QString& file, const QFileInfo& info);
+    int install(const CommandLineRequest& request);
+    bool installOne(const QString& file);
     int listPhone();
     // True when this file became a ringtone (and reached the phone when asked).
     bool cutOne(const CommandLineRequest& request, const QString& folder, const QString& file);
