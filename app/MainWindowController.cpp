@@ -583,8 +583,7 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
 // The phone gives an upload the next free name rather than replace a ringtone it has; the alert says so.
 QString MainWindowController::nameOnPhone(const ConversionJob::Result& result)
 {
-    const QString used = m_uploader->takeUsedName();
-    return used == QFileInfo(result.outputPath).completeBaseName() ? QString() : used;
+    return result.nameOnPhone == QFileInfo(result.outputPath).completeBaseName() ? QString() : result.nameOnPhone;
 }
 
 void MainWindowController::onGuiThread(const std::function<void()>& work)
