@@ -115,9 +115,11 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
-void sayPath(const char* format, const char* path)
+void sayPath(const char* before, const char* path, const char* after)
 {
-    std::printf(format, path);
+    std::fputs(before, stdout);
+    std::fputs(path, stdout);
+    std::fputs(after, stdout);
     std::fflush(stdout);
 }
 
@@ -135,7 +137,7 @@ std::optional<uint64_t> deviceFileSize(afc_connection* connection, const char* p
 {
     afc_dictionary* info = nullptr;
     if (AFCFileInfoOpen(connection, path, &info) != 0) {
-        sayPath("AFCFileInfoOpen: could not open file %s !\n", path);
+        sayPath("AFCFileInfoOpen: could not open file ", path, " !\n");
         return std::nullopt;
     }
     std::optional<uint64_t> size;
@@ -410,11 +412,11 @@ int get_file(userDataIphone* data, const char* localPath, const char* devicePath
     }
     QSaveFile local(QFile::decodeName(localPath));
     if (!local.open(QIODevice::WriteOnly)) {
-        sayPath("getfile: Failed to open local file: %s !\n", localPath);
+        sayPath("getfile: Failed to open local file: ", localPath, " !\n");
         return failed(Family::Local, 0, "the local file can't be made");
     }
     if (local.write(buffer.data(), static_cast<qint64>(count)) != static_cast<qint64>(count) || !local.commit()) {
-        sayPath("getfile: Failed to write local file: %s !\n", localPath);
+        sayPath("getfile: Failed to write local file: ", localPath, " !\n");
         return failed(Family::Local, 0, "the local file can't be written");
     }
     succeeded();
@@ -436,7 +438,7 @@ int put_file(userDataIphone* data, const char* localPath, const char* devicePath
     struct stat info {
     };
     if (!local || fstat(fileno(local.get()), &info) != 0) {
-        sayPath("putfile: Failed to open local file %s !\n", localPath);
+        sayPath("putfile: Failed to open local file ", localPath, " !\n");
         return failed(Family::Local, 0, "the local file can't be opened");
     }
     const uint64_t size = static_cast<uint64_t>(info.st_size);
@@ -456,7 +458,7 @@ int put_file(userDataIphone* data, const char* localPath, const char* devicePath
         return failed(Family::Local, 0, "out of memory");
     }
     if (std::fread(buffer.data(), 1, size, local.get()) != size) {
-        sayPath("putfile: Failed to read local file %s !\n", localPath);
+        sayPath("putfile: Failed to read local file ", localPath, " !\n");
         return failed(Family::Local, 0, "the local file can't be read");
     }
     local.reset();

@@ -30,8 +30,12 @@ TEST_P(DeviceContract, PhoneAttachedBeforeSubscribingIsAnnouncedOnce)
 {
     phone().plugIn();
     ASSERT_TRUE(session().subscribe());
-    ASSERT_TRUE(pumpUntil([this] { return session().mounts == 1; }));
+    ASSERT_TRUE(pumpUntil([this] { return session().mounts >= 1; }));
+    // Events arrive in order: a second announcement of the attach would come before the detach does.
+    ASSERT_TRUE(session().pullOut());
+    ASSERT_TRUE(pumpUntil([this] { return session().unmounts >= 1; }));
     EXPECT_EQ(session().mounts, 1);
+    EXPECT_EQ(session().unmounts, 1);
 }
 
 TEST_P(DeviceContract, FailedAttachStepsAnnounceNothing)
