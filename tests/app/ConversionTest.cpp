@@ -163,9 +163,9 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
 
     using PhoneCause = PhoneError::Cause;
     QSet<QString> phoneTexts;
-    const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,      PhoneCause::Locked,
-                                      PhoneCause::NotTrusted,  PhoneCause::Busy,          PhoneCause::IndexUnreadable,
-                                      PhoneCause::NameRefused, PhoneCause::TransferFailed};
+    const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,       PhoneCause::Locked,
+                                      PhoneCause::NotTrusted,  PhoneCause::Busy,           PhoneCause::IndexUnreadable,
+                                      PhoneCause::NameRefused, PhoneCause::TransferFailed, PhoneCause::NotFound};
     for (const PhoneCause cause : phoneCauses) {
         const QString text = FailureText::forUpload({cause, "afc", 10, QString()});
         EXPECT_TRUE(text.contains("saved in the output folder")) << text.toStdString();
