@@ -448,14 +448,29 @@ void MainWindowController::startPreviewAt(double seconds, const QString& audioFi
                      audioFilters);
 }
 
-void MainWindowController::previewEnded(bool failed)
+void MainWindowController::previewEnded(int result)
 {
     if (m_musicfile != nullptr)
         setPausedPattern();
-    if (!failed)
+    if (result == 0)
         return;
-    qCInfo(brevalloApp) << "the preview of" << (m_musicfile ? m_musicfile->fileName() : QString()) << "can't start";
-    Alerts::error("The preview can't start: the file can't be played, or no sound device is available.");
+    const QString file = m_musicfile ? QFileInfo(m_musicfile->fileName()).fileName() : QString();
+    qCWarning(brevalloApp) << "the preview of" << file << "can't start:" << result;
+    Alerts::error(QStringLiteral("The preview can't start: %1").arg(previewProblem(result, file)));
+}
+
+QString MainWindowController::previewProblem(int result, const QString& file)
+{
+    switch (result) {
+    case -2:
+        return QStringLiteral("\u201c%1\u201d can't be read any more.").arg(file);
+    case -8:
+        return QStringLiteral("\u201c%1\u201d holds no sound.").arg(file);
+    case -12:
+        return QStringLiteral("no sound device is available.");
+    default:
+        return QStringLiteral("the player refused the clip's effects.");
+    }
 }
 
 void MainWindowController::stopMusic(QObject*)
@@ -568,8 +583,7 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
 // The phone gives an upload the next free name rather than replace a ringtone it has; the alert says so.
 QString MainWindowController::nameOnPhone(const ConversionJob::Result& result)
 {
-    const QString used = m_uploader->takeUsedName();
-    return used == QFileInfo(result.outputPath).completeBaseName() ? QString() : used;
+    return result.nameOnPhone == QFileInfo(result.outputPath).completeBaseName() ? QString() : result.nameOnPhone;
 }
 
 void MainWindowController::onGuiThread(const std::function<void()>& work)
@@ -671,17 +685,17 @@ void MainWindowController::closeabout(QObject*)
 
 void MainWindowController::registerObservers()
 {
+    // The window's own slider only: another slider in the process moves nothing here.
+    connect(&slider(), &Slider::selectionRangeStartPositionChanged, this,
+            [this] { SliderSetStartPositionNotification(nullptr); });
+    connect(&slider(), &Slider::selectionRangeEndPositionChanged, this,
+            [this] { SliderSetEndPositionNotification(nullptr); });
+    connect(&slider(), &Slider::cursorReleased, this, [this] { seekPlayMusic(nullptr); });
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, SliderSetSelectionRangeStartPosition, nullptr,
-                       [this](const Notification& n) { SliderSetStartPositionNotification(&n); });
-    center.addObserver(this, SliderSetSelectionRangeEndPosition, nullptr,
-                       [this](const Notification& n) { SliderSetEndPositionNotification(&n); });
     // The phone's thread posts these: the window then hears of them through its own event loop.
     center.addObserver(this, DeviceMountNotification, nullptr,
                        [this](const Notification&) { onGuiThread([this] { iPhoneConnectedNotification(nullptr); }); });
     center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) {
         onGuiThread([this] { iPhoneDisConnectedNotification(nullptr); });
     });
-    center.addObserver(this, SliderSetCursorCurrentPositionByMouseUp, nullptr,
-                       [this](const Notification& n) { seekPlayMusic(&n); });
 }
