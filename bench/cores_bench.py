@@ -88,9 +88,10 @@ def ratios(ours, theirs):
 
 def row(name, ours, theirs, reference, target, unit="s", digits=2):
     median, low, high = ratios(ours, theirs)
-    met = "yes" if median <= target else "no"
+    bound = f"<= {target}" if target else "-"
+    met = ("yes" if median <= target else "no") if target else "-"
     print(f"| {name} | {spread(ours, unit, digits)} | {reference}: {spread(theirs, unit, digits)} | "
-          f"{median:.2f} ({low:.2f}-{high:.2f}) | <= {target} | {met} |", flush=True)
+          f"{median:.2f} ({low:.2f}-{high:.2f}) | {bound} | {met} |", flush=True)
 
 
 def clean(folder):
@@ -114,7 +115,7 @@ def bench_clip(brevallo, music, cpus, runs, work, env):
             lambda: run(["taskset", "-c", pin, "ffmpeg", "-v", "error", "-y", "-ss", "60", "-t", "40", "-i", music,
                          "-vn", "-c:a", "aac", "-b:a", BITRATE, os.path.join(out, "ffmpeg.m4a")])[0],
             runs, lambda: clean(out))
-        target = {1: float("inf"), 2: 0.65, 4: 0.4}[count]
+        target = {1: None, 2: 0.65, 4: 0.4}[count]
         row(f"40 s clip, {count} core{'s' if count > 1 else ''} ({pin})", ours, theirs, "ffmpeg", target)
 
 
