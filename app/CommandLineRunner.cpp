@@ -1,9 +1,12 @@
 #include "app/CommandLineRunner.h"
 
+#include "app/ClipSuggestions.h"
+
 #include "app/ConverterRingtoneMaker.h"
 #include "app/CutBatch.h"
 #include "app/LibraryPhoneLink.h"
 #include "app/Settings.h"
+#include "app/SourceProbe.h"
 #include "app/Translations.h"
 #include "media/ffmpeg.h"
 #include "platform/mobiledevice/MobileDevice.h"
@@ -21,6 +24,10 @@
 #include <unistd.h>
 
 namespace {
+
+// The longest ringtone the phone plays; an AAC file's container may say a few milliseconds more than its clip.
+constexpr int kRingtoneSeconds = 40;
+constexpr double kLengthSlackSeconds = 0.05;
 
 std::atomic<bool> g_interrupted = false;
 
@@ -68,6 +75,10 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         return listPhone();
     case CommandLineRequest::Mode::Cut:
         return cut(request);
+    case CommandLineRequest::Mode::Suggest:
+        return suggest(request);
+    case CommandLineRequest::Mode::Install:
+        return install(request);
     case CommandLineRequest::Mode::Window:
         break;
     }
@@ -176,36 +187,89 @@ int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& 
     return allMade ? Success : FileFailed;
 }
 
+QString CommandLineRunner::unreadableReason(const QFileInfo& info, double& duration)
+{
+    duration = 0;
+    if (!info.exists())
+        return QStringLiteral("no such file.");
+    if (!info.isFile() || !info.isReadable())
+        return info.isDir() ? QStringLiteral("is a folder.") : QStringLiteral("can't be read.");
+    duration = m_maker.durationSeconds(info.absoluteFilePath());
+    if (!(duration > 0.0)) {
+        duration = 0;
+        return QStringLiteral("no sound Brevallo can read.");
+    }
+    return QString();
+}
+
+double CommandLineRunner::readableDuration(const QString& file, const QFileInfo& info)
+{
+    double duration = 0;
+    if (const QString reason = unreadableReason(info, duration); !reason.isEmpty())
+        fail(file, reason);
+    return duration;
+}
+
+// One line per suggested clip: the file, its rank, start and end in seconds, and its score, tab-separated.
+int CommandLineRunner::suggest(const CommandLineRequest& request)
+{
+    bool allFound = true;
+    for (const QString& file : request.files) {
+        if (m_interrupted && m_interrupted())
+            return Interrupted;
+        const QFileInfo info(file);
+        if (readableDuration(file, info) <= 0) {
+            allFound = false;
+            continue;
+        }
+        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        if (found.clips.empty()) {
+            fail(file, QStringLiteral("no suggestion: %1.").arg(found.reason));
+            allFound = false;
+            continue;
+        }
+        for (size_t i = 0; i < found.clips.size(); ++i) {
+            const ClipSuggestions::Clip& c = found.clips[i];
+            m_out << file << '\t' << (i + 1) << '\t' << QString::number(c.start, 'f', 3) << '\t'
+                  << QString::number(c.end, 'f', 3) << '\t' << QString::number(c.score, 'f', 3) << '\n';
+        }
+        m_out.flush();
+    }
+    return allFound ? Success : FileFailed;
+}
+
 CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequest& request, const QString& folder,
                                                            const QString& file, int encoderThreads,
                                                            const RingtoneMaker::Progress& progress)
 {
     Converted converted;
     const QFileInfo info(file);
-    if (!info.exists()) {
-        converted.failure = QStringLiteral("no such file.");
+    double duration = 0;
+    converted.failure = unreadableReason(info, duration);
+    if (!converted.failure.isEmpty())
         return converted;
+    double start = request.start;
+    double end = request.end;
+    if (request.autoClip) {
+        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        if (found.clips.empty()) {
+            converted.failure = QStringLiteral("no clip to cut: %1.").arg(found.reason);
+            return converted;
+        }
+        start = found.clips.front().start;
+        end = found.clips.front().end;
     }
-    if (!info.isFile() || !info.isReadable()) {
-        converted.failure = info.isDir() ? QStringLiteral("is a folder.") : QStringLiteral("can't be read.");
-        return converted;
-    }
-    const double duration = m_maker.durationSeconds(info.absoluteFilePath());
-    if (!(duration > 0.0)) {
-        converted.failure = QStringLiteral("no sound Brevallo can read.");
-        return converted;
-    }
-    if (request.start >= duration) {
+    if (start >= duration) {
         converted.failure = QStringLiteral("the clip starts at %1, after the file ends (%2).")
-                                .arg(CommandLine::formatTime(request.start), CommandLine::formatTime(duration));
+                                .arg(CommandLine::formatTime(start), CommandLine::formatTime(duration));
         return converted;
     }
     RingtoneMaker::Clip& clip = converted.clip;
     clip.source = info.absoluteFilePath();
     clip.duration = duration;
-    clip.start = request.start;
+    clip.start = start;
     // A clip running past the end stops at the end, as the window's end field does.
-    clip.end = std::min(request.end, duration);
+    clip.end = std::min(end, duration);
     clip.fadeIn = request.fadeIn;
     clip.fadeOut = request.fadeOut;
     clip.evenLoudness = request.evenLoudness;
@@ -242,6 +306,56 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
         if (!usedName.isEmpty() && usedName != QFileInfo(outcome.outputPath).completeBaseName())
             line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
     }
+    m_out << line << '\n' << Qt::flush;
+    return true;
+}
+
+int CommandLineRunner::install(const CommandLineRequest& request)
+{
+    if (attachedPhone() == nullptr) {
+        fail(QString(), noPhoneReason() + QStringLiteral("; nothing was installed."));
+        return NoPhone;
+    }
+    bool allInstalled = true;
+    for (const QString& file : request.files) {
+        if (m_interrupted && m_interrupted()) {
+            fail(QString(), QStringLiteral("interrupted; %1 was not installed.").arg(file));
+            return Interrupted;
+        }
+        allInstalled = installOne(file) && allInstalled;
+    }
+    return allInstalled ? Success : FileFailed;
+}
+
+// Checked before anything reaches the phone: a file the phone can't play, or won't as a ringtone, stays here.
+bool CommandLineRunner::installOne(const QString& file)
+{
+    const SourceProbe::Result probed = SourceProbe::probe(file);
+    if (const QString refusal = SourceProbe::refusal(probed, file); !refusal.isEmpty()) {
+        fail(file, refusal);
+        return false;
+    }
+    if (!probed.aacInMp4) {
+        fail(file, QStringLiteral("not AAC sound in an MP4 file, so the iPhone can't use it as a ringtone; make one "
+                                  "with --cut."));
+        return false;
+    }
+    const double seconds = probed.durationUs / 1e6;
+    if (seconds > kRingtoneSeconds + kLengthSlackSeconds) {
+        fail(file, QStringLiteral("%1 long; the iPhone plays ringtones of up to %2 seconds.")
+                       .arg(CommandLine::formatTime(seconds))
+                       .arg(kRingtoneSeconds));
+        return false;
+    }
+    QString why;
+    QString usedName;
+    if (!m_phone->upload(file, QString(), &why, &usedName)) {
+        fail(file, QStringLiteral("not copied to the iPhone%1").arg(why.isEmpty() ? QStringLiteral(".") : ": " + why));
+        return false;
+    }
+    QString line = QStringLiteral("%1 -> on the iPhone").arg(file);
+    if (!usedName.isEmpty() && usedName != QFileInfo(file).completeBaseName())
+        line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
     m_out << line << '\n' << Qt::flush;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class PhoneLink;
+class QFileInfo;
 class QTextStream;
 
 // Carries out a command-line request without a window: one ringtone per file, one line per result (made
@@ -47,6 +48,13 @@ private:
     int cut(const CommandLineRequest& request);
     // Up to `request.jobs` files at once, each on a worker of its own; the results in the files' order.
     int cutAll(const CommandLineRequest& request, const QString& folder);
+    int suggest(const CommandLineRequest& request);
+    // Why the file can't be used, or empty with its length in seconds in `duration`. Prints nothing.
+    QString unreadableReason(const QFileInfo& info, double& duration);
+    // The file's length in seconds, or 0 after saying why it can't be used.
+    double readableDuration(const QString& file, const QFileInfo& info);
+    int install(const CommandLineRequest& request);
+    bool installOne(const QString& file);
     int listPhone();
     // On a worker: checks the file and makes its ringtone. Prints nothing.
     Converted convertOne(const CommandLineRequest& request, const QString& folder, const QString& file,

@@ -108,10 +108,17 @@ TEST(CommandLine, Options)
         {{"--cut", "0-3", "--fade-in", "2", "--fade-out", "2", "a.mp3"}, Mode::Invalid, "longer than the clip"},
         {{"--cut", "0-10", "--out", "", "a.mp3"}, Mode::Invalid, "--out needs a folder"},
         {{"--fade-in", "2", "a.mp3"}, Mode::Invalid, "--fade-in goes with --cut"},
-        {{"--to-iphone", "a.mp3"}, Mode::Invalid, "--to-iphone goes with --cut"},
+        {{"--to-iphone", "a.mp3"}, Mode::Invalid, "--to-iphone without --cut installs .m4r or .m4a files"},
+        {{"--to-iphone", "a.m4r", "b.M4A"}, Mode::Install, ""},
+        {{"--to-iphone", "--fade-in", "2", "a.m4r"}, Mode::Invalid, "--fade-in goes with --cut"},
+        {{"--to-iphone"}, Mode::Invalid, "--to-iphone goes with --cut"},
         {{"--list-iphone", "--cut", "0-10", "a.mp3"}, Mode::Invalid, "--list-iphone takes no files"},
         {{"--cut"}, Mode::Invalid, "Missing value"},
         {{"--frobnicate"}, Mode::Invalid, "Unknown option"},
+        {{"--suggest", "a.mp3", "b.mp3"}, Mode::Suggest, ""},
+        {{"--suggest"}, Mode::Invalid, "--suggest needs at least one file"},
+        {{"--suggest", "--cut", "0-30", "a.mp3"}, Mode::Invalid, "--suggest goes with neither"},
+        {{"--cut", "auto", "--fade-in", "5", "--fade-out", "5", "a.mp3"}, Mode::Cut, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -133,6 +140,8 @@ TEST(CommandLine, Options)
     EXPECT_TRUE(CommandLine::parse(argv({"--verbose", "song.mp3"})).verbose);
     EXPECT_TRUE(CommandLine::parse(argv({"--verbose", "--cut", "0-5", "song.mp3"})).verbose);
     EXPECT_FALSE(CommandLine::parse(argv({"song.mp3"})).verbose);
+    EXPECT_TRUE(CommandLine::parse(argv({"--cut", "auto", "song.mp3"})).autoClip);
+    EXPECT_FALSE(CommandLine::parse(argv({"--cut", "0-30", "song.mp3"})).autoClip);
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes)
@@ -490,6 +499,23 @@ TEST_F(Program, MakesRingtonesWithoutADisplayAndHandsThemToThePhone)
     EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(listed.out, "Tone_0\tTone_0.m4r\n");
 
+    // Ringtones the user already has go straight on, once they are checked.
+    const QString bell = dir.path() + "/Bell.m4r";
+    const QString mp3 = dir.path() + "/Mp3.m4a";
+    const QString longOne = dir.path() + "/Long.m4a";
+    ASSERT_TRUE(fixtures::makeTone(bell, 3.0, 44100, 2, {"-c:a", "aac", "-f", "mp4"}));
+    ASSERT_TRUE(fixtures::makeTone(mp3, 3.0, 44100, 2, {"-c:a", "libmp3lame", "-f", "mp4"}));
+    ASSERT_TRUE(fixtures::makeTone(longOne, 41.0, 8000, 1, {"-c:a", "aac"}));
+    const fixtures::ToolResult installed = brevallo({"--simulated-phone", phone, "--to-iphone", bell, mp3, longOne});
+    EXPECT_EQ(installed.exitCode, 1) << installed.err.toStdString();
+    EXPECT_EQ(installed.out, QString("%1 -> on the iPhone\n").arg(bell));
+    EXPECT_TRUE(installed.err.contains(mp3 + ": not AAC sound in an MP4 file")) << installed.err.toStdString();
+    EXPECT_TRUE(installed.err.contains(longOne + ": 00:00:41")) << installed.err.toStdString();
+    EXPECT_TRUE(installed.err.contains("up to 40 seconds")) << installed.err.toStdString();
+    EXPECT_EQ(fixtures::readFile(phone + "/iTunes_Control/Ringtones/Bell.m4r"), fixtures::readFile(bell));
+    EXPECT_FALSE(QFileInfo::exists(phone + "/iTunes_Control/Ringtones/Mp3.m4r"));
+    EXPECT_FALSE(QFileInfo::exists(phone + "/iTunes_Control/Ringtones/Long.m4r"));
+
     const fixtures::ToolResult broken = brevallo({"--cut", "0-2", "--out", out, dir.path() + "/Tone.wav.missing"});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.err.contains("no such file")) << broken.err.toStdString();
@@ -620,4 +646,47 @@ TEST_F(Program, AnInterruptStopsEveryFileBeingMadeAndStartsNoMore)
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// --suggest prints each file's clips, each on a kick, and --cut auto makes the first of them; a file too short
+// for a ringtone gets none and says why.
+TEST_F(Program, SuggestsClipsAndCutsTheBest)
+{
+    const QString kicks = dir.path() + "/Kicks.wav";
+    ASSERT_TRUE(fixtures::makeMedia(
+        kicks, {"-f", "lavfi", "-i", "aevalsrc=0.8*sin(2*PI*70*t)*exp(-25*mod(t\\,0.5)):s=22050:d=60"}));
+    const fixtures::ToolResult suggested = brevallo({"--suggest", kicks});
+    ASSERT_EQ(suggested.exitCode, 0) << suggested.err.toStdString();
+    const QStringList lines = suggested.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    ASSERT_LE(lines.size(), 3);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split('\t');
+        ASSERT_EQ(fields.size(), 5) << lines[i].toStdString();
+        EXPECT_EQ(fields[0], kicks);
+        EXPECT_EQ(fields[1].toInt(), i + 1);
+        const double start = fields[2].toDouble();
+        const double end = fields[3].toDouble();
+        EXPECT_LT(std::abs(std::remainder(start, 0.5)), 0.06) << "not on a kick: " << start;
+        EXPECT_GE(end - start, 20 - 1e-3);
+        EXPECT_LE(end - start, 40 + 1e-3);
+        EXPECT_GE(fields[4].toDouble(), 0.0);
+        EXPECT_LE(fields[4].toDouble(), 1.0);
+    }
+    const QStringList best = lines[0].split('\t');
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    const fixtures::ToolResult cut = brevallo({"--cut", "auto", "--out", out, kicks});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+    EXPECT_NEAR(fixtures::probeDuration(out + "/Kicks.m4a"), best[3].toDouble() - best[2].toDouble(), 0.05);
+
+    const QString shortTone = dir.path() + "/Short.wav";
+    ASSERT_TRUE(fixtures::makeTone(shortTone, 10.0));
+    for (const QStringList& args :
+         {QStringList{"--suggest", shortTone}, QStringList{"--cut", "auto", "--out", out, shortTone}}) {
+        const fixtures::ToolResult refused = brevallo(args);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains("shorter than 15 seconds")) << refused.err.toStdString();
+        EXPECT_EQ(refused.out, QString());
+    }
 }
