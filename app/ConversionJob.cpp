@@ -210,7 +210,7 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     converted.sourcePath = result.sourcePath;
     if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
         return converted;
-    converted.copiedToPhone = m_uploader->upload(converted.outputPath, record.title(), &converted.phoneError);
+    converted.copiedToPhone = m_uploader->upload(converted.outputPath, &converted.phoneError, &converted.nameOnPhone);
     if (!converted.copiedToPhone) {
         converted.outcome = Outcome::UploadFailed;
         qCInfo(brevalloApp) << "upload of" << converted.outputPath << "failed:" << converted.phoneError.family

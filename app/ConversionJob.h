@@ -48,6 +48,7 @@ public:
         QString converterText; // the converter's own words for a failure
         PhoneError phoneError; // why the upload failed
         bool copiedToPhone = false;
+        QString nameOnPhone; // the name the phone gave the ringtone: the file's, or the next free one
     };
 
     // Where each text stands in the converter's argument vector.
@@ -93,7 +94,7 @@ public:
 
 public slots:
     // Starts converting the record's clip into `folder`; false when a job runs already. The record is
-    // shared with the worker thread, which reads its title once the conversion has ended.
+    // shared with the worker thread, which only reads it.
     bool start(std::shared_ptr<const Musicfile> record, const QString& folder, const QString& audioFilters = QString());
     // Whether the finished file goes to the phone; read when the conversion ends, so it may change meanwhile.
     void setCopyToPhone(bool copy) { m_copyToPhone = copy; }

@@ -32,7 +32,7 @@ public:
     void requestRemove(const QString& guid);
     void requestSave(const QString& guid, const QString& folder);
     // Runs the upload on the phone's thread and waits for it: for the conversion job's thread, never the GUI's.
-    bool upload(const QString& path, const QString& title, PhoneError* error, QString* usedName);
+    bool upload(const QString& path, PhoneError* error, QString* usedName);
 
     // Attaches (and other device events) go to the phone's thread, in order, and the attach sequence runs there
     // with `session`, so only that thread touches the session; its notifications are posted there too, so their

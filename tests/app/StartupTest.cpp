@@ -123,8 +123,16 @@ TEST_F(Startup, SliderNotificationsReachTheirHandlers)
     c.slider().setTotalDuration(4000);
     c.slider().setSelectionRangeEndPosition(3725.0f);
     c.slider().setSelectionRangeStartPosition(3599.9f);
+    // Another slider, or a post without one, is not the window's: its fields stay.
+    Slider other;
+    other.setTotalDuration(4000);
+    other.setSelectionRangeEndPosition(10.0f);
     post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
-    post(SliderSetSelectionRangeEndPosition.toUtf8().constData());
+    NotificationCenter::defaultCenter().postNotification(SliderSetSelectionRangeEndPosition, &other);
+    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00");
+    EXPECT_EQ(c.endTimeTextField().text(), "00:00:00");
+    emit c.slider().selectionRangeStartPositionChanged();
+    emit c.slider().selectionRangeEndPositionChanged();
     EXPECT_EQ(c.startTimeTextField().text(), "00:59:59");
     EXPECT_EQ(c.endTimeTextField().text(), "01:02:05");
     EXPECT_EQ(c.musicfile(), nullptr) << "without a file only the fields change";
@@ -138,7 +146,7 @@ TEST_F(Startup, AHandleMovedByTheUserReachesTheRecordExactly)
     env.panels().openPanelAnswers = {QStringList{tone}};
     c.addFile(nullptr);
     c.slider().setSelectionRangeStartPosition(75.6f);
-    post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
+    emit c.slider().selectionRangeStartPositionChanged();
     EXPECT_EQ(c.musicfile()->startTime(), 75.6f);
     EXPECT_EQ(c.startTimeTextField().text(), "00:01:15");
 }

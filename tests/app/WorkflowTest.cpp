@@ -282,13 +282,13 @@ TEST_F(Workflow, PlayClipStartsAtOnceAndStopsWithinFiftyMillisecondsOfTheClipEnd
 TEST_F(Workflow, AMouseReleaseOnTheSliderSeeksOnlyWhilePlaying)
 {
     load("three-minutes.wav");
-    NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseUp);
+    emit c.slider().cursorReleased();
     EXPECT_FALSE(c.isplayingMusic());
 
     c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
     c.slider().setCurrentPosition(120.0f);
-    NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseUp);
+    emit c.slider().cursorReleased();
     EXPECT_TRUE(cursorReaches([](float p) { return p >= 120.0f && p < 125.0f; }));
 }
 
