@@ -85,6 +85,8 @@ public:
     // Not owned; it must outlive the job. Without one nothing goes to the phone.
     void setUploader(RingtoneUploader* uploader) { m_uploader = uploader; }
 
+    // Cores the encoding of the next job may use; 0 (the default) for every usable one.
+    void setEncoderThreads(int threads) { m_encoderThreads = threads; }
     // From start() until finished().
     bool isRunning() const { return m_running; }
     // While the converter itself runs, until it ends or is stopped.
@@ -130,4 +132,5 @@ private:
     std::atomic<int> m_run = 0;
     // The length the converter was asked for, in seconds: written by the worker before it starts converting.
     std::atomic<double> m_length = 0.0;
+    std::atomic<int> m_encoderThreads = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/PhoneWorker.h"
 #include "app/PreviewSession.h"
 #include "app/SourceProbe.h"
+#include "device/loadiPhone.h"
 #include "media/ffmpeg.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Bundle.h"

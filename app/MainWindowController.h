@@ -40,9 +40,6 @@ class MainWindowController : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr const char* DeviceMountNotification = "DeviceMountNotification";
-    static constexpr const char* DeviceUnMountNotification = "DeviceUnMountNotification";
-
     // The window's controls, made by the interface description; none may be null.
     struct Widgets {
         QWidget* window = nullptr;

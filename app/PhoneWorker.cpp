@@ -131,6 +131,15 @@ void PhoneWorker::requestRemove(const QString& guid)
     });
 }
 
+void PhoneWorker::requestSetKind(const QString& guid, ToneKind kind)
+{
+    post([this, guid, kind] {
+        PhoneError error;
+        const bool ok = m_library.setToneKind(guid, kind, &error);
+        emit kindSet(ok, error);
+    });
+}
+
 void PhoneWorker::requestSave(const QString& guid, const QString& folder)
 {
     post([this, guid, folder] {

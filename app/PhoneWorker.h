@@ -12,6 +12,7 @@
 #include <memory>
 
 class LockedPhoneWatch;
+enum class ToneKind;
 class iphoneController;
 struct am_device_notification_callback_info;
 struct userDataIphone;
@@ -30,6 +31,7 @@ public:
     void requestList();
     void requestRename(const QString& name, const QString& guid);
     void requestRemove(const QString& guid);
+    void requestSetKind(const QString& guid, ToneKind kind);
     void requestSave(const QString& guid, const QString& folder);
     // Runs the upload on the phone's thread and waits for it: for the conversion job's thread, never the GUI's.
     bool upload(const QString& path, PhoneError* error, QString* usedName);
@@ -49,6 +51,7 @@ signals:
     void listed(bool ok, const QVariantMap& ringtones, const PhoneError& error);
     void renamed(bool ok, const PhoneError& error);
     void removed(bool ok, const PhoneError& error);
+    void kindSet(bool ok, const PhoneError& error);
     void saved(bool ok, const QString& path, const PhoneError& error);
 
 private:

@@ -5,6 +5,7 @@
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
 #include "app/Settings.h"
+#include "device/loadiPhone.h"
 #include "platform/kit/Bundle.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
@@ -42,7 +43,7 @@ protected:
     MainInterface ui;
     MainWindowController& c = ui.controller();
 
-    void post(const char* name) { NotificationCenter::defaultCenter().postNotification(name); }
+    void post(const QString& name) { NotificationCenter::defaultCenter().postNotification(name); }
 
     // Slider, three text fields and four workflow buttons follow the file; box and manager the phone; the
     // output folder and its Choose… button can always be used.
@@ -86,18 +87,18 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
 
 TEST_F(Startup, AttachAndDetachFollowThePhone)
 {
-    post(MainWindowController::DeviceMountNotification);
+    post(DeviceMountNotification);
     EXPECT_TRUE(c.isiPhoneConnected());
     EXPECT_TRUE(c.clickBox().isChecked());
     expectControls(false, true);
 
     c.clickBox().setChecked(false);
-    post(MainWindowController::DeviceUnMountNotification);
+    post(DeviceUnMountNotification);
     EXPECT_FALSE(c.isiPhoneConnected());
     EXPECT_FALSE(c.clickBox().isChecked());
     expectControls(false, false);
 
-    post(MainWindowController::DeviceMountNotification);
+    post(DeviceMountNotification);
     EXPECT_TRUE(c.clickBox().isChecked()) << "a second attach ticks the box again";
     expectControls(false, true);
 }
@@ -127,7 +128,7 @@ TEST_F(Startup, SliderNotificationsReachTheirHandlers)
     Slider other;
     other.setTotalDuration(4000);
     other.setSelectionRangeEndPosition(10.0f);
-    post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
+    post(SliderSetSelectionRangeStartPosition);
     NotificationCenter::defaultCenter().postNotification(SliderSetSelectionRangeEndPosition, &other);
     EXPECT_EQ(c.startTimeTextField().text(), "00:00:00");
     EXPECT_EQ(c.endTimeTextField().text(), "00:00:00");
@@ -267,7 +268,7 @@ TEST(StartupMenus, RetitlingKeepsOtherItemsAndSearchesSubmenus)
 
 TEST_F(Startup, BeforeAnyFileTheControllerFollowsThePhoneAndTakesReports)
 {
-    post(MainWindowController::DeviceMountNotification);
+    post(DeviceMountNotification);
     EXPECT_TRUE(c.isiPhoneConnected());
     c.processCallback(10);
     EXPECT_EQ(c.slider().currentPosition(), 0.0f) << "an empty timeline has no place for the cursor";

@@ -2,6 +2,7 @@
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
+#include "device/loadiPhone.h"
 #include "media/ffplay.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
@@ -371,12 +372,12 @@ TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdleAndSaysWhy)
 TEST_F(Workflow, AttachingOrDetachingAPhoneKeepsThePlaybackButtons)
 {
     load("three-minutes.wav");
-    NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceMountNotification);
+    NotificationCenter::defaultCenter().postNotification(DeviceMountNotification);
     EXPECT_TRUE(buttons(true, false, true)) << "idle: nothing to pause";
 
     c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
-    NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceUnMountNotification);
+    NotificationCenter::defaultCenter().postNotification(DeviceUnMountNotification);
     EXPECT_TRUE(buttons(false, true, false)) << "playing: Play would pause it";
 }
 
