@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -134,15 +135,19 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
     }
     bool allMade = true;
     for (const QString& file : request.files) {
-        if (m_interrupted && m_interrupted()) {
+        if (interrupted()) {
             fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(file));
             return Interrupted;
         }
+        m_dropped = false;
         allMade = cutOne(request, folder, file) && allMade;
     }
-    // A stop during the last file shows as that file's failure; the status still says why.
-    if (m_interrupted && m_interrupted())
+    // The interrupt took the file being made with it; the ones already made stay.
+    if (m_dropped)
         return Interrupted;
+    // An interrupt that landed once the last file was made and copied took nothing away.
+    if (interrupted())
+        m_err << "brevallo: interrupted after the last ringtone was made; nothing was dropped.\n" << Qt::flush;
     return allMade ? Success : FileFailed;
 }
 
@@ -182,6 +187,7 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
         m_maker.make(clip, [this, &name](double fraction) { showProgress(name, fraction); });
     clearProgress();
     if (!outcome.made) {
+        m_dropped = interrupted();
         fail(file, outcome.reason + '.');
         return false;
     }
@@ -191,7 +197,16 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
     if (request.toPhone) {
         QString why;
         QString usedName;
-        if (m_phone == nullptr || !m_phone->upload(outcome.outputPath, QString(), &why, &usedName)) {
+        const bool copied =
+            m_phone != nullptr && m_phone->upload(outcome.outputPath, QString(), &why, &usedName, m_interrupted);
+        // Stopped on its way to the phone, the ringtone goes from here too: an interrupt leaves nothing half done.
+        if (!copied && interrupted()) {
+            QFile::remove(outcome.outputPath);
+            m_dropped = true;
+            fail(file, QStringLiteral("stopped."));
+            return false;
+        }
+        if (!copied) {
             // The phone's reason is a sentence of its own, with its full stop.
             fail(file, QStringLiteral("saved as %1, but not copied to the iPhone%2")
                            .arg(outcome.outputPath, why.isEmpty() ? QStringLiteral(".") : ": " + why));
@@ -204,6 +219,11 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
     }
     m_out << line << '\n' << Qt::flush;
     return true;
+}
+
+bool CommandLineRunner::interrupted() const
+{
+    return m_interrupted && m_interrupted();
 }
 
 void CommandLineRunner::showProgress(const QString& name, double fraction)

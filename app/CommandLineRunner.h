@@ -40,6 +40,7 @@ private:
     int listPhone();
     // True when this file became a ringtone (and reached the phone when asked).
     bool cutOne(const CommandLineRequest& request, const QString& folder, const QString& file);
+    bool interrupted() const;
     PhoneLink* attachedPhone();
     QString noPhoneReason() const;
     void fail(const QString& subject, const QString& reason);
@@ -55,4 +56,5 @@ private:
     bool m_progressShown = false;
     int m_phoneWaitMs = 4000;
     std::function<bool()> m_interrupted;
+    bool m_dropped = false; // the interrupt took the file being made with it
 };

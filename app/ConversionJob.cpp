@@ -176,6 +176,8 @@ ConversionJob::Cause ConversionJob::causeOf(int converterCode, bool sourceExists
         return Cause::NoSound;
     case -9:
         return Cause::DiskFull;
+    case -12:
+        return Cause::SoundEndsEarly;
     default:
         return Cause::ConverterFailed;
     }
@@ -205,7 +207,14 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     converted.sourcePath = result.sourcePath;
     if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
         return converted;
-    converted.copiedToPhone = m_uploader->upload(converted.outputPath, record.title(), &converted.phoneError);
+    converted.copiedToPhone = m_uploader->upload(converted.outputPath, record.title(), &converted.phoneError,
+                                                 [this] { return m_stopRequested.load(); });
+    // A stop that reached the upload in time leaves nothing behind: neither on the phone nor here.
+    if (!converted.copiedToPhone && m_stopRequested) {
+        QFile::remove(converted.outputPath);
+        converted.outcome = Outcome::Stopped;
+        return converted;
+    }
     if (!converted.copiedToPhone) {
         converted.outcome = Outcome::UploadFailed;
         qCInfo(brevalloApp) << "upload of" << converted.outputPath << "failed:" << converted.phoneError.family

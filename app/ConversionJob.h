@@ -33,8 +33,9 @@ public:
         SourceGone,       // moved or deleted after it was opened
         SourceUnreadable, // there, but it can't be read
         NoSound,
-        EmptyClip,   // the clip holds nothing: it ends before it starts, or lies past the end
-        OutputTaken, // another program put a file at the output name meanwhile
+        EmptyClip,      // the clip holds nothing: it ends before it starts, or lies past the end
+        OutputTaken,    // another program put a file at the output name meanwhile
+        SoundEndsEarly, // the file's sound stops before the clip's end: the ringtone would be short
         ConverterFailed,
     };
 

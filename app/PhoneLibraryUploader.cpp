@@ -4,10 +4,11 @@
 
 #include <utility>
 
-bool PhoneLibraryUploader::upload(const QString& path, const QString& title, PhoneError* error)
+bool PhoneLibraryUploader::upload(const QString& path, const QString& title, PhoneError* error,
+                                  const std::function<bool()>& cancelled)
 {
     QString used;
-    const bool ok = m_phone.upload(path, title, error, &used);
+    const bool ok = m_phone.upload(path, title, error, &used, cancelled);
     {
         std::lock_guard guard(m_mutex);
         m_lastUsedName = ok ? used : QString();

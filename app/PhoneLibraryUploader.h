@@ -13,7 +13,8 @@ class PhoneLibraryUploader : public RingtoneUploader
 public:
     explicit PhoneLibraryUploader(PhoneWorker& phone) : m_phone(phone) {}
 
-    bool upload(const QString& path, const QString& title, PhoneError* error) override;
+    bool upload(const QString& path, const QString& title, PhoneError* error,
+                const std::function<bool()>& cancelled) override;
     // The name the last upload got on the phone (the next free one when the file's name was taken), once;
     // empty when it failed or was already taken.
     QString takeUsedName();

@@ -33,6 +33,8 @@ constexpr const char* kSyncDidStart = "com.apple.itunes-mobdev.syncDidStart";
 constexpr const char* kSyncDidFinish = "com.apple.itunes-mobdev.syncDidFinish";
 constexpr const char* kPartialPrefix = ".brevallo-partial";
 constexpr int kLockTries = 15;
+// Each second of the lock wait is slept in steps, so a stop is heard within one of them.
+constexpr int kLockWaitSteps = 10;
 constexpr uint64_t kMaxTransferBytes = UINT32_MAX; // sizes are 32-bit: 4 GiB and more is refused
 constexpr uint64_t kModeRead = 1;
 constexpr uint64_t kModeLock = 2;
@@ -485,7 +487,7 @@ int put_file(userDataIphone* data, const char* localPath, const char* devicePath
     return 0;
 }
 
-int startToSync(userDataIphone* data)
+int startToSync(userDataIphone* data, const std::function<bool()>& cancelled)
 {
     if (data == nullptr || data->notifyService == 0)
         return noPhone();
@@ -506,7 +508,12 @@ int startToSync(userDataIphone* data)
         // A phone that went ends the wait at once; only a busy lock is worth waiting for.
         if (causeFor(Family::Afc, result) == PhoneError::Cause::Detached || g_detaches.load() != detaches)
             return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
-        Sleep::seconds(1.0);
+        for (int step = 0; step < kLockWaitSteps; ++step) {
+            if (cancelled && cancelled())
+                return failed(Family::Local, 0, "stopped while waiting for the sync lock",
+                              PhoneError::Cause::Cancelled);
+            Sleep::seconds(1.0 / kLockWaitSteps);
+        }
         if (g_detaches.load() != detaches)
             return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
     }

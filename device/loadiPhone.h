@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 // The session with the attached phone. Its handles are rewritten by the attach callback on the GUI thread and
@@ -54,5 +55,7 @@ uint32_t get_file_size(afc_connection* connection, const char* path);
 // file under the final name. A phone whose rename does not replace gets the old file removed first.
 int get_file(userDataIphone* data, const char* localPath, const char* devicePath);
 int put_file(userDataIphone* data, const char* localPath, const char* devicePath);
-int startToSync(userDataIphone* data);
+// Waits up to 15 s for a lock another program holds; `cancelled`, asked every tenth of a second meanwhile,
+// ends the wait (cause Cancelled) without the lock.
+int startToSync(userDataIphone* data, const std::function<bool()>& cancelled = {});
 int endsync(userDataIphone* data);

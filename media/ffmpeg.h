@@ -27,7 +27,8 @@ int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* info);
 // CHAIN is an FFmpeg audio filter chain over the clip (afade, loudnorm, volume, aresample, aformat only).
 // Returns 0 only when a complete file stands at the output path, a negative code otherwise:
 // -1 bad arguments, -2 input missing or unreadable, -3 output exists, -4 output folder unwritable,
-// -5 failed, -6 stopped, -7 nothing in the clip's range, -8 no sound in the file, -9 output disk full.
+// -5 failed, -6 stopped, -7 nothing in the clip's range, -8 no sound in the file, -9 output disk full,
+// -12 the file's sound ends more than a frame before the clip's end (the error text says where).
 // `callback` receives the seconds of output written.
 int init(MediaPositionCallback callback, char** argv, int argc);
 

@@ -251,9 +251,16 @@ bool iphoneController::storeIndex(const RingtoneIndex& index, PhoneError* error)
     return true;
 }
 
+bool iphoneController::stopped(PhoneError* error) const
+{
+    if (!m_cancelled || !m_cancelled())
+        return false;
+    return !refuse(error, Cause::Cancelled, QStringLiteral("stopped"));
+}
+
 bool iphoneController::takeSyncLock(PhoneError* error)
 {
-    if (startToSync(user_Data) == 0)
+    if (startToSync(user_Data, m_cancelled) == 0)
         return true;
     // A lock file left open by a failed attempt is closed, so the next attempt starts afresh.
     if (user_Data->syncLockFile != 0) {
@@ -296,6 +303,8 @@ void iphoneController::sweepOurPartials(const QByteArray& folder)
 std::optional<QString> iphoneController::freeName(const QString& name, const RingtoneIndex& index, PhoneError* error)
 {
     for (int n = -1; n < kMaxNameTries; ++n) {
+        if (stopped(error))
+            return std::nullopt;
         const QString candidate = fitted(name, n < 0 ? QString() : QStringLiteral("_%1").arg(n));
         const QString fileName = candidate + kExtension;
         if (index.hasFile(fileName))
@@ -324,7 +333,8 @@ bool iphoneController::verifyUpload(const QString& fileName, const QString& guid
     return true;
 }
 
-bool iphoneController::upSong(const QString& path, const QString&, PhoneError* error, QString* usedName)
+bool iphoneController::upSong(const QString& path, const QString&, PhoneError* error, QString* usedName,
+                              const Cancelled& cancelled)
 {
     const QString name = QFileInfo(path).completeBaseName();
     if (!isSafeFileName(name) || !isAcceptableName(name))
@@ -335,6 +345,16 @@ bool iphoneController::upSong(const QString& path, const QString&, PhoneError* e
         return refuse(error, Cause::TransferFailed, QStringLiteral("%1 is not there to send").arg(path));
 
     std::lock_guard guard(sessionMutex());
+    m_cancelled = cancelled;
+    const bool sent = upload(path, name, error, usedName);
+    m_cancelled = nullptr;
+    return sent;
+}
+
+bool iphoneController::upload(const QString& path, const QString& name, PhoneError* error, QString* usedName)
+{
+    if (stopped(error))
+        return false;
     if (user_Data == nullptr || user_Data->afcConnection == nullptr)
         return detached(error);
     if (ensureWorkingFolder().isEmpty())
@@ -342,11 +362,11 @@ bool iphoneController::upSong(const QString& path, const QString&, PhoneError* e
     const QByteArray folder = kRingtoneFolder.toUtf8();
     if (dirExists(user_Data, folder.constData()) != 0 && n_mkdir(folder.constData(), user_Data) != 0)
         return deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the phone's ringtone folder can't be made"));
-    if (!takeSyncLock(error))
+    if (stopped(error) || !takeSyncLock(error))
         return false;
     std::optional<RingtoneIndex> index;
     bool sent = false;
-    const Fetched fetched = fetchIndex(true, &index, error);
+    const Fetched fetched = stopped(error) ? Fetched::Failed : fetchIndex(true, &index, error);
     if (fetched == Fetched::Missing)
         index.emplace();
     if (fetched != Fetched::Failed)
@@ -362,6 +382,8 @@ bool iphoneController::upSong(const QString& path, const QString&, PhoneError* e
 bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name,
                                   QString* usedName, PhoneError* error)
 {
+    if (stopped(error))
+        return false;
     sweepOurPartials(kIndexFolder);
     sweepOurPartials(kRingtoneFolder.toUtf8());
     const std::optional<QString> chosen = freeName(name, *index, error);
@@ -372,10 +394,13 @@ bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index
     const QString guid = randValue(index->guids());
     index->add(fileName, guid, *chosen);
     const QByteArray local = QFile::encodeName(localPath);
+    if (stopped(error))
+        return false;
     if (put_file(user_Data, local.constData(), devicePath.constData()) != 0)
         return deviceRefuse(error, Cause::TransferFailed,
                             QStringLiteral("%1 can't be sent to the phone").arg(fileName));
-    if (!storeIndex(*index, error)) {
+    // The last moment to stop: once the index lists the ringtone, the upload is done.
+    if (stopped(error) || !storeIndex(*index, error)) {
         // The file has a name nothing else used, and no index lists it: it goes again.
         AFCRemovePath(user_Data->afcConnection, devicePath.constData());
         return false;

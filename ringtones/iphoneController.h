@@ -42,10 +42,15 @@ public:
     QString randValue(const QSet<QString>& inUse);
     static bool isSameValue(const QStringList& values, const QString& value);
 
+    // Asked before each call to the phone; true stops the work there.
+    using Cancelled = std::function<bool()>;
+
     // True only when the ringtone file and the index entry that lists it were read back from the phone as sent.
     // A name the phone already uses gets the next free one (name_0, name_1 ...); `usedName` is the name given.
+    // `cancelled` stops the upload at its next call to the phone (cause Cancelled) until the index that lists the
+    // new ringtone is sent: a ringtone already sent is taken away again, and the index stays as it was.
     bool upSong(const QString& path, const QString& musicTitle, PhoneError* error = nullptr,
-                QString* usedName = nullptr);
+                QString* usedName = nullptr, const Cancelled& cancelled = {});
     // File name to {"GUID", "Name"} of each entry; empty when the phone has no index yet; nullopt when the
     // index can't be had.
     std::optional<QVariantMap> ringtonesName(PhoneError* error = nullptr);
@@ -72,12 +77,18 @@ private:
     bool removeRingtoneFile(const QByteArray& devicePath);
     void sweepOurPartials(const QByteArray& folder);
     std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
+    // upSong() with the session lock held.
+    bool upload(const QString& path, const QString& name, PhoneError* error, QString* usedName);
     bool verifyUpload(const QString& fileName, const QString& guid, const QString& name, qint64 size,
                       PhoneError* error);
     bool sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name, QString* usedName,
                     PhoneError* error);
 
+    // True, with the error set, once the running upload's caller has stopped it.
+    bool stopped(PhoneError* error) const;
+
     std::unique_ptr<userDataIphone> m_record;
+    Cancelled m_cancelled; // the running upload's, under the session lock
     RandomSource m_random;
     QString m_workingFolder; // made and read under the session lock
 };

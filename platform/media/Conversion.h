@@ -32,6 +32,7 @@ public:
         NothingInRange = -7,
         NoSound = -8,
         DiskFull = -9,
+        SoundEndsEarly = -12,
     };
 
     // `stopped` is polled between packets and inside blocking reads and writes.
@@ -54,6 +55,8 @@ private:
     bool drainFilters(AudioResampler& resampler, AacFileWriter& writer);
     bool deliver(AudioResampler& resampler, AacFileWriter& writer);
     void report(const AacFileWriter& writer, bool always);
+    // Done when the writer holds the whole clip, give or take one frame.
+    Result checkWhole(const AacFileWriter& writer);
 
     ConversionArguments m_arguments;
     MediaPositionCallback m_progress;
@@ -61,6 +64,8 @@ private:
     std::unique_ptr<AudioFilterChain> m_filters;
     int64_t m_outputLimit = INT64_MAX;
     int64_t m_reported = 0;
+    // The longest source frame seen, in output samples: how far short of the clip the output may fall.
+    int64_t m_frameSamples = 1024;
     int m_outputRate = 0;
     std::string m_errorText;
 };

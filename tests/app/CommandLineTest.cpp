@@ -174,10 +174,17 @@ public:
 
     bool waitForPhone(int) override { return attached; }
     QString notReadyReason() const override { return notReady; }
-    QString nameTaken; // the name the phone gives, when not the file's own
-    bool upload(const QString& path, const QString&, QString* reason, QString* usedName) override
+    QString nameTaken;              // the name the phone gives, when not the file's own
+    bool cancelledAnswersNo = true; // false: the copy was done before the stop reached it
+    std::function<void()> duringUpload;
+    bool upload(const QString& path, const QString&, QString* reason, QString* usedName,
+                const std::function<bool()>& cancelled) override
     {
         uploaded << path;
+        if (duringUpload)
+            duringUpload();
+        if (cancelledAnswersNo && cancelled && cancelled())
+            return false;
         *usedName = nameTaken.isEmpty() ? QFileInfo(path).completeBaseName() : nameTaken;
         if (!uploads)
             *reason = "the iPhone is locked. Unlock it and try again.";
@@ -193,6 +200,7 @@ public:
     FakeMaker maker;
     FakePhone phoneState;
     int phonesMade = 0;
+    bool interrupted = false;
     QString out;
     QString err;
 
@@ -211,6 +219,7 @@ public:
                 return std::make_unique<FakePhone>(phoneState);
             },
             outStream, errStream, terminal);
+        runner.setInterrupted([this] { return interrupted; });
         return runner.run(CommandLine::parse(argv(args)));
     }
 
@@ -368,6 +377,25 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
         if (request.mode == CommandLineRequest::Mode::Cut && c.exitCode <= 1) {
             EXPECT_EQ(out.count('\n') + err.count('\n'), request.files.size()) << out.toStdString();
         }
+    }
+}
+
+// Ctrl+C during the copy to the phone: a copy it stopped takes the ringtone with it; one that was done counts.
+TEST_F(Runner, AnInterruptDuringTheUploadExitsWith130OnlyWhenItTookTheRingtone)
+{
+    for (const bool stoppedInTime : {true, false}) {
+        SCOPED_TRACE(stoppedInTime ? "stopped in time" : "copied before it landed");
+        interrupted = false;
+        phoneState.cancelledAnswersNo = stoppedInTime;
+        phoneState.duringUpload = [this] { interrupted = true; };
+        const QString made = path("out/song.m4a");
+        const int code = run({"--cut", "1-5", "--to-iphone", "--out", path("out"), path("song.mp3")});
+        EXPECT_EQ(code, stoppedInTime ? 130 : 0) << err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(made), !stoppedInTime);
+        EXPECT_EQ(out.contains("song.m4a"), !stoppedInTime) << out.toStdString();
+        EXPECT_TRUE(err.contains(stoppedInTime ? "song.mp3: stopped." : "interrupted after the last ringtone was made"))
+            << err.toStdString();
+        QFile::remove(made);
     }
 }
 

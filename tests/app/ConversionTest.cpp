@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
@@ -97,6 +98,7 @@ TEST(FailureCauses, EachCodeOfTheConverterHasItsCause)
         {-7, true, Cause::EmptyClip},
         {-8, true, Cause::NoSound},
         {-9, true, Cause::DiskFull},
+        {-12, true, Cause::SoundEndsEarly},
         {-42, true, Cause::ConverterFailed},
     };
     for (const Case& k : cases) {
@@ -121,6 +123,7 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
         {Cause::NoSound, "song.mp3"},
         {Cause::EmptyClip, "clip"},
         {Cause::OutputTaken, "/out/folder/song.m4a"},
+        {Cause::SoundEndsEarly, "song.mp3"},
         {Cause::ConverterFailed, "song.mp3"},
     };
     QSet<QString> texts;
@@ -142,9 +145,9 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
 
     using PhoneCause = PhoneError::Cause;
     QSet<QString> phoneTexts;
-    const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,      PhoneCause::Locked,
-                                      PhoneCause::NotTrusted,  PhoneCause::Busy,          PhoneCause::IndexUnreadable,
-                                      PhoneCause::NameRefused, PhoneCause::TransferFailed};
+    const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,       PhoneCause::Locked,
+                                      PhoneCause::NotTrusted,  PhoneCause::Busy,           PhoneCause::IndexUnreadable,
+                                      PhoneCause::NameRefused, PhoneCause::TransferFailed, PhoneCause::Cancelled};
     for (const PhoneCause cause : phoneCauses) {
         const QString text = FailureText::forUpload({cause, "afc", 10, QString()});
         EXPECT_TRUE(text.contains("saved in the output folder")) << text.toStdString();
@@ -159,7 +162,7 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
 class RecordingUploader : public RingtoneUploader
 {
 public:
-    bool upload(const QString& path, const QString& title, PhoneError* error) override
+    bool upload(const QString& path, const QString& title, PhoneError* error, const std::function<bool()>&) override
     {
         paths.push_back(path);
         titles.push_back(title);
@@ -602,6 +605,58 @@ TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
     pressAgain();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
     EXPECT_TRUE(QFileInfo::exists(theirs));
+}
+
+// The upload waits for a sync lock another program holds; a stop or a quit then must end it at once, and the
+// phone must be left as it was.
+TEST_F(Conversion, AStopOrQuitDuringTheUploadEndsItWithinASecondAndLeavesNothing)
+{
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "stop");
+        attachPhone();
+        open(tone());
+        typeClip("000001", "000003");
+        env.phone().setLockBusy(1000);
+        pressAgain();
+        const QString made = QDir(outputFolder()).filePath("song.m4a");
+        ASSERT_TRUE(processEventsUntil([&] { return QFileInfo::exists(made); }, 60000));
+        QTest::qWait(ClipEditor::RepeatPressMs + 50);
+        QElapsedTimer clock;
+        clock.start();
+        if (quit) {
+            env.panels().alertPanelAnswers = {1}; // "Stop and quit"
+            ui.mainWindow()->close();
+            EXPECT_EQ(env.terminateCalls(), 1);
+        } else {
+            c.ripButton().click();
+            EXPECT_TRUE(idleImages());
+            EXPECT_TRUE(c.openButton().isEnabled()) << "the window is idle at once";
+            EXPECT_TRUE(processEventsUntil([&] { return !c.isConverting(); }, 5000));
+        }
+        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_FALSE(c.isConverting());
+        EXPECT_EQ(alerts().size(), quit ? 1 : 0) << "only the question to quit: " << alerts().join("|").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist")));
+        EXPECT_TRUE(QDir(env.phone().localPath("/iTunes_Control/Ringtones"))
+                        .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
+                        .isEmpty());
+        EXPECT_TRUE(outputs().isEmpty()) << "a stopped job leaves nothing behind";
+        env.phone().clearFaults();
+    }
+}
+
+TEST_F(Conversion, OpeningAFileDuringAJobIsRefused)
+{
+    open(longTone());
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
+    EXPECT_FALSE(c.openFile(tone())) << "a dropped file";
+    env.panels().openPanelAnswers.push_back(QStringList{tone()});
+    c.addFile(nullptr); // Ctrl+O
+    EXPECT_TRUE(env.panels().openPanelRequests.size() == 1u) << "only the first open asked";
+    EXPECT_EQ(c.musicfile()->fileName(), longTone());
+    pressAgain();
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
 }
 
 TEST_F(Conversion, ADoublePressMakesOneRingtoneNeitherStoppedNorTwice)

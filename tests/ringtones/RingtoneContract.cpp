@@ -305,6 +305,36 @@ TEST_P(RingtoneContract, ATransientFailureAtAnyCallLeavesTheIndexWholeAndNeverAF
     }
 }
 
+// However late a stop comes, the upload either finished whole or left the phone as it was.
+TEST_P(RingtoneContract, AStopBeforeAnyCallOfAnUploadLeavesThePhoneAsItWasOrTheUploadWhole)
+{
+    const QVariantMap index = indexOf({{QStringLiteral("old.m4r"), entry(kFirstGuid, "old")}});
+    const QString song = lib().makeLocal(QStringLiteral("new.m4a"), tone(700));
+    auto faulty = std::make_shared<FaultyPhone>(MobileDevice::backend(), std::function<void()>());
+    MobileDevice::setBackend(faulty);
+    const QString ringtones = lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"));
+    bool reached = true;
+    for (int call = 0; reached; ++call) {
+        SCOPED_TRACE("stopped at call " + std::to_string(call));
+        ASSERT_TRUE(lib().writeIndex(index));
+        ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("old.m4r"), tone(10)));
+        QFile::remove(lib().ringtoneFile(QStringLiteral("new.m4r")));
+        faulty->clearRecords();
+        PhoneError error;
+        const bool yes = controller().upSong(song, {}, &error, nullptr, [&] { return faulty->callCount() >= call; });
+        reached = faulty->callCount() >= call;
+        const QVariantMap after = lib().ringtonesOnPhone();
+        if (yes) {
+            EXPECT_TRUE(after.contains(QStringLiteral("new.m4r")));
+            EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("new.m4r"))), tone(700));
+            continue;
+        }
+        EXPECT_EQ(error.cause, PhoneError::Cause::Cancelled) << error.text.toStdString();
+        EXPECT_EQ(after, index.value(QStringLiteral("Ringtones")).toMap());
+        EXPECT_EQ(QDir(ringtones).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.m4r")});
+    }
+}
+
 TEST_P(RingtoneContract, AnUploadSweepsOurLeftOverPartialFilesAndNothingElse)
 {
     ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
