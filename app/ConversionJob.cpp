@@ -3,9 +3,7 @@
 #include "app/AppLog.h"
 #include "app/Musicfile.h"
 #include "app/RingtoneUploader.h"
-#include "media/MediaCallbacks.h"
 #include "media/ffmpeg.h"
-#include "platform/kit/NotificationCenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,22 +30,20 @@ ConversionJob::ConversionJob(QObject* parent) : QObject(parent)
         else
             doStop();
     });
-    // The converter reports on the worker thread; the report is taken over to the job's thread.
-    NotificationCenter::defaultCenter().addObserver(
-        this, MediaCallbacks::RipProgressCallbackNotification, nullptr, [this](const Notification& n) {
-            const QVariant position = n.userInfo.value(MediaCallbacks::CurPosKey);
-            if (!position.canConvert<double>())
-                return;
-            QMetaObject::invokeMethod(
-                this, [this, seconds = position.toDouble(), run = m_run.load()] { reportProgress(run, seconds); },
-                Qt::QueuedConnection);
-        });
 }
 
 ConversionJob::~ConversionJob()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
     stopAndWait();
+}
+
+void ConversionJob::ripProgressfu(void* context, float seconds)
+{
+    // On the worker thread: the report is taken over to the job's thread.
+    auto* job = static_cast<ConversionJob*>(context);
+    QMetaObject::invokeMethod(
+        job, [job, seconds = double(seconds), run = job->m_run.load()] { job->reportProgress(run, seconds); },
+        Qt::QueuedConnection);
 }
 
 QStringList ConversionJob::conversionArguments(const Musicfile& record, const QString& outputPath,
@@ -242,7 +238,7 @@ ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QStr
     Result result;
     result.folder = folder;
     result.outputPath = outputPath;
-    result.converterCode = init(ripProgressfu, argv.data(), static_cast<int>(argv.size()));
+    result.converterCode = init(&ConversionJob::ripProgressfu, this, argv.data(), static_cast<int>(argv.size()));
     if (result.converterCode != 0)
         result.converterText = QString::fromUtf8(ffmpeg_lastErrorText());
     if (!m_stopRequested && result.converterCode == 0)

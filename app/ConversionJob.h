@@ -104,6 +104,8 @@ signals:
     void finished(const ConversionJob::Result& result);
 
 private:
+    // The converter's progress callback; `context` is the job.
+    static void ripProgressfu(void* context, float seconds);
     Result work(const Musicfile& record, const QString& folder, const QString& audioFilters);
     Result convert(const Musicfile& record, const QString& folder, const QString& outputPath,
                    const QString& audioFilters);

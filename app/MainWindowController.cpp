@@ -10,7 +10,6 @@
 #include "app/PhoneWorker.h"
 #include "app/PreviewSession.h"
 #include "app/SourceProbe.h"
-#include "media/MediaCallbacks.h"
 #include "media/ffmpeg.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Bundle.h"
@@ -139,9 +138,7 @@ void MainWindowController::wireActions()
     connect(m_w.clickBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setCopyToPhone(checked); });
     connect(m_w.outPutPathTextField, &QLineEdit::editingFinished, this, &MainWindowController::outputFolderEdited);
 
-    connect(m_preview.get(), &PreviewSession::positionReported, this, [this](float seconds) {
-        processCallback({{MediaCallbacks::CurPosKey, seconds}});
-    });
+    connect(m_preview.get(), &PreviewSession::positionReported, this, &MainWindowController::processCallback);
     connect(m_preview.get(), &PreviewSession::ended, this, &MainWindowController::previewEnded);
     connect(m_job.get(), &ConversionJob::progressed, this, &MainWindowController::ripProgressed);
     connect(m_job.get(), &ConversionJob::finished, this, &MainWindowController::ripFinish);
@@ -497,9 +494,9 @@ void MainWindowController::seekPlayMusic(const Notification*)
     m_preview->seekToPercent(seekPercent(slider().currentPosition(), slider().totalDuration()));
 }
 
-void MainWindowController::processCallback(const QVariantMap& userInfo)
+void MainWindowController::processCallback(float seconds)
 {
-    slider().setCurrentPosition(userInfo.value(MediaCallbacks::CurPosKey).toFloat());
+    slider().setCurrentPosition(seconds);
     const float position = slider().currentPosition();
     const float end = std::min(slider().totalDuration(), slider().selectionRangeEndPosition());
     if (position < end) {

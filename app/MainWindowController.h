@@ -159,7 +159,7 @@ public slots:
     void seekMusic(QObject* sender);
     void seekPlayMusic(const Notification* notification);
     // A position the player reported: the cursor follows, and the preview stops at the clip's or file's end.
-    void processCallback(const QVariantMap& userInfo);
+    void processCallback(float seconds);
 
     // Conversion job.
     void Rip(QObject* sender);

@@ -1,8 +1,6 @@
 #include "app/PreviewSession.h"
 
-#include "media/MediaCallbacks.h"
 #include "media/ffplay.h"
-#include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
 
 #include <QFile>
@@ -19,24 +17,10 @@ namespace {
 // began is lost.
 constexpr int StopResendMs = 50;
 
-// Held around each position query, nowhere else.
-std::mutex& positionLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 } // namespace
 
 PreviewSession::PreviewSession(QObject* parent) : QObject(parent)
 {
-    // The player answers on the querying thread; the report reaches the GUI thread one turn later.
-    NotificationCenter::defaultCenter().addObserver(
-        this, MediaCallbacks::CallbackNotification, nullptr, [this](const Notification& n) {
-            const float seconds = n.userInfo.value(MediaCallbacks::CurPosKey).toFloat();
-            QMetaObject::invokeMethod(
-                this, [this, seconds] { emit positionReported(seconds); }, Qt::QueuedConnection);
-        });
     m_positionTimer = new RepeatingTimer(
         PositionInterval, [this] { queryPosition(); }, this);
     m_stopResend.setInterval(StopResendMs);
@@ -45,7 +29,6 @@ PreviewSession::PreviewSession(QObject* parent) : QObject(parent)
 
 PreviewSession::~PreviewSession()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
     for (const std::unique_ptr<QThread>& thread : m_threads) {
         while (!thread->wait(StopResendMs))
             ffplay_do_Stop();
@@ -129,8 +112,9 @@ void PreviewSession::resendStop()
 
 void PreviewSession::queryPosition()
 {
-    std::lock_guard guard(positionLock());
-    ffplay_getProgress(getPos);
+    const double seconds = ffplay_getProgress();
+    if (seconds >= 0.0)
+        emit positionReported(static_cast<float>(seconds));
 }
 
 void PreviewSession::queryPositionAfter(double seconds)

@@ -44,13 +44,14 @@ public slots:
     void seekToPercent(double percent);
     // Ends the player; nothing plays afterwards.
     void stop();
-    // Asks the player where it is; the answer comes as positionReported() one turn of the event loop later.
+    // Asks the player where it is: positionReported() when something is being heard.
     void queryPosition();
     // One more query after `seconds`, between the regular ones: for a report due at a known moment, such as
     // the clip's end.
     void queryPositionAfter(double seconds);
 
 signals:
+    // The position being heard, in seconds.
     void positionReported(float seconds);
     // The latest preview's player has returned: it ran to its end or was stopped, or never started (failed).
     void ended(bool failed);

@@ -7,7 +7,7 @@
 // "--duration PATH" prints getMediaDuration instead.
 namespace {
 
-void progress(float seconds)
+void progress(void*, float seconds)
 {
     std::fprintf(stderr, "\r%.2f s", static_cast<double>(seconds));
 }
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         std::printf("%lld\n", static_cast<long long>(getMediaDuration(argv[2])));
         return 0;
     }
-    const int result = init(progress, argv, argc);
+    const int result = init(progress, nullptr, argv, argc);
     std::fprintf(stderr, "\nresult %d\n", result);
     return result == 0 ? 0 : 1;
 }

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 // Computes one file's waveform through the library as the window does and prints, in milliseconds, when the
-// first columns arrived and when the last did: brevallo-waveform FILE [COLUMNS] [THREADS].
+// first columns arrived and when the last did: brevallo-waveform FILE [COLUMNS] [THREADS] [FROM TO], the whole
+// file, or with FROM and TO (seconds) the detail view's range.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -32,6 +34,11 @@ void peaks(void* context, int, int count, const float*, const float*)
     timing->columns += count;
 }
 
+void levels(void* context, int first, int count, const float* lows, const float* highs, const float*)
+{
+    peaks(context, first, count, lows, highs);
+}
+
 void done(void* context, int result)
 {
     static_cast<Timing*>(context)->result = result;
@@ -46,7 +53,10 @@ int main(int argc, char** argv)
     const int columns = argc > 2 ? std::atoi(argv[2]) : 592;
     const int threads = argc > 3 ? std::atoi(argv[3]) : 0;
     Timing timing;
-    MediaWaveform* waveform = waveform_start(argv[1], columns, 0, 0, threads, peaks, done, &timing);
+    MediaWaveform* waveform =
+        argc > 5 ? waveform_start_range(argv[1], std::llround(std::atof(argv[4]) * 1e6),
+                                        std::llround(std::atof(argv[5]) * 1e6), columns, threads, levels, done, &timing)
+                 : waveform_start(argv[1], columns, 0, 0, threads, peaks, done, &timing);
     if (!waveform)
         return 1;
     while (timing.result.load() == 1)

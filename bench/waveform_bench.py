@@ -6,6 +6,9 @@ Makes its own fixtures (cached in the work folder): a 60-minute 192 kb/s stereo 
 H.264 + AAC MP4. Prints wall times, their ratio, and when the first columns arrived. Goal: at most 0.5 of
 ffmpeg's time on 2 cores, first columns within 300 ms.
 
+Then the detail view's zoom: the peaks of 10 s ranges across the 60-minute MP3 at 600 columns, each against
+`ffmpeg -v error -ss S -t 10 -i FILE -f null -` over the same range. Goal: at most 100 ms a range.
+
     waveform_bench.py [--work DIR] [--driver PATH/brevallo-waveform] [--cores 0,1] [--runs N]
 """
 import argparse
@@ -48,8 +51,8 @@ def wall(cmd):
     return time.perf_counter() - start, out
 
 
-def waveform(driver, path, cores):
-    seconds, out = wall(pinned([driver, path], cores))
+def waveform(driver, path, cores, extra=()):
+    seconds, out = wall(pinned([driver, path, *extra], cores))
     fields = out.split()
     return seconds, int(fields[fields.index("first_ms") + 1])
 
@@ -72,6 +75,26 @@ def main():
         best = min(seconds for seconds, _ in runs)
         first = statistics.median(first for _, first in runs)
         print(f"{name:<22}{decode:>10.2f}{best:>12.2f}{best / decode:>8.2f}{first:>10.0f}")
+    zoomed_ranges(args, make_fixtures(args.work)[0][1])
+
+
+# 10 s ranges from the start, the middle and the end of the hour, and a few between.
+RANGES = [0.0, 7.3, 600.0, 1234.5, 1800.0, 2700.25, 3333.0, 3589.0]
+
+
+def zoomed_ranges(args, mp3):
+    print()
+    print(f"10 s ranges of the 60-minute MP3 at 600 columns, best of {args.runs} runs")
+    print(f"{'from s':>8}{'ffmpeg ms':>11}{'peaks ms':>10}{'ratio':>8}")
+    worst = 0.0
+    for start in RANGES:
+        decode = min(wall(pinned(["ffmpeg", "-v", "error", "-ss", str(start), "-t", "10", "-i", mp3, "-f", "null",
+                                  "-"], args.cores))[0] for _ in range(args.runs))
+        extra = ["600", "0", str(start), str(start + 10.0)]
+        best = min(waveform(args.driver, mp3, args.cores, extra)[0] for _ in range(args.runs))
+        worst = max(worst, best)
+        print(f"{start:>8.1f}{decode * 1000:>11.0f}{best * 1000:>10.0f}{best / decode:>8.2f}")
+    print(f"slowest range: {worst * 1000:.0f} ms (goal: 100 ms)")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@
 extern "C" {
 #endif
 
-typedef void (*MediaPositionCallback)(float seconds);
+// Receives the caller's `context` with each position report, in seconds.
+typedef void (*MediaPositionCallback)(void* context, float seconds);
 
 // The container's duration in microseconds; 0 or less when the file can't be opened or has none.
 int64_t getMediaDuration(const char* path);
@@ -29,8 +30,8 @@ int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* info);
 // -1 bad arguments, -2 input missing or unreadable, -3 output exists, -4 output folder unwritable,
 // -5 failed, -6 stopped, -7 nothing in the clip's range, -8 no sound in the file, -9 output disk full,
 // -12 the file's sound ends more than a frame before the clip's end (the error text says where).
-// `callback` receives the seconds of output written.
-int init(MediaPositionCallback callback, char** argv, int argc);
+// `callback` receives `context` and the seconds of output written, on the calling thread; it may be NULL.
+int init(MediaPositionCallback callback, void* context, char** argv, int argc);
 
 // What made the calling thread's last init() or getMediaDuration() fail, with the media libraries' own
 // wording ("No space left on device"); empty when it succeeded. Valid until that thread's next call.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/ffmpeg.h"
+#include <stdint.h>
 
 // The preview player library.
 #ifdef __cplusplus
@@ -21,8 +21,8 @@ void ffplay_do_Pause(void);
 void ffplay_do_Stop(void);
 // percent: 0 to 100 of the file's duration.
 void ffplay_seekToPos(double percent);
-// Calls `callback` with the position being heard; does nothing while nothing plays or is paused.
-void ffplay_getProgress(MediaPositionCallback callback);
+// The position being heard, in seconds; negative while no preview has begun playing.
+double ffplay_getProgress(void);
 
 // Sees what the audio device is handed, for tests and the benchmark. Called on the device's thread with each
 // run of real samples (interleaved floats, `frames` of `channels` at `rate`); `segment` counts the restarts of

@@ -51,7 +51,7 @@ std::string clockText(int64_t us)
 
 } // namespace
 
-Conversion::Conversion(ConversionArguments arguments, MediaPositionCallback progress, std::function<bool()> stopped)
+Conversion::Conversion(ConversionArguments arguments, Progress progress, std::function<bool()> stopped)
     : m_arguments(std::move(arguments)), m_progress(progress), m_stopped(std::move(stopped))
 {
 }

@@ -35,8 +35,11 @@ public:
         SoundEndsEarly = -12,
     };
 
+    // Seconds of output written so far.
+    using Progress = std::function<void(float seconds)>;
+
     // `stopped` is polled between packets and inside blocking reads and writes.
-    Conversion(ConversionArguments arguments, MediaPositionCallback progress, std::function<bool()> stopped);
+    Conversion(ConversionArguments arguments, Progress progress, std::function<bool()> stopped);
     ~Conversion();
     Result run();
     // What made run() fail, in words; empty after success.
@@ -59,7 +62,7 @@ private:
     Result checkWhole(const AacFileWriter& writer);
 
     ConversionArguments m_arguments;
-    MediaPositionCallback m_progress;
+    Progress m_progress;
     std::function<bool()> m_stopped;
     std::unique_ptr<AudioFilterChain> m_filters;
     int64_t m_outputLimit = INT64_MAX;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <pthread.h>
@@ -43,45 +44,61 @@ template <> float scaled(double value)
     return static_cast<float>(value);
 }
 
-template <typename T> void scalarExtremes(const T* samples, int64_t count, float& low, float& high)
+// What one column gathers: its extremes and the sum of its squared samples over every channel.
+struct Level {
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+    double squares = 0.0;
+    int64_t count = 0;
+};
+
+template <typename T> void scalarLevel(const T* samples, int64_t count, Level& level)
 {
+    double squares = 0.0;
     for (int64_t i = 0; i < count; ++i) {
         const float value = scaled(samples[i]);
-        low = std::min(low, value);
-        high = std::max(high, value);
+        level.low = std::min(level.low, value);
+        level.high = std::max(level.high, value);
+        squares += double{value} * value;
     }
+    level.squares += squares;
+    level.count += count;
 }
 
-template <typename T> void extremesOfRun(const T* samples, int64_t count, float& low, float& high)
+template <typename T> void levelOfRun(const T* samples, int64_t count, Level& level)
 {
-    scalarExtremes(samples, count, low, high);
+    scalarLevel(samples, count, level);
 }
 
 // Float is what MP3, AAC and Vorbis decode to, so it gets four lanes at a time: this loop is most of the work
 // besides decoding.
-template <> void extremesOfRun(const float* samples, int64_t count, float& low, float& high)
+template <> void levelOfRun(const float* samples, int64_t count, Level& level)
 {
     using Lanes = float __attribute__((vector_size(16)));
     constexpr int64_t kLanes = 4;
     int64_t i = 0;
     if (count >= kLanes) {
-        Lanes lows{low, low, low, low};
-        Lanes highs{high, high, high, high};
+        Lanes lows{level.low, level.low, level.low, level.low};
+        Lanes highs{level.high, level.high, level.high, level.high};
+        Lanes squares{0.0f, 0.0f, 0.0f, 0.0f};
         for (; i + kLanes <= count; i += kLanes) {
             Lanes value;
             std::memcpy(&value, samples + i, sizeof value);
             lows = value < lows ? value : lows;
             highs = value > highs ? value : highs;
+            squares += value * value;
         }
         for (int lane = 0; lane < kLanes; ++lane) {
-            low = std::min(low, lows[lane]);
-            high = std::max(high, highs[lane]);
+            level.low = std::min(level.low, lows[lane]);
+            level.high = std::max(level.high, highs[lane]);
+            level.squares += squares[lane];
         }
+        level.count += i;
     }
-    scalarExtremes(samples + i, count - i, low, high);
+    scalarLevel(samples + i, count - i, level);
 }
 
-template <typename T> void extremesOf(const AVFrame& frame, bool planar, int from, int to, float& low, float& high)
+template <typename T> void levelOf(const AVFrame& frame, bool planar, int from, int to, Level& level)
 {
     // Each plane holds the run contiguously: one channel when planar, all of them interleaved otherwise.
     const int channels = frame.ch_layout.nb_channels;
@@ -89,28 +106,28 @@ template <typename T> void extremesOf(const AVFrame& frame, bool planar, int fro
     const int64_t step = planar ? 1 : channels;
     for (int p = 0; p < planes; ++p) {
         const T* samples = reinterpret_cast<const T*>(frame.extended_data[p]);
-        extremesOfRun(samples + from * step, (to - from) * step, low, high);
+        levelOfRun(samples + from * step, (to - from) * step, level);
     }
 }
 
-// The extremes of the frame's samples `from` to `to` over every channel.
-void extremes(const AVFrame& frame, int from, int to, float& low, float& high)
+// Adds the frame's samples `from` to `to`, over every channel, to the level.
+void addLevel(const AVFrame& frame, int from, int to, Level& level)
 {
     const auto format = static_cast<AVSampleFormat>(frame.format);
     const bool planar = av_sample_fmt_is_planar(format) != 0;
     switch (av_get_packed_sample_fmt(format)) {
     case AV_SAMPLE_FMT_U8:
-        return extremesOf<uint8_t>(frame, planar, from, to, low, high);
+        return levelOf<uint8_t>(frame, planar, from, to, level);
     case AV_SAMPLE_FMT_S16:
-        return extremesOf<int16_t>(frame, planar, from, to, low, high);
+        return levelOf<int16_t>(frame, planar, from, to, level);
     case AV_SAMPLE_FMT_S32:
-        return extremesOf<int32_t>(frame, planar, from, to, low, high);
+        return levelOf<int32_t>(frame, planar, from, to, level);
     case AV_SAMPLE_FMT_S64:
-        return extremesOf<int64_t>(frame, planar, from, to, low, high);
+        return levelOf<int64_t>(frame, planar, from, to, level);
     case AV_SAMPLE_FMT_FLT:
-        return extremesOf<float>(frame, planar, from, to, low, high);
+        return levelOf<float>(frame, planar, from, to, level);
     case AV_SAMPLE_FMT_DBL:
-        return extremesOf<double>(frame, planar, from, to, low, high);
+        return levelOf<double>(frame, planar, from, to, level);
     default:
         return;
     }
@@ -120,23 +137,26 @@ void extremes(const AVFrame& frame, int from, int to, float& low, float& high)
 
 // The columns of one section as they fill, and when they last went out.
 struct WaveformComputation::Columns {
-    Columns(const Section& section, int columns, int64_t fileUs)
-        : first(section.first), end(section.end), total(columns), durationUs(fileUs),
-          lows(static_cast<size_t>(end - first), std::numeric_limits<float>::infinity()),
-          highs(static_cast<size_t>(end - first), -std::numeric_limits<float>::infinity()), delivered(first)
+    Columns(const Section& section, int columns, const Span& range)
+        : first(section.first), end(section.end), total(columns), span(range), levels(static_cast<size_t>(end - first)),
+          delivered(first)
     {
     }
 
+    int64_t firstSample(int rate) const { return av_rescale(span.fromUs, rate, kMicrosPerSecond); }
+    int64_t samples(int rate) const
+    {
+        return std::max<int64_t>(av_rescale(span.toUs, rate, kMicrosPerSecond) - firstSample(rate), 1);
+    }
     // The first sample of column `c` at `rate`.
     int64_t startOf(int c, int rate) const
     {
-        const int64_t samples = av_rescale(durationUs, rate, kMicrosPerSecond);
-        return (int64_t{c} * samples + total - 1) / total;
+        return firstSample(rate) + (int64_t{c} * samples(rate) + total - 1) / total;
     }
     int columnOf(int64_t sample, int rate) const
     {
-        const int64_t samples = std::max<int64_t>(av_rescale(durationUs, rate, kMicrosPerSecond), 1);
-        return static_cast<int>(std::min<int64_t>(sample * total / samples, total - 1));
+        const int64_t offset = std::max<int64_t>(sample - firstSample(rate), 0);
+        return static_cast<int>(std::min<int64_t>(offset * total / samples(rate), total - 1));
     }
 
     // Takes the frame's samples that lie in this section; false once the frame is past its end.
@@ -144,7 +164,7 @@ struct WaveformComputation::Columns {
     {
         const int rate = frame.sample_rate;
         const int64_t begin = startOf(first, rate);
-        const int64_t finish = end == total ? std::numeric_limits<int64_t>::max() : startOf(end, rate);
+        const int64_t finish = end == total && span.openEnd ? std::numeric_limits<int64_t>::max() : startOf(end, rate);
         if (position >= finish)
             return false;
         int64_t sample = std::max(position, begin);
@@ -153,9 +173,8 @@ struct WaveformComputation::Columns {
             const int column = std::clamp(columnOf(sample, rate), first, end - 1);
             // startOf(column + 1) lies past `sample` by construction; the bound only guards the arithmetic.
             const int64_t runEnd = column + 1 >= end ? last : std::clamp(startOf(column + 1, rate), sample + 1, last);
-            const auto index = static_cast<size_t>(column - first);
-            extremes(frame, static_cast<int>(sample - position), static_cast<int>(runEnd - position), lows[index],
-                     highs[index]);
+            addLevel(frame, static_cast<int>(sample - position), static_cast<int>(runEnd - position),
+                     levels[static_cast<size_t>(column - first)]);
             sample = runEnd;
         }
         complete = std::clamp(columnOf(last, rate), first, end);
@@ -168,12 +187,19 @@ struct WaveformComputation::Columns {
             return;
         const auto from = static_cast<size_t>(delivered - first);
         const auto count = static_cast<size_t>(upTo - delivered);
-        for (size_t i = from; i < from + count; ++i) {
+        std::vector<float> lows(count);
+        std::vector<float> highs(count);
+        std::vector<float> rms(count);
+        for (size_t i = 0; i < count; ++i) {
+            const Level& level = levels[from + i];
             // A column no sample fell in (a gap, or a file shorter than it claims) is silence.
-            if (lows[i] > highs[i])
-                lows[i] = highs[i] = 0.0f;
+            if (level.count == 0)
+                continue;
+            lows[i] = level.low;
+            highs[i] = level.high;
+            rms[i] = static_cast<float>(std::sqrt(level.squares / static_cast<double>(level.count)));
         }
-        peaks(delivered, static_cast<int>(count), &lows[from], &highs[from]);
+        peaks(delivered, static_cast<int>(count), lows.data(), highs.data(), rms.data());
         delivered = upTo;
         lastDelivery = std::chrono::steady_clock::now();
     }
@@ -181,9 +207,8 @@ struct WaveformComputation::Columns {
     int first;
     int end;
     int total;
-    int64_t durationUs;
-    std::vector<float> lows;
-    std::vector<float> highs;
+    Span span;
+    std::vector<Level> levels;
     int delivered;
     int complete = 0;
     std::chrono::steady_clock::time_point lastDelivery = std::chrono::steady_clock::now();
@@ -260,11 +285,11 @@ void WaveformComputation::work()
     pthread_setname_np(pthread_self(), "brevallo-peaks");
     bool delivered = false;
     auto source = MediaSource::open(m_request.path, [this] { return m_cancel.load(); });
-    const std::optional<int64_t> duration = source ? source->durationUs() : std::nullopt;
-    if (duration) {
+    const std::optional<Span> span = source ? spanOf(*source) : std::nullopt;
+    if (span) {
         while (!m_cancel) {
             const auto section = nextSection();
-            if (!section || !runSection(*source, *section, *duration))
+            if (!section || !runSection(*source, *section, *span))
                 break;
             delivered = true;
         }
@@ -272,10 +297,21 @@ void WaveformComputation::work()
     finishWorker(delivered);
 }
 
-bool WaveformComputation::runSection(MediaSource& source, const Section& section, int64_t durationUs)
+std::optional<WaveformComputation::Span> WaveformComputation::spanOf(const MediaSource& source) const
 {
-    Columns columns(section, m_request.columns, durationUs);
-    source.seek(av_rescale(section.first, durationUs, m_request.columns));
+    const int64_t from = std::max<int64_t>(m_request.fromUs, 0);
+    if (m_request.toUs > 0)
+        return m_request.toUs > from ? std::optional(Span{from, m_request.toUs, false}) : std::nullopt;
+    const std::optional<int64_t> duration = source.durationUs();
+    if (!duration || *duration <= from)
+        return std::nullopt;
+    return Span{from, *duration, true};
+}
+
+bool WaveformComputation::runSection(MediaSource& source, const Section& section, const Span& span)
+{
+    Columns columns(section, m_request.columns, span);
+    source.seek(span.fromUs + av_rescale(section.first, span.toUs - span.fromUs, m_request.columns));
     FramePtr frame(av_frame_alloc());
     if (!frame)
         return false;

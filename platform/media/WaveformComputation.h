@@ -13,14 +13,15 @@ namespace brevallo::media {
 
 class MediaSource;
 
-// The lowest and highest sample of each pixel column of a file's sound, over all its channels, in -1 to 1.
-// A long file is not decoded in one pass: the columns are cut into sections, the visible ones first, and up to
-// one thread per core ("brevallo-peaks", owned here and joined by stop()) decodes a section at a time from its
-// own seek point. Columns are handed out as they complete, from those threads, possibly two at once.
+// The lowest and highest sample of each pixel column of a file's sound, over all its channels, in -1 to 1, and
+// the column's RMS level. The columns cover the whole file or a time range of it. A long file is not decoded in one
+// pass: the columns are cut into sections, the visible ones first, and up to one thread per core ("brevallo-peaks",
+// owned here and joined by stop()) decodes a section at a time from its own seek point. Columns are handed out as they
+// complete, from those threads, possibly two at once.
 class WaveformComputation
 {
 public:
-    using Peaks = std::function<void(int first, int count, const float* lows, const float* highs)>;
+    using Peaks = std::function<void(int first, int count, const float* lows, const float* highs, const float* rms)>;
     // 0 when every column was delivered, negative when the file could not be read (-2).
     using Done = std::function<void(int result)>;
 
@@ -29,6 +30,10 @@ public:
         int columns = 0;
         int firstVisible = 0;
         int visibleColumns = 0;
+        // The time range the columns cover, from the file's start; toUs 0 for up to the file's end. Samples past
+        // the end of a whole-file request still count in its last column.
+        int64_t fromUs = 0;
+        int64_t toUs = 0;
         // 0 for one per core available to the process.
         int threads = 0;
     };
@@ -49,11 +54,17 @@ private:
         int end;
     };
     struct Columns;
+    struct Span {
+        int64_t fromUs;
+        int64_t toUs;
+        bool openEnd;
+    };
 
     void planSections();
     std::optional<Section> nextSection();
     void work();
-    bool runSection(MediaSource& source, const Section& section, int64_t durationUs);
+    std::optional<Span> spanOf(const MediaSource& source) const;
+    bool runSection(MediaSource& source, const Section& section, const Span& span);
     void finishWorker(bool delivered);
 
     Request m_request;

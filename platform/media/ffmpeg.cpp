@@ -52,7 +52,7 @@ BREVALLO_EXPORT int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* i
     return result;
 }
 
-BREVALLO_EXPORT int init(MediaPositionCallback callback, char** argv, int argc)
+BREVALLO_EXPORT int init(MediaPositionCallback callback, void* context, char** argv, int argc)
 {
     using brevallo::media::Conversion;
     const uint64_t generation = g_stopGeneration.load();
@@ -61,7 +61,10 @@ BREVALLO_EXPORT int init(MediaPositionCallback callback, char** argv, int argc)
         t_lastError = "The conversion's arguments are not understood";
         return Conversion::BadArguments;
     }
-    Conversion conversion(std::move(*arguments), callback,
+    Conversion::Progress progress;
+    if (callback)
+        progress = [callback, context](float seconds) { callback(context, seconds); };
+    Conversion conversion(std::move(*arguments), std::move(progress),
                           [generation] { return g_stopGeneration.load() != generation; });
     const Conversion::Result result = conversion.run();
     t_lastError = conversion.errorText();

@@ -110,11 +110,10 @@ BREVALLO_EXPORT void ffplay_seekToPos(double percent)
         session->requestSeek(percent);
 }
 
-BREVALLO_EXPORT void ffplay_getProgress(MediaPositionCallback callback)
+BREVALLO_EXPORT double ffplay_getProgress(void)
 {
     const auto session = current();
-    if (!callback || !session)
-        return;
-    if (const auto seconds = session->heardSeconds())
-        callback(*seconds);
+    if (!session)
+        return -1.0;
+    return session->heardSeconds().value_or(-1.0f);
 }

@@ -238,6 +238,36 @@ TEST(ConversionJobAlone, AJobStartedRightAfterAStopAndWaitEndsWithItsOwnResult)
     EXPECT_EQ(results.size(), 1u);
 }
 
+// Each job hears its own converter only: a short clip's bar never shows a longer job's seconds.
+TEST(ConversionJobAlone, TwoJobsAtOnceEachReportTheirOwnProgress)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("tone.wav");
+    ASSERT_TRUE(fixtures::makeTone(source, 600.0, 8000, 1));
+    const auto clip = [&](double end) {
+        auto record = Musicfile::initWithDictionary({{"FILE_NAME", source}, {"FILE_DURATION", 600}});
+        record->setStartTime(0.0);
+        record->setendTime(end);
+        return record;
+    };
+    ConversionJob longJob;
+    ConversionJob shortJob;
+    double longDone = 0.0;
+    double shortHighest = 0.0;
+    bool shortFinished = false;
+    QObject::connect(&longJob, &ConversionJob::progressed, [&](double fraction) { longDone = fraction; });
+    QObject::connect(&shortJob, &ConversionJob::progressed,
+                     [&](double fraction) { shortHighest = std::max(shortHighest, fraction); });
+    QObject::connect(&shortJob, &ConversionJob::finished, [&](const ConversionJob::Result&) { shortFinished = true; });
+    ASSERT_TRUE(longJob.start(clip(600.0), dir.filePath("long")));
+    ASSERT_TRUE(processEventsUntil([&] { return longDone > 0.01; }, 60000)) << "six seconds of the long clip done";
+    ASSERT_TRUE(shortJob.start(clip(1.0), dir.filePath("short")));
+    ASSERT_TRUE(processEventsUntil([&] { return shortFinished; }, 60000));
+    longJob.stopAndWait();
+    EXPECT_GT(shortHighest, 0.5);
+    EXPECT_LE(shortHighest, 1.01);
+}
+
 class Conversion : public ::testing::Test
 {
 protected:

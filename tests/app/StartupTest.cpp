@@ -5,7 +5,6 @@
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
 #include "app/Settings.h"
-#include "media/MediaCallbacks.h"
 #include "platform/kit/Bundle.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
@@ -157,7 +156,7 @@ TEST_F(Startup, PositionReportMovesTheCursorOnTheMainThread)
 {
     c.slider().setTotalDuration(180);
     c.slider().setSelectionRangeEndPosition(180);
-    getPos(29.9f);
+    std::thread([&] { emit c.preview().positionReported(29.9f); }).join();
     ASSERT_TRUE(processEventsUntil([&] { return c.slider().currentPosition() == 29.9f; })) << "with its fraction";
 }
 
@@ -262,7 +261,7 @@ TEST_F(Startup, BeforeAnyFileTheControllerFollowsThePhoneAndTakesReports)
 {
     post(MainWindowController::DeviceMountNotification);
     EXPECT_TRUE(c.isiPhoneConnected());
-    c.processCallback({{"CUR_POS", 10}});
+    c.processCallback(10);
     EXPECT_EQ(c.slider().currentPosition(), 0.0f) << "an empty timeline has no place for the cursor";
     c.about(nullptr);
     c.buttonStatus();

@@ -299,11 +299,11 @@ TEST_F(Workflow, PreviewStopsAtTheFirstReportAtOrPastTheClipEnd)
     c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
 
-    c.processCallback({{"CUR_POS", 29}});
+    c.processCallback(29);
     EXPECT_TRUE(c.isplayingMusic());
     EXPECT_EQ(c.slider().currentPosition(), 29.0f);
 
-    c.processCallback({{"CUR_POS", 30}});
+    c.processCallback(30);
     EXPECT_FALSE(c.isplayingMusic());
     EXPECT_EQ(c.slider().currentPosition(), 0.0f);
     EXPECT_TRUE(buttons(true, false, true)) << "idle, so Play starts again";
@@ -330,11 +330,7 @@ TEST_F(Workflow, AStopRightAfterPlayLeavesNothingPlaying)
     EXPECT_FALSE(c.isplayingMusic());
     ASSERT_TRUE(processEventsUntil([&] { return c.playButton().isEnabled(); })) << "the player's thread ended";
     EXPECT_FALSE(c.isplayingMusic());
-    bool reported = false;
-    static bool* s_reported = nullptr;
-    s_reported = &reported;
-    ffplay_getProgress([](float) { *s_reported = true; });
-    EXPECT_FALSE(reported) << "no player left running";
+    EXPECT_LT(ffplay_getProgress(), 0.0) << "no player left running";
 }
 
 TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdle)
@@ -368,8 +364,6 @@ TEST_F(Workflow, AttachingOrDetachingAPhoneKeepsThePlaybackButtons)
     EXPECT_TRUE(buttons(false, true, false)) << "playing: Play would pause it";
 }
 
-std::atomic<bool> g_positionReported = false;
-
 TEST(WorkflowExit, AControllerGoneRightAfterPlayLeavesNoPreviewRunning)
 {
     AppTestEnvironment env;
@@ -378,9 +372,7 @@ TEST(WorkflowExit, AControllerGoneRightAfterPlayLeavesNoPreviewRunning)
     ui->controller().addFile(nullptr);
     ui->controller().playButton().click();
     ui.reset();
-    g_positionReported = false;
-    ffplay_getProgress([](float) { g_positionReported = true; });
-    EXPECT_FALSE(g_positionReported);
+    EXPECT_LT(ffplay_getProgress(), 0.0);
 }
 
 } // namespace

@@ -154,13 +154,6 @@ TEST_F(AudioFiltersTest, ChainsThatAreNotPlainSoundShapingAreRefused)
     EXPECT_FALSE(QFile::exists(output()));
 }
 
-std::atomic<float> g_heard{-1.0f};
-
-void recordHeard(float seconds)
-{
-    g_heard = seconds;
-}
-
 TEST_F(AudioFiltersTest, PlayingAClipThroughItsChainRunsFromTheClipStart)
 {
     const std::string file = source("steady.mp3").toStdString();
@@ -169,15 +162,12 @@ TEST_F(AudioFiltersTest, PlayingAClipThroughItsChainRunsFromTheClipStart)
         result = ffplay_initPlayClip(file.c_str(), 2.0, "loudnorm=I=-16:TP=-1:LRA=11,afade=t=in:d=1", "0", "0");
     });
     const auto until = std::chrono::steady_clock::now() + 10s;
-    bool advanced = false;
-    while (!advanced && std::chrono::steady_clock::now() < until) {
-        g_heard = -1.0f;
-        ffplay_getProgress(recordHeard);
-        advanced = g_heard.load() > 2.2f;
+    double heard = -1.0;
+    while (heard <= 2.2 && std::chrono::steady_clock::now() < until) {
+        heard = ffplay_getProgress();
         std::this_thread::sleep_for(10ms);
     }
-    EXPECT_TRUE(advanced);
-    EXPECT_GE(g_heard.load(), 2.0f);
+    EXPECT_GT(heard, 2.2) << "it advanced from the clip's start";
     ffplay_do_Stop();
     player.join();
     EXPECT_EQ(result.load(), 0);

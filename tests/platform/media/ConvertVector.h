@@ -10,7 +10,7 @@
 namespace mediatest {
 
 // Runs init() on a vector given as texts; the first text is the program name.
-inline int convertVector(const QStringList& vector, MediaPositionCallback progress)
+inline int convertVector(const QStringList& vector, MediaPositionCallback progress, void* context = nullptr)
 {
     std::vector<std::string> texts;
     for (const QString& text : vector)
@@ -19,7 +19,7 @@ inline int convertVector(const QStringList& vector, MediaPositionCallback progre
     for (std::string& text : texts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
-    return init(progress, argv.data(), static_cast<int>(texts.size()));
+    return init(progress, context, argv.data(), static_cast<int>(texts.size()));
 }
 
 } // namespace mediatest

@@ -33,18 +33,23 @@ using fixtures::probeDuration;
 
 constexpr int kAacFrame = 1024;
 
-std::atomic<float> g_lastProgress{0.0f};
-std::atomic<int> g_progressCalls{0};
+// What the converter reported; handed to it as the callback's context.
+struct ProgressSeen {
+    std::atomic<float> last{0.0f};
+    std::atomic<int> calls{0};
+};
+ProgressSeen g_progress;
 
-void recordProgress(float seconds)
+void recordProgress(void* context, float seconds)
 {
-    g_lastProgress = seconds;
-    ++g_progressCalls;
+    auto* seen = static_cast<ProgressSeen*>(context);
+    seen->last = seconds;
+    ++seen->calls;
 }
 
 int convert(const QStringList& vector)
 {
-    return mediatest::convertVector(vector, recordProgress);
+    return mediatest::convertVector(vector, recordProgress, &g_progress);
 }
 
 QStringList cut(const QString& start, const QString& length, const QString& in, const QString& out)
@@ -80,8 +85,8 @@ protected:
     {
         m_out = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(m_out->isValid());
-        g_progressCalls = 0;
-        g_lastProgress = 0.0f;
+        g_progress.calls = 0;
+        g_progress.last = 0.0f;
     }
 
     static QString source(const QString& name) { return s_dir->filePath(name); }
@@ -144,7 +149,7 @@ TEST_F(ConverterTest, ConvertsEachFormatIntoAnAacM4a)
         const QString in = source(c.file);
         ASSERT_TRUE(makeMedia(in, c.makeArgs));
         const QString out = output(QString(c.file) + ".m4a");
-        g_progressCalls = 0;
+        g_progress.calls = 0;
         ASSERT_EQ(convert(cut("1", "2", in, out)), 0);
 
         const QString streams = probe(out, "stream=codec_name,codec_type,profile,channels,sample_rate");
@@ -157,8 +162,8 @@ TEST_F(ConverterTest, ConvertsEachFormatIntoAnAacM4a)
         EXPECT_TRUE(value(format, "format_name").contains("mp4"));
         EXPECT_EQ(value(format, "TAG:major_brand"), "M4A");
         EXPECT_NEAR(probeDuration(out), 2.0, double(kAacFrame) / c.sampleRate);
-        EXPECT_GE(g_progressCalls.load(), 8);
-        EXPECT_FLOAT_EQ(g_lastProgress.load(), 2.0f);
+        EXPECT_GE(g_progress.calls.load(), 8);
+        EXPECT_FLOAT_EQ(g_progress.last.load(), 2.0f);
         if (c.tagged) {
             EXPECT_EQ(value(format, "TAG:title"), "Song");
             EXPECT_EQ(value(format, "TAG:artist"), "Band");
@@ -209,9 +214,9 @@ TEST_F(ConverterTest, StopPartWayReturnsPromptlyAndLeavesNothing)
     ASSERT_TRUE(makeMedia(in, {"-f", "lavfi", "-i", "anoisesrc=d=300:r=44100", "-ac", "2"}));
     std::atomic<int> result{1};
     std::thread worker([&] { result = convert(cut("0", "300", in, output())); });
-    for (int i = 0; i < 2000 && g_lastProgress.load() < 1.0f; ++i)
+    for (int i = 0; i < 2000 && g_progress.last.load() < 1.0f; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GE(g_lastProgress.load(), 1.0f);
+    EXPECT_GE(g_progress.last.load(), 1.0f);
     const auto asked = std::chrono::steady_clock::now();
     doStop();
     worker.join();
@@ -455,8 +460,8 @@ TEST_F(ConverterTest, EveryBadArgumentVectorIsAnError)
         EXPECT_LT(convert(vector), 0);
         EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
     }
-    EXPECT_LT(init(recordProgress, nullptr, 10), 0);
-    EXPECT_EQ(g_progressCalls.load(), 0);
+    EXPECT_LT(init(recordProgress, &g_progress, nullptr, 10), 0);
+    EXPECT_EQ(g_progress.calls.load(), 0);
 }
 
 TEST_F(ConverterTest, ExistingOutputIsKeptUnlessOverwriteIsAsked)

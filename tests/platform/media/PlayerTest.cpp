@@ -18,21 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::atomic<float> g_position{-1.0f};
-std::atomic<int> g_reports{0};
-
-void recordPosition(float seconds)
-{
-    g_position = seconds;
-    ++g_reports;
-}
-
-// The position reported now, or -1 when the player stays silent.
+// The position reported now, negative when nothing is heard.
 float position()
 {
-    g_position = -1.0f;
-    ffplay_getProgress(recordPosition);
-    return g_position.load();
+    return static_cast<float>(ffplay_getProgress());
 }
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
@@ -157,8 +146,7 @@ TEST_F(PlayerTest, ProgressMayBeAskedFromAnotherThread)
     std::atomic<bool> sane{true};
     std::thread asker([&] {
         for (int i = 0; i < 200; ++i) {
-            ffplay_getProgress(recordPosition);
-            const float seen = g_position.load();
+            const float seen = position();
             if (!(seen >= 0.0f && seen <= 4.1f))
                 sane = false;
             std::this_thread::sleep_for(1ms);
@@ -198,15 +186,12 @@ TEST_F(PlayerTest, UnplayableFilesReturnAtOnce)
 
 TEST_F(PlayerTest, CallsWithNothingLoadedAreHarmless)
 {
-    g_reports = 0;
     ffplay_do_Stop();
     ffplay_do_Pause();
     ffplay_do_Pause();
     ffplay_seekToPos(50.0);
     ffplay_seekToPos(std::nan(""));
-    ffplay_getProgress(recordPosition);
-    ffplay_getProgress(nullptr);
-    EXPECT_EQ(g_reports.load(), 0);
+    EXPECT_LT(position(), 0.0f);
     play("short.mp3");
     EXPECT_GE(position(), 0.0f);
 }
