@@ -240,6 +240,21 @@ afc_result_t renameIntoPlace(afc_connection* connection, const char* partial, co
     return AFCRenamePath(connection, partial, target);
 }
 
+// False when `cancelled` said so meanwhile; it is asked every tenth of the second.
+bool waitASecond(const std::function<bool()>& cancelled)
+{
+    if (!cancelled) {
+        Sleep::seconds(1.0);
+        return true;
+    }
+    for (int step = 0; step < kLockWaitSteps; ++step) {
+        if (cancelled())
+            return false;
+        Sleep::seconds(1.0 / kLockWaitSteps);
+    }
+    return !cancelled();
+}
+
 } // namespace
 
 std::mutex& sessionMutex()
@@ -508,12 +523,8 @@ int startToSync(userDataIphone* data, const std::function<bool()>& cancelled)
         // A phone that went ends the wait at once; only a busy lock is worth waiting for.
         if (causeFor(Family::Afc, result) == PhoneError::Cause::Detached || g_detaches.load() != detaches)
             return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
-        for (int step = 0; step < kLockWaitSteps; ++step) {
-            if (cancelled && cancelled())
-                return failed(Family::Local, 0, "stopped while waiting for the sync lock",
-                              PhoneError::Cause::Cancelled);
-            Sleep::seconds(1.0 / kLockWaitSteps);
-        }
+        if (!waitASecond(cancelled))
+            return failed(Family::Local, 0, "stopped while waiting for the sync lock", PhoneError::Cause::Cancelled);
         if (g_detaches.load() != detaches)
             return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
     }
