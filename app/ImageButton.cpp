@@ -1,5 +1,7 @@
 #include "app/ImageButton.h"
 
+#include "platform/kit/FocusRing.h"
+
 #include <QPainter>
 
 ImageButton::ImageButton(QWidget* parent) : QAbstractButton(parent)
@@ -35,8 +37,5 @@ void ImageButton::paintEvent(QPaintEvent*)
         painter.setOpacity(0.45);
     if (shown.isValid())
         painter.drawImage(rect(), shown.qimage());
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().highlight(), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
-    }
+    FocusRing::drawIfFocused(painter, *this);
 }

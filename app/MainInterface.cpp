@@ -1,5 +1,7 @@
 #include "app/MainInterface.h"
 
+#include "app/AccessibleNames.h"
+#include "app/AppLog.h"
 #include "app/FileDrop.h"
 #include "app/FixedWindowSize.h"
 #include "app/ImageButton.h"
@@ -90,6 +92,7 @@ MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneContro
     buildAboutBox(widgets.about);
     buildRingtoneManager(widgets.manager);
     buildMenuBar(widgets);
+    AccessibleNames::describe(widgets, *m_phoneStatusLine);
     m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
     connectMenuBar();
     // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
@@ -101,6 +104,12 @@ MainInterface::~MainInterface() = default;
 
 bool MainInterface::eventFilter(QObject* watched, QEvent* event)
 {
+    // The first paint means the window system mapped the window: worth a line when asked what happened.
+    if (event->type() == QEvent::Paint && watched == m_mainWindow.get() && !m_firstPaintLogged) {
+        m_firstPaintLogged = true;
+        qCInfo(brevalloApp).noquote() << "main window shown at" << m_mainWindow->width() << "x"
+                                      << m_mainWindow->height() << "on" << QGuiApplication::platformName();
+    }
     if (event->type() == QEvent::Close) {
         if (watched == m_mainWindow.get() && !m_controller->confirmClose()) {
             event->ignore();

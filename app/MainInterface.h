@@ -52,6 +52,7 @@ private:
     QAction* m_helpItem = nullptr;
     QLabel* m_phoneStatusLine = nullptr;
     QAbstractButton* m_trustButton = nullptr;
+    bool m_firstPaintLogged = false;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;
     std::unique_ptr<PhoneStatusLine> m_phoneStatus; // its controls live in the main window
     // Declared last so it goes first: its controls live in the windows above.

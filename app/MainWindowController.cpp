@@ -350,6 +350,7 @@ bool MainWindowController::openFile(const QString& path)
         return false;
     fileTextField().setText(absolute);
     m_settings->setLastOpenFolder(QFileInfo(absolute).absolutePath());
+    qCInfo(brevalloApp) << "opened" << absolute;
     return true;
 }
 
@@ -516,6 +517,7 @@ void MainWindowController::setRipButtonImages(bool running)
 {
     ripButton().setImage(Image::named(running ? "stop generate-1" : "generate-1"));
     ripButton().setAlternateImage(Image::named(running ? "stop generate-2" : "generate-2"));
+    ripButton().setAccessibleName(running ? tr("Stop") : tr("Generate"));
 }
 
 void MainWindowController::Rip(QObject*)

@@ -1,5 +1,6 @@
 #include "ui/skin/SkinButton.h"
 
+#include "platform/kit/FocusRing.h"
 #include "ui/skin/XLDrawFunc.h"
 
 #include <QPainter>
@@ -117,4 +118,5 @@ void SkinButton::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(isEnabled() ? color : palette().color(QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(area, horizontalAlignment(style.alignment) | Qt::AlignVCenter, text);
+    FocusRing::drawIfFocused(painter, *this);
 }

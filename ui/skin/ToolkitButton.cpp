@@ -1,5 +1,6 @@
 #include "ui/skin/ToolkitButton.h"
 
+#include "platform/kit/FocusRing.h"
 #include "platform/kit/PainterCanvas.h"
 
 #include <QEnterEvent>
@@ -156,4 +157,5 @@ void ToolkitButton::paintEvent(QPaintEvent* event)
     const float h = static_cast<float>(height());
     PainterCanvas canvas(painter, Size{static_cast<float>(width()), h});
     drawRect(canvas, fromQtRect(QRectF(event->rect()), h));
+    FocusRing::drawIfFocused(painter, *this);
 }

@@ -1,11 +1,13 @@
 #include "ui/slider/Slider.h"
 
 #include "platform/kit/Color.h"
+#include "platform/kit/FocusRing.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/PainterCanvas.h"
 #include "platform/kit/Path.h"
 #include "platform/kit/ViewCoding.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -171,6 +174,7 @@ void Slider::setCurrentPosition(float position)
         return;
     m_currentPosition = position;
     post(SliderSetCursorCurrentPosition);
+    announceValue(DragActionCursor, m_currentPosition);
     setNeedsDisplay();
 }
 
@@ -199,6 +203,7 @@ void Slider::setSelectionRangeStartPosition(float position)
         if (pressInProgress())
             post(SliderSetSelectionRangeStartPosition);
     }
+    announceSelection();
     setNeedsDisplay();
 }
 
@@ -222,6 +227,30 @@ void Slider::setSelectionRangeEndPosition(float position)
         if (pressInProgress())
             post(SliderSetSelectionRangeEndPosition);
     }
+    announceSelection();
+    setNeedsDisplay();
+}
+
+void Slider::setPositionByUser(DragAction part, float position)
+{
+    const float time = std::clamp(position, 0.0f, m_totalDuration);
+    if (!m_enableSlider)
+        return;
+    if (part == DragActionCursor) {
+        setCurrentPosition(time);
+        post(SliderSetCursorCurrentPositionByMouseUp);
+        return;
+    }
+    if (!m_canEdit || m_isProgressSlider)
+        return;
+    if (part == DragActionStart) {
+        m_selectionRange[0] = std::min(time, m_selectionRange[1]);
+        post(SliderSetSelectionRangeStartPosition);
+    } else if (part == DragActionEnd) {
+        m_selectionRange[1] = std::max(time, m_selectionRange[0]);
+        post(SliderSetSelectionRangeEndPosition);
+    }
+    announceSelection();
     setNeedsDisplay();
 }
 
@@ -592,6 +621,7 @@ void Slider::paintEvent(QPaintEvent*)
     QPainter painter(this);
     PainterCanvas canvas(painter, {boundsWidth(), boundsHeight()});
     drawRect(canvas, Rect(0.0f, 0.0f, boundsWidth(), boundsHeight()));
+    FocusRing::drawIfFocused(painter, *this);
 }
 
 void Slider::setNeedsDisplay()
@@ -604,6 +634,25 @@ void Slider::setNeedsDisplay()
 void Slider::post(const QString& name)
 {
     NotificationCenter::defaultCenter().postNotification(name, this);
+}
+
+void Slider::announceSelection()
+{
+    announceValue(DragActionStart, m_selectionRange[0]);
+    announceValue(DragActionEnd, m_selectionRange[1]);
+}
+
+void Slider::announceValue(DragAction part, float value)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(this);
+    const auto* found = std::find(std::begin(SliderAccessibleParts), std::end(SliderAccessibleParts), part);
+    const int index = static_cast<int>(found - std::begin(SliderAccessibleParts));
+    if (slider == nullptr || index >= slider->childCount())
+        return;
+    QAccessibleValueChangeEvent event(slider->child(index), static_cast<double>(value));
+    QAccessible::updateAccessibility(&event);
 }
 
 void Slider::postWithPointerTime(const QString& name, float time)

@@ -34,6 +34,9 @@ inline const QString SliderCurrentPosKey = QStringLiteral("currentPos");
 
 enum DragAction : std::int32_t { DragActionNone = 0, DragActionCursor = 1, DragActionStart = 2, DragActionEnd = 3 };
 
+// The parts assistive technology sees as a slider's children, in this order.
+inline constexpr DragAction SliderAccessibleParts[] = {DragActionStart, DragActionEnd, DragActionCursor};
+
 // A timeline of length totalDuration with a selected range and a play cursor. Geometry is y-up in the
 // view's own points; times are seconds as 32-bit floats. Main thread only.
 class Slider : public QWidget
@@ -75,6 +78,9 @@ public:
     void setCurrentPosition(float position);
     void setSelectionRangeStartPosition(float position);
     void setSelectionRangeEndPosition(float position);
+    // Moves the clip's start or end, or the play cursor, as a finished gesture of the user's would, and tells
+    // observers so: how assistive technology sets a value. Times outside the timeline are clamped to it.
+    void setPositionByUser(DragAction part, float position);
 
     std::int32_t dragAction() const { return m_dragAction; }
     bool bMouseDown() const { return m_bMouseDown; }
@@ -173,6 +179,8 @@ private:
     Point locationInView(const QMouseEvent* event) const;
     void interpretKeyEvents(QKeyEvent* event);
     void post(const QString& name);
+    void announceSelection();
+    void announceValue(DragAction part, float value);
     void postWithPointerTime(const QString& name, float time);
     bool isWithinTimeline(float position) const;
     bool pressInProgress() const { return m_bMouseDown || m_bMouseDragged; }
