@@ -548,3 +548,13 @@ int endsync(userDataIphone* data)
     succeeded();
     return 0;
 }
+
+int n_postNotification(userDataIphone* data, const char* name)
+{
+    if (data == nullptr || data->notifyService == 0 || name == nullptr)
+        return noPhone();
+    if (const mach_error_t result = AMDPostNotification(data->notifyService, name, nullptr))
+        return failed(Family::Np, result, "AMDPostNotification");
+    succeeded();
+    return 0;
+}

@@ -59,3 +59,5 @@ int put_file(userDataIphone* data, const char* localPath, const char* devicePath
 // ends the wait (cause Cancelled) without the lock.
 int startToSync(userDataIphone* data, const std::function<bool()>& cancelled = {});
 int endsync(userDataIphone* data);
+// Posts `name` to the phone's notification proxy: 0 once it was sent, else -1.
+int n_postNotification(userDataIphone* data, const char* name);

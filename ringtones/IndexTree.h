@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <optional>
@@ -48,6 +49,11 @@ public:
     // identity).
     QString text(uint32_t id) const;
     bool isString(uint32_t id) const { return id != None && m_nodes[id].kind == Kind::String; }
+    // An integer's value (the low 64 bits of a 128-bit one); nullopt for anything else or an unreadable one.
+    std::optional<qint64> integer(uint32_t id) const;
+    // A value as Qt holds it: texts, numbers, booleans, dates, data, and containers of them; null for a value
+    // that can't be read.
+    QVariant toVariant(uint32_t id) const;
     bool isDict(uint32_t id) const { return id != None && m_nodes[id].kind == Kind::Dict; }
 
     // Pairs of a dictionary: the key and value of pair `i`.
@@ -58,6 +64,8 @@ public:
     uint32_t value(uint32_t dict, const QString& key) const;
 
     uint32_t addString(const QString& text);
+    uint32_t addInteger(qint64 value);
+    uint32_t addBoolean(bool value);
     uint32_t addDict();
     // Replaces the value of the first pair with this key text, or appends a pair.
     void set(uint32_t dict, const QString& key, uint32_t value);
@@ -68,6 +76,7 @@ private:
     friend class IndexBinary;
 
     uint32_t addNode(Kind kind, uint8_t marker, QByteArrayView bytes);
+    QVariant scalarVariant(uint32_t id) const;
 
     Form m_form = Form::Xml;
     QByteArray m_storage; // the bytes read, then the bytes of values made since

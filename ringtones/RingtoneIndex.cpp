@@ -1,10 +1,17 @@
 #include "ringtones/RingtoneIndex.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kRingtonesKey = QStringLiteral("Ringtones");
 const QString kGuidKey = QStringLiteral("GUID");
 const QString kNameKey = QStringLiteral("Name");
+const QString kTotalTimeKey = QStringLiteral("Total Time");
+const QString kPidKey = QStringLiteral("PID");
+const QString kProtectedKey = QStringLiteral("Protected Content");
+const QString kMediaKindKey = QStringLiteral("Media Kind");
+const QString kToneKind = QStringLiteral("tone");
 
 } // namespace
 
@@ -64,19 +71,38 @@ QByteArray RingtoneIndex::toBytes() const
 QVariantMap RingtoneIndex::listing() const
 {
     QVariantMap list;
+    for (const RingtoneEntry& entry : entries()) {
+        if (!list.contains(entry.fileName))
+            list.insert(entry.fileName, entry.values);
+    }
+    return list;
+}
+
+QList<QByteArray> RingtoneIndex::keyIds() const
+{
+    QList<QByteArray> ids;
+    QHash<QByteArray, int> seen;
+    for (size_t i = 0; i < m_tree.pairCount(m_ringtones); ++i) {
+        const uint32_t key = m_tree.keyAt(m_ringtones, i);
+        QByteArray id = QByteArray::number(m_tree.node(key).marker) + ':' + m_tree.raw(key).toByteArray();
+        const int occurrence = seen[id]++;
+        ids.append(id + '#' + QByteArray::number(occurrence));
+    }
+    return ids;
+}
+
+QList<RingtoneEntry> RingtoneIndex::entries() const
+{
+    QList<RingtoneEntry> rows;
+    const QList<QByteArray> ids = keyIds();
     for (size_t i = 0; i < m_tree.pairCount(m_ringtones); ++i) {
         const uint32_t entry = m_tree.valueAt(m_ringtones, i);
         if (!m_tree.isDict(entry))
             continue;
-        QVariantMap shown;
-        for (const QString& key : {kGuidKey, kNameKey}) {
-            const uint32_t value = m_tree.value(entry, key);
-            if (m_tree.isString(value))
-                shown.insert(key, m_tree.text(value));
-        }
-        list.insert(m_tree.text(m_tree.keyAt(m_ringtones, i)), shown);
+        rows.append(RingtoneEntry{m_tree.text(m_tree.keyAt(m_ringtones, i)), ids[qsizetype(i)],
+                                  m_tree.toVariant(entry).toMap()});
     }
-    return list;
+    return rows;
 }
 
 QSet<QString> RingtoneIndex::guids() const
@@ -91,13 +117,24 @@ QSet<QString> RingtoneIndex::guids() const
     return used;
 }
 
-bool RingtoneIndex::hasFile(const QString& fileName) const
+QSet<qint64> RingtoneIndex::pids() const
 {
+    QSet<qint64> used;
     for (size_t i = 0; i < m_tree.pairCount(m_ringtones); ++i) {
-        if (m_tree.text(m_tree.keyAt(m_ringtones, i)) == fileName)
-            return true;
+        const std::optional<qint64> pid = m_tree.integer(m_tree.value(m_tree.valueAt(m_ringtones, i), kPidKey));
+        if (pid)
+            used.insert(*pid);
     }
-    return false;
+    return used;
+}
+
+QSet<QString> RingtoneIndex::fileNames() const
+{
+    QSet<QString> names;
+    names.reserve(qsizetype(m_tree.pairCount(m_ringtones)));
+    for (size_t i = 0; i < m_tree.pairCount(m_ringtones); ++i)
+        names.insert(m_tree.text(m_tree.keyAt(m_ringtones, i)));
+    return names;
 }
 
 bool RingtoneIndex::carries(uint32_t entry, const QString& guid) const
@@ -122,12 +159,18 @@ bool RingtoneIndex::entryHas(const QString& fileName, const QString& guid, const
     return carries(entry, guid) && m_tree.isString(held) && m_tree.text(held) == name;
 }
 
-void RingtoneIndex::add(const QString& fileName, const QString& guid, const QString& name)
+void RingtoneIndex::add(const NewEntry& e)
 {
     const uint32_t entry = m_tree.addDict();
-    m_tree.set(entry, kGuidKey, m_tree.addString(guid));
-    m_tree.set(entry, kNameKey, m_tree.addString(name));
-    m_tree.set(m_ringtones, fileName, entry);
+    m_tree.set(entry, kGuidKey, m_tree.addString(e.guid));
+    m_tree.set(entry, kNameKey, m_tree.addString(e.name));
+    if (e.totalTimeMs)
+        m_tree.set(entry, kTotalTimeKey, m_tree.addInteger(*e.totalTimeMs));
+    m_tree.set(entry, kPidKey, m_tree.addInteger(e.pid));
+    m_tree.set(entry, kProtectedKey, m_tree.addBoolean(false));
+    if (e.kind == ToneKind::AlertTone)
+        m_tree.set(entry, kMediaKindKey, m_tree.addString(kToneKind));
+    m_tree.set(m_ringtones, e.fileName, entry);
 }
 
 int RingtoneIndex::rename(const QString& guid, const QString& name)
@@ -141,6 +184,41 @@ int RingtoneIndex::rename(const QString& guid, const QString& name)
         ++renamed;
     }
     return renamed;
+}
+
+int RingtoneIndex::setKind(const QString& guid, ToneKind kind)
+{
+    int carrying = 0;
+    for (size_t i = 0; i < m_tree.pairCount(m_ringtones); ++i) {
+        const uint32_t entry = m_tree.valueAt(m_ringtones, i);
+        if (!carries(entry, guid))
+            continue;
+        ++carrying;
+        const uint32_t held = m_tree.value(entry, kMediaKindKey);
+        const bool isTone = m_tree.isString(held) && m_tree.text(held) == kToneKind;
+        if (kind == ToneKind::AlertTone && !isTone) {
+            m_tree.set(entry, kMediaKindKey, m_tree.addString(kToneKind));
+            continue;
+        }
+        if (kind == ToneKind::Ringtone && isTone) {
+            for (size_t k = m_tree.pairCount(entry); k-- > 0;) {
+                if (m_tree.valueAt(entry, k) == held)
+                    m_tree.removePair(entry, k);
+            }
+        }
+    }
+    return carrying;
+}
+
+std::optional<QString> RingtoneIndex::removeEntry(const QString& guid, const QByteArray& key)
+{
+    const QList<QByteArray> ids = keyIds();
+    const qsizetype at = ids.indexOf(key);
+    if (at < 0 || !carries(m_tree.valueAt(m_ringtones, size_t(at)), guid))
+        return std::nullopt;
+    const QString fileName = m_tree.text(m_tree.keyAt(m_ringtones, size_t(at)));
+    m_tree.removePair(m_ringtones, size_t(at));
+    return fileName;
 }
 
 QStringList RingtoneIndex::remove(const QString& guid)

@@ -3,8 +3,8 @@
 #include "device/loadiPhone.h"
 #include "platform/mobiledevice/MobileDevice.h"
 #include "ringtones/IndexTree.h"
+#include "ringtones/Mp4Duration.h"
 #include "ringtones/PhoneFileReader.h"
-#include "ringtones/RingtoneIndex.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,11 +13,10 @@
 #include <QSaveFile>
 
 #include <signal.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <ctime>
 #include <mutex>
 
 namespace {
@@ -35,12 +34,14 @@ const QByteArray kPartialPrefix = ".brevallo-partial-";
 const QByteArray kIndexFolder = "/iTunes_Control/iTunes";
 // A name on the phone is one path component.
 constexpr qsizetype kMaxFileNameBytes = 255;
-constexpr int kMaxNameTries = 10000;
+constexpr int kMaxNameTries = 1'000'000;
+// A 64-bit random number that some entry already carries is rare enough that a few tries always find one free.
+constexpr int kMaxIdTries = 64;
 constexpr qint64 kMaxRingtoneBytes = 256 * 1024 * 1024;
 
-QString guidOf(qint64 number)
+QString guidOf(quint64 number)
 {
-    return QStringLiteral("000000000000%1").arg(number);
+    return QStringLiteral("%1").arg(number, 16, 16, QLatin1Char('0')).toUpper();
 }
 
 // A ringtone file name must stay one name inside the ringtone folder.
@@ -80,10 +81,19 @@ QString fitted(const QString& base, const QString& suffix)
     return name + suffix;
 }
 
-int timeSeededRandom()
+quint64 systemRandom()
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    return std::rand();
+    quint64 value = 0;
+    auto* bytes = reinterpret_cast<char*>(&value);
+    size_t got = 0;
+    while (got < sizeof value) {
+        const ssize_t n = getrandom(bytes + got, sizeof value - got, 0);
+        if (n > 0)
+            got += size_t(n);
+        else if (errno != EINTR)
+            break;
+    }
+    return value;
 }
 
 bool writeLocal(const QString& path, const QByteArray& bytes)
@@ -133,7 +143,7 @@ void sweepStaleWorkingFolders()
 
 } // namespace
 
-iphoneController::iphoneController() : m_random(timeSeededRandom)
+iphoneController::iphoneController() : m_random(systemRandom)
 {
 }
 
@@ -160,7 +170,7 @@ userDataIphone* iphoneController::makeSession()
 
 void iphoneController::setRandomSource(RandomSource source)
 {
-    m_random = source ? std::move(source) : RandomSource(timeSeededRandom);
+    m_random = source ? std::move(source) : RandomSource(systemRandom);
 }
 
 QString iphoneController::randValue(const QStringList& inUse)
@@ -168,16 +178,29 @@ QString iphoneController::randValue(const QStringList& inUse)
     return randValue(QSet<QString>(inUse.begin(), inUse.end()));
 }
 
-// Each retry looks the candidate up in a set, so the search is linear in the GUIDs in use.
+// A GUID that differs from one in use only in its letters' case is taken as in use too.
 QString iphoneController::randValue(const QSet<QString>& inUse)
 {
-    QString candidate = guidOf(2000);
-    qint64 n = 2001 + m_random() % 10;
-    while (inUse.contains(candidate)) {
-        n = n + 1 + m_random() % 10;
-        candidate = guidOf(n);
+    QSet<QString> used;
+    used.reserve(inUse.size());
+    for (const QString& guid : inUse)
+        used.insert(guid.toUpper());
+    for (int tries = 0; tries < kMaxIdTries; ++tries) {
+        const QString candidate = guidOf(m_random());
+        if (!used.contains(candidate))
+            return candidate;
     }
-    return candidate;
+    return {};
+}
+
+std::optional<qint64> iphoneController::freePid(const QSet<qint64>& inUse)
+{
+    for (int tries = 0; tries < kMaxIdTries; ++tries) {
+        const qint64 candidate = qint64(m_random() >> 1);
+        if (candidate != 0 && !inUse.contains(candidate))
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 bool iphoneController::isSameValue(const QStringList& values, const QString& value)
@@ -299,16 +322,18 @@ void iphoneController::sweepOurPartials(const QByteArray& folder)
         AFCRemovePath(user_Data->afcConnection, partial.constData());
 }
 
-// `name`, or name_0, name_1 ... : the first that neither the index nor the ringtone folder has.
+// `name`, or name_0, name_1 ... : the first that neither the index nor the ringtone folder has. The index's
+// names are decoded once, so a name taken many times over costs one set lookup a candidate.
 std::optional<QString> iphoneController::freeName(const QString& name, const RingtoneIndex& index, PhoneError* error)
 {
+    const QSet<QString> listed = index.fileNames();
     for (int n = -1; n < kMaxNameTries; ++n) {
-        if (stopped(error))
-            return std::nullopt;
         const QString candidate = fitted(name, n < 0 ? QString() : QStringLiteral("_%1").arg(n));
         const QString fileName = candidate + kExtension;
-        if (index.hasFile(fileName))
+        if (listed.contains(fileName))
             continue;
+        if (stopped(error))
+            return std::nullopt;
         const PhoneFileReader::Result found = PhoneFileReader::probe(user_Data, ringtonePath(fileName), error);
         if (found == PhoneFileReader::Result::Failed)
             return std::nullopt;
@@ -319,22 +344,38 @@ std::optional<QString> iphoneController::freeName(const QString& name, const Rin
     return std::nullopt;
 }
 
-bool iphoneController::verifyUpload(const QString& fileName, const QString& guid, const QString& name, qint64 size,
-                                    PhoneError* error)
+// The new index read back by the phone's own rules: an entry counts only with "GUID" and "Name" strings, its kind
+// is its "Media Kind", and its file must be in the media folder, whole.
+bool iphoneController::verifyUpload(const RingtoneIndex::NewEntry& sent, qint64 size, PhoneError* error)
 {
     std::optional<RingtoneIndex> after;
     if (fetchIndex(true, &after, error) != Fetched::Read || !after)
         return false;
-    if (!after->entryHas(fileName, guid, name))
-        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone's index doesn't list %1").arg(name));
-    const uint32_t sent = get_file_size(user_Data->afcConnection, ringtonePath(fileName).constData());
-    if (qint64(sent) != size)
-        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone holds %1 incomplete").arg(fileName));
+    bool listed = false;
+    for (const RingtoneEntry& row : after->entries()) {
+        listed = listed || (row.fileName == sent.fileName && row.phoneLists() && row.guid() == sent.guid &&
+                            row.name() == sent.name && row.kind() == sent.kind);
+    }
+    if (!listed)
+        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone's index doesn't list %1").arg(sent.name));
+    const uint32_t onPhone = get_file_size(user_Data->afcConnection, ringtonePath(sent.fileName).constData());
+    if (qint64(onPhone) != size)
+        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone holds %1 incomplete").arg(sent.fileName));
     return true;
 }
 
-bool iphoneController::upSong(const QString& path, const QString&, PhoneError* error, QString* usedName,
+bool iphoneController::upSong(const QString& path, const QString& musicTitle, PhoneError* error, QString* usedName,
                               const Cancelled& cancelled)
+{
+    Installed installed;
+    const bool ok = upSong(path, musicTitle, ToneKind::Ringtone, error, &installed, cancelled);
+    if (ok && usedName != nullptr)
+        *usedName = installed.name;
+    return ok;
+}
+
+bool iphoneController::upSong(const QString& path, const QString&, ToneKind kind, PhoneError* error,
+                              Installed* installed, const Cancelled& cancelled)
 {
     const QString name = QFileInfo(path).completeBaseName();
     if (!isSafeFileName(name) || !isAcceptableName(name))
@@ -346,12 +387,13 @@ bool iphoneController::upSong(const QString& path, const QString&, PhoneError* e
 
     std::lock_guard guard(sessionMutex());
     m_cancelled = cancelled;
-    const bool sent = upload(path, name, error, usedName);
+    const bool sent = upload(path, name, kind, error, installed);
     m_cancelled = nullptr;
     return sent;
 }
 
-bool iphoneController::upload(const QString& path, const QString& name, PhoneError* error, QString* usedName)
+bool iphoneController::upload(const QString& path, const QString& name, ToneKind kind, PhoneError* error,
+                              Installed* installed)
 {
     if (stopped(error))
         return false;
@@ -359,28 +401,35 @@ bool iphoneController::upload(const QString& path, const QString& name, PhoneErr
         return detached(error);
     if (ensureWorkingFolder().isEmpty())
         return refuse(error, Cause::TransferFailed, QStringLiteral("no working folder can be made"));
-    const QByteArray folder = kRingtoneFolder.toUtf8();
-    if (dirExists(user_Data, folder.constData()) != 0 && n_mkdir(folder.constData(), user_Data) != 0)
-        return deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the phone's ringtone folder can't be made"));
+    for (const QByteArray& folder : {kRingtoneFolder.toUtf8(), kIndexFolder}) {
+        if (dirExists(user_Data, folder.constData()) != 0 && n_mkdir(folder.constData(), user_Data) != 0)
+            return deviceRefuse(error, Cause::TransferFailed,
+                                QStringLiteral("the phone's folder %1 can't be made").arg(QString::fromUtf8(folder)));
+    }
     if (stopped(error) || !takeSyncLock(error))
         return false;
     std::optional<RingtoneIndex> index;
     bool sent = false;
+    Installed made;
     const Fetched fetched = stopped(error) ? Fetched::Failed : fetchIndex(true, &index, error);
     if (fetched == Fetched::Missing)
         index.emplace();
     if (fetched != Fetched::Failed)
-        sent = sendUpload(path, &*index, name, usedName, error);
+        sent = sendUpload(path, &*index, name, kind, &made, error);
+    if (sent)
+        made.reloadPosted = postReload();
     releaseSyncLock();
     QFile::remove(fetchedCopy());
     QFile::remove(editedCopy());
+    if (sent && installed != nullptr)
+        *installed = made;
     return sent;
 }
 
 // With the sync lock held: the ringtone file first, then the index that lists it, so however the upload is cut
 // short the index never lists a file that isn't on the phone; then both are read back.
-bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name,
-                                  QString* usedName, PhoneError* error)
+bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name, ToneKind kind,
+                                  Installed* installed, PhoneError* error)
 {
     if (stopped(error))
         return false;
@@ -389,74 +438,147 @@ bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index
     const std::optional<QString> chosen = freeName(name, *index, error);
     if (!chosen)
         return false;
-    const QString fileName = *chosen + kExtension;
-    const QByteArray devicePath = ringtonePath(fileName);
-    const QString guid = randValue(index->guids());
-    index->add(fileName, guid, *chosen);
+    RingtoneIndex::NewEntry entry;
+    entry.fileName = *chosen + kExtension;
+    entry.name = *chosen;
+    entry.kind = kind;
+    entry.guid = randValue(index->guids());
+    const std::optional<qint64> pid = freePid(index->pids());
+    if (entry.guid.isEmpty() || !pid)
+        return refuse(error, Cause::TransferFailed, QStringLiteral("no free identifier was found"));
+    entry.pid = *pid;
+    entry.totalTimeMs = Mp4Duration::milliseconds(localPath);
+    index->add(entry);
+    const QByteArray devicePath = ringtonePath(entry.fileName);
     const QByteArray local = QFile::encodeName(localPath);
     if (stopped(error))
         return false;
     if (put_file(user_Data, local.constData(), devicePath.constData()) != 0)
         return deviceRefuse(error, Cause::TransferFailed,
-                            QStringLiteral("%1 can't be sent to the phone").arg(fileName));
+                            QStringLiteral("%1 can't be sent to the phone").arg(entry.fileName));
     // The last moment to stop: once the index lists the ringtone, the upload is done.
     if (stopped(error) || !storeIndex(*index, error)) {
         // The file has a name nothing else used, and no index lists it: it goes again.
         AFCRemovePath(user_Data->afcConnection, devicePath.constData());
         return false;
     }
-    if (!verifyUpload(fileName, guid, *chosen, QFileInfo(localPath).size(), error))
+    if (!verifyUpload(entry, QFileInfo(localPath).size(), error))
         return false;
-    if (usedName != nullptr)
-        *usedName = *chosen;
+    installed->name = entry.name;
+    installed->guid = entry.guid;
+    installed->kind = kind;
     return true;
 }
 
-std::optional<QVariantMap> iphoneController::ringtonesName(PhoneError* error)
+// The phone reloads its tone list when it hears this; one that doesn't lists the change after a restart.
+bool iphoneController::postReload()
+{
+    return n_postNotification(user_Data, "com.apple.itunesstored.RingtoneAdded") == 0;
+}
+
+std::optional<RingtoneIndex> iphoneController::listedIndex(PhoneError* error)
 {
     std::lock_guard guard(sessionMutex());
     if (user_Data == nullptr || user_Data->afcConnection == nullptr) {
         detached(error);
         return std::nullopt;
     }
+    // Without a ringtone folder the phone has no ringtones to list.
     const QByteArray folder = kRingtoneFolder.toUtf8();
     if (dirExists(user_Data, folder.constData()) != 0) {
-        refuse(error, Cause::TransferFailed, QStringLiteral("the phone has no ringtone folder"));
-        return std::nullopt;
+        const PhoneError why = lastPhoneError();
+        if (why.cause == Cause::Detached || why.code != 8) {
+            deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the phone's ringtone folder can't be read"));
+            return std::nullopt;
+        }
+        return RingtoneIndex();
     }
     std::optional<RingtoneIndex> index;
     const Fetched fetched = fetchIndex(true, &index, error);
     QFile::remove(fetchedCopy());
     if (fetched == Fetched::Missing)
-        return QVariantMap();
+        return RingtoneIndex();
     if (fetched == Fetched::Failed)
+        return std::nullopt;
+    return index;
+}
+
+std::optional<QVariantMap> iphoneController::ringtonesName(PhoneError* error)
+{
+    const std::optional<RingtoneIndex> index = listedIndex(error);
+    if (!index)
         return std::nullopt;
     return index->listing();
 }
 
-bool iphoneController::renameRingtone(const QString& name, const QString& guid, PhoneError* error)
+std::optional<QList<RingtoneEntry>> iphoneController::ringtoneEntries(PhoneError* error)
 {
-    if (!isAcceptableName(name))
-        return refuse(error, Cause::NameRefused, QStringLiteral("a ringtone's name can't hold control characters"));
+    const std::optional<RingtoneIndex> index = listedIndex(error);
+    if (!index)
+        return std::nullopt;
+    return index->entries();
+}
+
+bool iphoneController::editIndex(bool ringtonesRequired, const std::function<bool(RingtoneIndex*, PhoneError*)>& change,
+                                 PhoneError* error)
+{
     std::lock_guard guard(sessionMutex());
     if (user_Data == nullptr || user_Data->afcConnection == nullptr)
         return detached(error);
     if (!takeSyncLock(error))
         return false;
     std::optional<RingtoneIndex> index;
-    const Fetched fetched = fetchIndex(false, &index, error);
+    const Fetched fetched = fetchIndex(ringtonesRequired, &index, error);
     if (fetched == Fetched::Missing)
         refuse(error, Cause::IndexUnreadable, QStringLiteral("the phone has no ringtone index"));
-    bool stored = false;
-    if (fetched == Fetched::Read) {
-        index->rename(guid, name);
-        stored = storeIndex(*index, error);
-    }
+    const bool stored = fetched == Fetched::Read && change(&*index, error) && storeIndex(*index, error);
+    if (stored)
+        postReload();
     releaseSyncLock();
     return stored;
 }
 
+bool iphoneController::renameRingtone(const QString& name, const QString& guid, PhoneError* error)
+{
+    if (!isAcceptableName(name))
+        return refuse(error, Cause::NameRefused, QStringLiteral("a ringtone's name can't hold control characters"));
+    return editIndex(
+        false,
+        [&](RingtoneIndex* index, PhoneError* why) {
+            return index->rename(guid, name) > 0 ||
+                   refuse(why, Cause::None, QStringLiteral("no ringtone carries %1").arg(guid));
+        },
+        error);
+}
+
+bool iphoneController::setToneKind(const QString& guid, ToneKind kind, PhoneError* error)
+{
+    return editIndex(
+        true,
+        [&](RingtoneIndex* index, PhoneError* why) {
+            return index->setKind(guid, kind) > 0 ||
+                   refuse(why, Cause::None, QStringLiteral("no ringtone carries %1").arg(guid));
+        },
+        error);
+}
+
 bool iphoneController::removeRingtone(const QString& guid, PhoneError* error)
+{
+    return removeEntries([&](RingtoneIndex* index) { return index->remove(guid); }, guid, error);
+}
+
+bool iphoneController::removeRingtone(const QString& guid, const QByteArray& key, PhoneError* error)
+{
+    return removeEntries(
+        [&](RingtoneIndex* index) {
+            const std::optional<QString> file = index->removeEntry(guid, key);
+            return file ? QStringList{*file} : QStringList();
+        },
+        guid, error);
+}
+
+bool iphoneController::removeEntries(const std::function<QStringList(RingtoneIndex*)>& take, const QString& guid,
+                                     PhoneError* error)
 {
     std::lock_guard guard(sessionMutex());
     if (user_Data == nullptr || user_Data->afcConnection == nullptr)
@@ -473,7 +595,7 @@ bool iphoneController::removeRingtone(const QString& guid, PhoneError* error)
     bool removed = false;
     if (fetched == Fetched::Read) {
         const RingtoneIndex original = *index;
-        const QStringList files = index->remove(guid);
+        const QStringList files = take(&*index);
         // The keys come from the phone's index: each must name one file inside the ringtone folder.
         bool safe = !files.isEmpty();
         for (const QString& file : files)
@@ -493,6 +615,8 @@ bool iphoneController::removeRingtone(const QString& guid, PhoneError* error)
             }
         }
     }
+    if (removed)
+        postReload();
     releaseSyncLock();
     return removed;
 }

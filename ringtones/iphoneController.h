@@ -1,7 +1,11 @@
 #pragma once
 
 #include "device/PhoneError.h"
+#include "ringtones/RingtoneEntry.h"
+#include "ringtones/RingtoneIndex.h"
+#include "ringtones/ToneKind.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -12,7 +16,6 @@
 #include <optional>
 
 struct userDataIphone;
-class RingtoneIndex;
 
 // The phone's ringtone library: its index, upload, listing, renaming, removal and copying a ringtone back to the
 // computer. Every operation holds the session lock, so callers on different threads take turns; every change to
@@ -22,8 +25,17 @@ class RingtoneIndex;
 class iphoneController
 {
 public:
-    // Seeds the generator with the current time and answers its next number; tests make it deterministic.
-    using RandomSource = std::function<int()>;
+    // 64 random bits from the system's generator; tests make it deterministic.
+    using RandomSource = std::function<quint64()>;
+
+    // What an upload made: the name the tone got (the next free one when the phone had one like it), and
+    // whether the phone was told to reload its list (when it wasn't, it lists the tone after a restart).
+    struct Installed {
+        QString name;
+        QString guid;
+        ToneKind kind = ToneKind::Ringtone;
+        bool reloadPosted = false;
+    };
 
     iphoneController();
     ~iphoneController();
@@ -38,6 +50,7 @@ public:
     userDataIphone* makeSession();
     void setRandomSource(RandomSource source);
 
+    // 16 uppercase hexadecimal digits of a random 64-bit number that no entry carries; empty if none was found.
     QString randValue(const QStringList& inUse);
     QString randValue(const QSet<QString>& inUse);
     static bool isSameValue(const QStringList& values, const QString& value);
@@ -51,11 +64,21 @@ public:
     // new ringtone is sent: a ringtone already sent is taken away again, and the index stays as it was.
     bool upSong(const QString& path, const QString& musicTitle, PhoneError* error = nullptr,
                 QString* usedName = nullptr, const Cancelled& cancelled = {});
-    // File name to {"GUID", "Name"} of each entry; empty when the phone has no index yet; nullopt when the
-    // index can't be had.
+    // The same as a ringtone or an alert tone; the entry holds the file's length ("Total Time") when the file
+    // tells it.
+    bool upSong(const QString& path, const QString& musicTitle, ToneKind kind, PhoneError* error, Installed* installed,
+                const Cancelled& cancelled = {});
+    // File name to every key of each entry; empty when the phone has no index yet (or no ringtone folder);
+    // nullopt when the index can't be had.
     std::optional<QVariantMap> ringtonesName(PhoneError* error = nullptr);
+    // Every entry as its own row, in the index's order; the same empty and nullopt cases.
+    std::optional<QList<RingtoneEntry>> ringtoneEntries(PhoneError* error = nullptr);
+    // NO, and the index left as it was, when no entry carries `guid`.
     bool renameRingtone(const QString& name, const QString& guid, PhoneError* error = nullptr);
+    bool setToneKind(const QString& guid, ToneKind kind, PhoneError* error = nullptr);
     bool removeRingtone(const QString& guid, PhoneError* error = nullptr);
+    // Removes only the row `key` (RingtoneEntry::key) and its file, when it still carries `guid`.
+    bool removeRingtone(const QString& guid, const QByteArray& key, PhoneError* error = nullptr);
     // Copies the ringtone carrying `guid` into `folder` under its file name (or the next free one), through a
     // temporary file renamed into place.
     bool saveRingtone(const QString& guid, const QString& folder, QString* savedPath = nullptr,
@@ -77,15 +100,21 @@ private:
     bool removeRingtoneFile(const QByteArray& devicePath);
     void sweepOurPartials(const QByteArray& folder);
     std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
+    std::optional<qint64> freePid(const QSet<qint64>& inUse);
     // upSong() with the session lock held.
-    bool upload(const QString& path, const QString& name, PhoneError* error, QString* usedName);
-    bool verifyUpload(const QString& fileName, const QString& guid, const QString& name, qint64 size,
-                      PhoneError* error);
-    bool sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name, QString* usedName,
-                    PhoneError* error);
-
+    bool upload(const QString& path, const QString& name, ToneKind kind, PhoneError* error, Installed* installed);
     // True, with the error set, once the running upload's caller has stopped it.
     bool stopped(PhoneError* error) const;
+    bool verifyUpload(const RingtoneIndex::NewEntry& sent, qint64 size, PhoneError* error);
+    bool sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name, ToneKind kind,
+                    Installed* installed, PhoneError* error);
+    // Reads, changes and stores the index under the sync lock; `change` answers whether there is anything to
+    // store.
+    bool postReload();
+    std::optional<RingtoneIndex> listedIndex(PhoneError* error);
+    bool removeEntries(const std::function<QStringList(RingtoneIndex*)>& take, const QString& guid, PhoneError* error);
+    bool editIndex(bool ringtonesRequired, const std::function<bool(RingtoneIndex*, PhoneError*)>& change,
+                   PhoneError* error);
 
     std::unique_ptr<userDataIphone> m_record;
     Cancelled m_cancelled; // the running upload's, under the session lock

@@ -2,6 +2,7 @@
 
 #include "platform/kit/PropertyList.h"
 #include "tests/support/FaultyPhone.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 
 #include "platform/mobiledevice/MobileDevice.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -50,9 +53,10 @@ TEST_P(RingtoneContract, UploadIntoAnEmptyPhoneMakesFolderFileAndEntry)
 {
     ASSERT_FALSE(lib().hasRingtoneFolder());
     const QString song = lib().makeLocal(QStringLiteral("song.m4a"), tone(3000));
+    lib().queueRandom({0x2000, 2 * 77});
     EXPECT_TRUE(controller().upSong(song, QStringLiteral("ignored title")));
     EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song.m4r"))), tone(3000));
-    EXPECT_EQ(lib().readIndex()->toMap(), indexOf({{QStringLiteral("song.m4r"), entry(kFirstGuid, "song")}}));
+    EXPECT_EQ(lib().readIndex()->toMap(), indexOf({{QStringLiteral("song.m4r"), madeEntry(kFirstGuid, "song", 77)}}));
     EXPECT_TRUE(workingFiles(controller()).isEmpty());
 }
 
@@ -65,12 +69,12 @@ TEST_P(RingtoneContract, UploadKeepsEntriesWholeAndDropsOtherTopLevelKeysOfABina
                           {QStringLiteral("Version"), qint64(3)}};
     ASSERT_TRUE(lib().writeIndex(top, true));
     ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("old.m4r"), tone(10)));
-    // 2000 is taken: n starts at 2001 + 4, and the retry adds 1 + 0.
-    lib().queueRandom({4, 0});
+    // The first GUID drawn is taken, and so is the first PID.
+    lib().queueRandom({0x2000, 0x2006, 2 * qint64(123456789012), 2 * 5});
     EXPECT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("new.m4a"), tone(20)), {}));
     const QVariantMap expected =
         indexOf({{QStringLiteral("old.m4r"), old},
-                 {QStringLiteral("new.m4r"), entry(QStringLiteral("0000000000002006"), "new")}});
+                 {QStringLiteral("new.m4r"), madeEntry(QStringLiteral("0000000000002006"), "new", 5)}});
     EXPECT_EQ(lib().readIndex()->toMap(), expected);
 }
 
@@ -100,29 +104,32 @@ TEST_P(RingtoneContract, UploadCasesThatEndWithoutSendingAnything)
 TEST_P(RingtoneContract, PhoneWithoutIndexGetsOneWithJustTheNewEntry)
 {
     ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
+    lib().queueRandom({0x2000, 2 * 9});
     EXPECT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("a b.m4a"), tone(10)), {}));
-    EXPECT_EQ(lib().ringtonesOnPhone(), (QVariantMap{{QStringLiteral("a b.m4r"), entry(kFirstGuid, "a b")}}));
+    EXPECT_EQ(lib().ringtonesOnPhone(), (QVariantMap{{QStringLiteral("a b.m4r"), madeEntry(kFirstGuid, "a b", 9)}}));
 }
 
 TEST_P(RingtoneContract, SameNameAgainGetsTheNextFreeNameAndKeepsTheFirst)
 {
     const QString song = lib().makeLocal(QStringLiteral("song.m4a"), tone(10));
     QString used;
+    lib().queueRandom({0x2000, 2});
     ASSERT_TRUE(controller().upSong(song, {}, nullptr, &used));
     EXPECT_EQ(used, QStringLiteral("song"));
     lib().makeLocal(QStringLiteral("song.m4a"), tone(99));
-    lib().queueRandom({0, 0});
+    lib().queueRandom({0x2000, 0x2002, 4});
     ASSERT_TRUE(controller().upSong(song, {}, nullptr, &used));
     EXPECT_EQ(used, QStringLiteral("song_0"));
     // A file without an entry holds its name as well.
     ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("song_1.m4r"), tone(3)));
-    lib().queueRandom({0, 0, 0});
+    lib().queueRandom({0x2003, 6});
     ASSERT_TRUE(controller().upSong(song, {}, nullptr, &used));
     EXPECT_EQ(used, QStringLiteral("song_2"));
-    EXPECT_EQ(lib().ringtonesOnPhone(),
-              (QVariantMap{{QStringLiteral("song.m4r"), entry(kFirstGuid, "song")},
-                           {QStringLiteral("song_0.m4r"), entry(QStringLiteral("0000000000002002"), "song_0")},
-                           {QStringLiteral("song_2.m4r"), entry(QStringLiteral("0000000000002003"), "song_2")}}));
+    EXPECT_EQ(
+        lib().ringtonesOnPhone(),
+        (QVariantMap{{QStringLiteral("song.m4r"), madeEntry(kFirstGuid, "song", 1)},
+                     {QStringLiteral("song_0.m4r"), madeEntry(QStringLiteral("0000000000002002"), "song_0", 2)},
+                     {QStringLiteral("song_2.m4r"), madeEntry(QStringLiteral("0000000000002003"), "song_2", 3)}}));
     EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song.m4r"))), tone(10));
     EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song_0.m4r"))), tone(99));
     EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("song_1.m4r"))), tone(3));
@@ -165,7 +172,11 @@ TEST_P(RingtoneContract, ListRenameAndRemoveTheirCases)
     EXPECT_EQ(lib().ringtonesOnPhone().value("song.m4r").toMap().value("Name"), QVariant(QStringLiteral("Bell")));
     EXPECT_TRUE(controller().renameRingtone(QString(), bell));
     EXPECT_EQ(lib().ringtonesOnPhone().value("song.m4r").toMap().value("Name"), QVariant(QString()));
-    EXPECT_TRUE(controller().renameRingtone(QStringLiteral("Nobody"), QStringLiteral("0000000000009999")));
+    // A GUID that nothing carries: NO, and the index stays as it was.
+    const QByteArray unchanged =
+        fileBytes(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist")));
+    EXPECT_FALSE(controller().renameRingtone(QStringLiteral("Nobody"), QStringLiteral("0000000000009999")));
+    EXPECT_EQ(fileBytes(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist"))), unchanged);
     EXPECT_EQ(lib().ringtonesOnPhone().value("song.m4r").toMap().value("Name"), QVariant(QString()));
 
     EXPECT_FALSE(controller().removeRingtone(QStringLiteral("0000000000009999")));
@@ -176,11 +187,13 @@ TEST_P(RingtoneContract, ListRenameAndRemoveTheirCases)
     EXPECT_EQ(controller().ringtonesName(), std::optional<QVariantMap>(QVariantMap()));
 }
 
-TEST_P(RingtoneContract, WithoutARingtoneFolderOnlyRenameWorks)
+TEST_P(RingtoneContract, WithoutARingtoneFolderTheListIsEmptyAndOnlyRenameWorks)
 {
     const QString guid = QStringLiteral("0000000000002000");
     ASSERT_TRUE(lib().writeIndex(indexOf({{QStringLiteral("song.m4r"), entry(guid, "song")}})));
-    EXPECT_FALSE(controller().ringtonesName());
+    PhoneError error;
+    EXPECT_EQ(controller().ringtonesName(&error), std::optional<QVariantMap>(QVariantMap()));
+    EXPECT_FALSE(error);
     EXPECT_FALSE(controller().removeRingtone(guid));
     EXPECT_TRUE(controller().renameRingtone(QStringLiteral("Bell"), guid));
     EXPECT_EQ(lib().ringtonesOnPhone().value("song.m4r").toMap().value("Name"), QVariant(QStringLiteral("Bell")));
@@ -232,7 +245,7 @@ TEST_P(RingtoneContract, WorkingCopiesLiveInAPrivateFolder)
     ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_NE(QDir(folder).absolutePath(), QDir::tempPath());
-    ASSERT_TRUE(lib().writeIndex(indexOf({})));
+    ASSERT_TRUE(lib().writeIndex(indexOf({{QStringLiteral("y.m4r"), entry(QStringLiteral("y"), "y")}})));
     ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
     ASSERT_TRUE(controller().renameRingtone(QStringLiteral("x"), QStringLiteral("y")));
     EXPECT_EQ(workingFiles(controller()), (QStringList{QStringLiteral("1.plist"), QStringLiteral("Ringtones.plist")}));
@@ -353,6 +366,7 @@ TEST_P(RingtoneContract, AnUploadSweepsOurLeftOverPartialFilesAndNothingElse)
 
 TEST_P(RingtoneContract, SaveToComputerCopiesTheRingtoneUnderAFreeName)
 {
+    lib().queueRandom({0x2000});
     ASSERT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(1234)), {}));
     QTemporaryDir folder;
     QString saved;
@@ -436,4 +450,119 @@ TEST_P(RingtoneContract, OnlyAMissingIndexCountsAsNoIndexYet)
     }
     EXPECT_EQ(fileBytes(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist"))),
               QByteArray("<plist version=\"1.0\"><dict><key>Ringtones</key><string/></dict></plist>"));
+}
+
+TEST_P(RingtoneContract, AnUploadWritesTheEntryAsThePhoneReadsIt)
+{
+    struct Case {
+        const char* name;
+        ToneKind kind;
+        double seconds;
+    };
+    const Case cases[] = {{"ringtone", ToneKind::Ringtone, 12.5}, {"alert tone", ToneKind::AlertTone, 2.25}};
+    QSet<QString> guids;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString song = lib().makeLocal(QStringLiteral("%1.m4a").arg(QString::fromLatin1(c.name)), {});
+        ASSERT_TRUE(fixtures::makeTone(song, c.seconds, 44100, 2, {"-c:a", "aac"}));
+        iphoneController::Installed installed;
+        ASSERT_TRUE(controller().upSong(song, {}, c.kind, nullptr, &installed));
+        EXPECT_EQ(installed.name, QString::fromLatin1(c.name));
+        EXPECT_EQ(installed.kind, c.kind);
+        EXPECT_TRUE(installed.reloadPosted);
+        const QVariantMap made = lib().ringtonesOnPhone().value(installed.name + QStringLiteral(".m4r")).toMap();
+        EXPECT_EQ(made.value("GUID").toString(), installed.guid);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(installed.guid).hasMatch());
+        EXPECT_FALSE(guids.contains(installed.guid));
+        guids.insert(installed.guid);
+        EXPECT_EQ(made.value("Name"), QVariant(installed.name));
+        const qint64 probedMs = qRound64(fixtures::probeDuration(song) * 1000);
+        EXPECT_EQ(made.value("Total Time").typeId(), QMetaType::LongLong);
+        EXPECT_NEAR(made.value("Total Time").toLongLong(), probedMs, 30);
+        EXPECT_EQ(made.value("PID").typeId(), QMetaType::LongLong);
+        EXPECT_GT(made.value("PID").toLongLong(), 0);
+        EXPECT_EQ(made.value("Protected Content"), QVariant(false));
+        EXPECT_EQ(made.value("Media Kind"),
+                  c.kind == ToneKind::AlertTone ? QVariant(QStringLiteral("tone")) : QVariant());
+        EXPECT_EQ(made.size(), c.kind == ToneKind::AlertTone ? 6 : 5);
+    }
+    EXPECT_TRUE(lib().phone().notifications().contains(QStringLiteral("com.apple.itunesstored.RingtoneAdded")));
+}
+
+TEST_P(RingtoneContract, ListingKeepsEveryKeyAndSwitchingTheKindChangesOnlyThatKey)
+{
+    const QString indexPath = lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist"));
+    const QByteArray other = "<key>other.m4r</key><dict><key>GUID</key><string>OTHER</string>"
+                             "<key>Name</key><string>Other</string><key>PID</key><integer>42</integer></dict>";
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                           "<key>Ringtones</key><dict>" +
+                           other +
+                           "<key>alarm.m4r</key><dict><key>GUID</key><string>ALARM</string>"
+                           "<key>Name</key><string>Alarm</string><key>Total Time</key><integer>29000</integer>"
+                           "<key>Media Kind</key><string>tone</string><key>Artist</key><string>Me</string>"
+                           "<key>Purchased</key><false/></dict></dict></dict></plist>";
+    ASSERT_TRUE(lib().writeIndexBytes(xml));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("alarm.m4r"), tone(5)));
+    const std::optional<QList<RingtoneEntry>> rows = controller().ringtoneEntries();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2);
+    const RingtoneEntry& alarm = rows->at(1);
+    EXPECT_EQ(alarm.fileName, QStringLiteral("alarm.m4r"));
+    EXPECT_EQ(alarm.kind(), ToneKind::AlertTone);
+    EXPECT_EQ(alarm.totalTimeMs(), std::optional<qint64>(29000));
+    EXPECT_EQ(alarm.values, (QVariantMap{{"GUID", "ALARM"},
+                                         {"Name", "Alarm"},
+                                         {"Total Time", qint64(29000)},
+                                         {"Media Kind", "tone"},
+                                         {"Artist", "Me"},
+                                         {"Purchased", false}}));
+    EXPECT_EQ(rows->at(0).kind(), ToneKind::Ringtone);
+    EXPECT_EQ(controller().ringtonesName()->value(QStringLiteral("alarm.m4r")), QVariant(alarm.values));
+
+    ASSERT_TRUE(controller().setToneKind(QStringLiteral("ALARM"), ToneKind::Ringtone));
+    QVariantMap ringtone = alarm.values;
+    ringtone.remove(QStringLiteral("Media Kind"));
+    EXPECT_EQ(lib().ringtonesOnPhone().value(QStringLiteral("alarm.m4r")), QVariant(ringtone));
+    EXPECT_EQ(lib().ringtonesOnPhone().value(QStringLiteral("other.m4r")),
+              QVariant(QVariantMap{{"GUID", "OTHER"}, {"Name", "Other"}, {"PID", qint64(42)}}));
+    ASSERT_TRUE(controller().setToneKind(QStringLiteral("ALARM"), ToneKind::AlertTone));
+    EXPECT_EQ(controller().ringtoneEntries()->at(1).kind(), ToneKind::AlertTone);
+    const QByteArray before = fixtures::readFile(indexPath);
+    EXPECT_FALSE(controller().setToneKind(QStringLiteral("NOBODY"), ToneKind::AlertTone));
+    EXPECT_EQ(fixtures::readFile(indexPath), before);
+}
+
+TEST_P(RingtoneContract, RowsThatReadAlikeStaySeparateAndRemoveTakesOnlyTheOneAskedFor)
+{
+    const QString entryXml = QStringLiteral("<key>%1</key><dict><key>GUID</key><string>%2</string>"
+                                            "<key>Name</key><string>%3</string></dict>");
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                           "<key>Ringtones</key><dict>" +
+                           (entryXml.arg("a.m4r", "SHARED", "A") + entryXml.arg("b.m4r", "SHARED", "B") +
+                            entryXml.arg("dup.m4r", "ONE", "Dup 1") + entryXml.arg("dup.m4r", "TWO", "Dup 2"))
+                               .toUtf8() +
+                           "</dict></dict></plist>";
+    ASSERT_TRUE(lib().writeIndexBytes(xml));
+    for (const char* file : {"a.m4r", "b.m4r", "dup.m4r"})
+        ASSERT_TRUE(lib().putRingtoneFile(QString::fromLatin1(file), tone(5)));
+    const std::optional<QList<RingtoneEntry>> rows = controller().ringtoneEntries();
+    ASSERT_TRUE(rows);
+    QStringList names;
+    for (const RingtoneEntry& row : *rows)
+        names << row.name();
+    EXPECT_EQ(names, (QStringList{"A", "B", "Dup 1", "Dup 2"}));
+    EXPECT_NE(rows->at(2).key, rows->at(3).key);
+
+    EXPECT_TRUE(controller().removeRingtone(QStringLiteral("SHARED"), rows->at(1).key));
+    const std::optional<QList<RingtoneEntry>> after = controller().ringtoneEntries();
+    ASSERT_TRUE(after);
+    names.clear();
+    for (const RingtoneEntry& row : *after)
+        names << row.name();
+    EXPECT_EQ(names, (QStringList{"A", "Dup 1", "Dup 2"}));
+    EXPECT_TRUE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("a.m4r"))));
+    EXPECT_FALSE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("b.m4r"))));
+    // A row's key with another GUID than the one asked for is left alone.
+    EXPECT_FALSE(controller().removeRingtone(QStringLiteral("ONE"), after->at(2).key));
+    EXPECT_EQ(controller().ringtoneEntries()->size(), 3);
 }

@@ -29,6 +29,14 @@ QVariantMap entry(const QString& guid, const QString& name)
     return QVariantMap{{QStringLiteral("GUID"), guid}, {QStringLiteral("Name"), name}};
 }
 
+QVariantMap madeEntry(const QString& guid, const QString& name, qint64 pid)
+{
+    QVariantMap made = entry(guid, name);
+    made.insert(QStringLiteral("PID"), pid);
+    made.insert(QStringLiteral("Protected Content"), false);
+    return made;
+}
+
 QVariantMap indexOf(const QVariantMap& ringtones)
 {
     return QVariantMap{{QStringLiteral("Ringtones"), ringtones}};
@@ -40,11 +48,16 @@ RingtoneLibrary::RingtoneLibrary(std::unique_ptr<TestPhone> phone)
     Sleep::setSleeper([](double) {});
     NotificationCenter::defaultCenter().addObserver(this, DeviceMountNotification, nullptr,
                                                     [this](const Notification&) { ++mounts; });
-    m_controller->setRandomSource([this] {
+    m_controller->setRandomSource([this]() -> quint64 {
         std::lock_guard guard(m_randomMutex);
-        if (m_random.empty())
-            return 0;
-        const int next = m_random.front();
+        if (m_random.empty()) {
+            // splitmix64 of a counter: distinct, and the same in every run
+            quint64 z = (m_counter += 0x9E3779B97F4A7C15ULL);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            return z ^ (z >> 31);
+        }
+        const quint64 next = m_random.front();
         m_random.pop_front();
         return next;
     });
@@ -63,7 +76,7 @@ RingtoneLibrary::~RingtoneLibrary()
     Sleep::setSleeper({});
 }
 
-void RingtoneLibrary::queueRandom(std::initializer_list<int> numbers)
+void RingtoneLibrary::queueRandom(std::initializer_list<quint64> numbers)
 {
     std::lock_guard guard(m_randomMutex);
     m_random.insert(m_random.end(), numbers);

@@ -26,8 +26,8 @@ public:
     bool ready() const { return m_ready; }
     iphoneController& controller() { return *m_controller; }
     TestPhone& phone() { return *m_phone; }
-    // Random numbers the controller gets next; 0 once they run out.
-    void queueRandom(std::initializer_list<int> numbers);
+    // Random numbers the controller gets next (a GUID's, then a PID's); then a fixed sequence of distinct ones.
+    void queueRandom(std::initializer_list<quint64> numbers);
 
     // The phone's index, written in either form, and read back.
     bool writeIndex(const QVariant& top, bool binary = false);
@@ -45,11 +45,14 @@ public:
 private:
     std::unique_ptr<iphoneController> m_controller;
     std::unique_ptr<TestPhone> m_phone;
-    std::deque<int> m_random;
+    std::deque<quint64> m_random;
+    quint64 m_counter = 0;
     std::mutex m_randomMutex;
     QTemporaryDir m_local;
     bool m_ready = false;
 };
 
 QVariantMap entry(const QString& guid, const QString& name);
+// An entry as an upload makes it, of a file whose length isn't known.
+QVariantMap madeEntry(const QString& guid, const QString& name, qint64 pid);
 QVariantMap indexOf(const QVariantMap& ringtones);

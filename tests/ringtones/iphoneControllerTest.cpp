@@ -29,34 +29,34 @@ QByteArray tone(int size)
 
 } // namespace
 
-TEST(iphoneControllerGuid, FirstCandidateAndRetriesPastUsedOnes)
+TEST(iphoneControllerGuid, SixteenUppercaseHexDigitsOfARandomNumberNotInUse)
 {
     struct Case {
         const char* name;
         QStringList inUse;
-        std::vector<int> random;
-        QString expected;
+        std::vector<quint64> random;
+        QString expected; // empty: none found
     };
     const Case cases[] = {
-        {"empty index", {}, {7}, "0000000000002000"},
-        {"first one used", {"0000000000002000"}, {3, 5}, "0000000000002010"},
-        {"retry past a used one", {"0000000000002000", "0000000000002010"}, {3, 5, 2}, "0000000000002013"},
-        {"largest first retry", {"0000000000002000"}, {9, 9}, "0000000000002020"},
-        {"other forms block only equal texts", {"000000000000200A", "2000"}, {1}, "0000000000002000"},
+        {"empty index", {}, {0x2000}, "0000000000002000"},
+        {"all 64 bits", {}, {0xFEDCBA9876543210ULL}, "FEDCBA9876543210"},
+        {"one in use is drawn again", {"00000000DEADBEEF"}, {0xDEADBEEF, 0xC0FFEE}, "0000000000C0FFEE"},
+        {"case alone doesn't make it new", {"abcdef0123456789"}, {0xABCDEF0123456789ULL, 7}, "0000000000000007"},
+        {"other forms block nothing else", {"0000000000002000", "2001"}, {0x2001}, "0000000000002001"},
+        {"always one in use: none", {"0000000000000005"}, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         iphoneController controller;
         size_t next = 0;
-        controller.setRandomSource([&] { return next < c.random.size() ? c.random[next++] : 0; });
+        controller.setRandomSource([&]() -> quint64 { return next < c.random.size() ? c.random[next++] : 5; });
         EXPECT_EQ(controller.randValue(c.inUse), c.expected);
     }
     iphoneController controller;
-    QStringList used;
-    for (int n = 2000; n < 10010; ++n)
-        used << QStringLiteral("000000000000%1").arg(n);
-    controller.setRandomSource([] { return 9; });
-    EXPECT_EQ(controller.randValue(used).size(), 17);
+    QSet<QString> drawn;
+    for (int i = 0; i < 1000; ++i)
+        drawn.insert(controller.randValue(QStringList()));
+    EXPECT_EQ(drawn.size(), 1000) << "the system's generator gives distinct numbers";
 }
 
 TEST(iphoneControllerGuid, IsSameValueComparesWholeTexts)
@@ -206,7 +206,7 @@ TEST_F(iphoneControllerSimulated, AnEmptyGuidNeverMatchesEntriesThatHaveNone)
     ASSERT_TRUE(lib().writeIndex(index));
     ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("nameless.m4r"), tone(4)));
     ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("odd.m4r"), tone(4)));
-    EXPECT_TRUE(controller().renameRingtone(QStringLiteral("Bell"), QString()));
+    EXPECT_FALSE(controller().renameRingtone(QStringLiteral("Bell"), QString()));
     EXPECT_EQ(lib().readIndex()->toMap(), index);
     EXPECT_FALSE(controller().removeRingtone(QString()));
     EXPECT_EQ(lib().readIndex()->toMap(), index);

@@ -1,0 +1,5 @@
+#pragma once
+
+// What the phone lists a tone as: a ringtone, or an alert tone (text tones, alarms and other alerts), which its
+// index marks with "Media Kind" = "tone".
+enum class ToneKind { Ringtone, AlertTone };
