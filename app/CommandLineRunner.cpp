@@ -3,6 +3,7 @@
 #include "app/ConverterRingtoneMaker.h"
 #include "app/LibraryPhoneLink.h"
 #include "app/Settings.h"
+#include "app/Translations.h"
 #include "media/ffmpeg.h"
 #include "platform/mobiledevice/MobileDevice.h"
 
@@ -245,6 +246,7 @@ void CommandLineRunner::clearProgress()
 int CommandLineRunner::runMain(int argc, char** argv, const CommandLineRequest& request)
 {
     QCoreApplication application(argc, argv);
+    Translations::install();
     QCoreApplication::setApplicationName("brevallo");
     if (!request.simulatedPhone.isEmpty() && !MobileDevice::useSimulatedPhone(request.simulatedPhone)) {
         std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(request.simulatedPhone));

@@ -4,6 +4,7 @@
 #include "app/CommandLineRunner.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
+#include "app/Translations.h"
 #include "platform/mobiledevice/MobileDevice.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
         return CommandLineRunner::runMain(argc, argv, request);
 
     QApplication app(argc, argv);
+    Translations::install();
     QApplication::setApplicationName("Brevallo");
     // Desktops find the entry, icon and "Open with" by this name (Wayland's app id, X11's startup match).
     QGuiApplication::setDesktopFileName("brevallo");

@@ -24,8 +24,10 @@ typedef struct MediaInfo {
 // -10 not a regular file (a FIFO, a device: refused before reading), -11 took longer than the limit.
 int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* info);
 
-// Runs one conversion on the calling thread: "ffmpeg" "-y" "-vn" "-ss" S "-t" T "-i" IN [-af CHAIN] OUT, where
-// CHAIN is an FFmpeg audio filter chain over the clip (afade, loudnorm, volume, aresample, aformat only).
+// Runs one conversion on the calling thread: "ffmpeg" "-y" "-vn" "-ss" S "-t" T "-i" IN [-af CHAIN] [-threads N]
+// OUT, where CHAIN is an FFmpeg audio filter chain over the clip (afade, loudnorm, volume, aresample, aformat
+// only) and N the cores the encoding may use (0, the default: every usable one; a clip of ten seconds or more
+// is encoded in segments on them).
 // Returns 0 only when a complete file stands at the output path, a negative code otherwise:
 // -1 bad arguments, -2 input missing or unreadable, -3 output exists, -4 output folder unwritable,
 // -5 failed, -6 stopped, -7 nothing in the clip's range, -8 no sound in the file, -9 output disk full,

@@ -1,5 +1,7 @@
 #include "platform/media/AacFileWriter.h"
 
+#include "platform/media/AacEncoderSetup.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -12,17 +14,6 @@
 
 namespace brevallo::media {
 namespace {
-
-constexpr int kFallbackRate = 44100;
-// 128 kb/s a channel at 44.1 and 48 kHz, where the native encoder at its default of 128 kb/s for the whole stream
-// smears a short click into the bed; lower rates get what the encoder can use of their narrower band.
-constexpr int64_t kBitsPerChannel = 128000;
-constexpr int64_t kBitsPerHertz = 6;
-
-const AVCodec* aacEncoder()
-{
-    return avcodec_find_encoder_by_name("aac");
-}
 
 std::string folderOf(const std::string& path)
 {
@@ -92,14 +83,7 @@ void AacFileWriter::OutputContextDeleter::operator()(AVFormatContext* context) c
 
 int AacFileWriter::outputRate(int sourceRate)
 {
-    const AVCodec* codec = aacEncoder();
-    if (!codec || !codec->supported_samplerates)
-        return kFallbackRate;
-    for (const int* rate = codec->supported_samplerates; *rate; ++rate) {
-        if (*rate == sourceRate)
-            return sourceRate;
-    }
-    return kFallbackRate;
+    return AacEncoderSetup::outputRate(sourceRate);
 }
 
 AacFileWriter::AacFileWriter(std::string path, bool overwrite, std::function<bool()> interrupted)
@@ -148,22 +132,10 @@ bool AacFileWriter::checkOutput(int result)
 
 bool AacFileWriter::openEncoder(int sampleRate, int channels)
 {
-    const AVCodec* codec = aacEncoder();
-    if (!codec)
-        return fail("No AAC encoder", AVERROR_ENCODER_NOT_FOUND);
-    m_encoder.reset(avcodec_alloc_context3(codec));
+    int error = 0;
+    m_encoder = AacEncoderSetup::open(sampleRate, channels, m_format->oformat->flags & AVFMT_GLOBALHEADER, error);
     if (!m_encoder)
-        return fail("Out of memory", AVERROR(ENOMEM));
-    m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    m_encoder->sample_rate = sampleRate;
-    m_encoder->time_base = {1, sampleRate};
-    m_encoder->profile = FF_PROFILE_AAC_LOW;
-    m_encoder->bit_rate = channels * std::min(kBitsPerChannel, kBitsPerHertz * sampleRate);
-    av_channel_layout_default(&m_encoder->ch_layout, channels);
-    if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
-        m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (const int opened = avcodec_open2(m_encoder.get(), codec, nullptr); opened < 0)
-        return fail("Can't start the AAC encoder", opened);
+        return fail(error == AVERROR_ENCODER_NOT_FOUND ? "No AAC encoder" : "Can't start the AAC encoder", error);
     m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, m_encoder->frame_size * 4));
     return m_fifo != nullptr || fail("Out of memory", AVERROR(ENOMEM));
 }
@@ -237,19 +209,32 @@ bool AacFileWriter::drain()
             return true;
         if (received < 0)
             return false;
-        av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_format->streams[0]->time_base);
-        m_packet->stream_index = 0;
-        if (!checkOutput(av_interleaved_write_frame(m_format.get(), m_packet.get())))
+        if (!mux(*m_packet))
             return false;
     }
 }
 
+bool AacFileWriter::mux(AVPacket& packet)
+{
+    av_packet_rescale_ts(&packet, m_encoder->time_base, m_format->streams[0]->time_base);
+    packet.stream_index = 0;
+    return checkOutput(av_interleaved_write_frame(m_format.get(), &packet));
+}
+
+bool AacFileWriter::writeEncoded(std::vector<PacketPtr> packets, int64_t samples)
+{
+    m_samplesIn += samples;
+    m_encodedElsewhere = true;
+    for (PacketPtr& packet : packets) {
+        if (!mux(*packet))
+            return false;
+    }
+    return true;
+}
+
 bool AacFileWriter::finish()
 {
-    const int rest = av_audio_fifo_size(m_fifo.get());
-    if (rest > 0 && !encode(rest))
-        return false;
-    if (avcodec_send_frame(m_encoder.get(), nullptr) < 0 || !drain())
+    if (!m_encodedElsewhere && !flushEncoder())
         return false;
     if (!checkOutput(av_write_trailer(m_format.get())))
         return false;
@@ -259,6 +244,14 @@ bool AacFileWriter::finish()
     if (!syncFile(m_tempPath))
         return fail("Can't write the ringtone", AVERROR(errno));
     return moveIntoPlace() || fail("Can't put the ringtone in place", AVERROR(errno));
+}
+
+bool AacFileWriter::flushEncoder()
+{
+    const int rest = av_audio_fifo_size(m_fifo.get());
+    if (rest > 0 && !encode(rest))
+        return false;
+    return avcodec_send_frame(m_encoder.get(), nullptr) >= 0 && drain();
 }
 
 bool AacFileWriter::moveIntoPlace()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace brevallo::media {
 
@@ -28,6 +29,9 @@ public:
     AacFileWriter& operator=(const AacFileWriter&) = delete;
 
     bool write(const uint8_t* const* planes, int samples);
+    // Muxes packets made by encoders set up as this file's (AacEncoderSetup), in order, timed in samples,
+    // covering `samples` samples of input. Not mixed with write().
+    bool writeEncoded(std::vector<PacketPtr> packets, int64_t samples);
     // Encodes the rest, completes the file and renames it into place.
     bool finish();
     int64_t samplesWritten() const { return m_samplesIn; }
@@ -45,6 +49,8 @@ private:
     bool openEncoder(int sampleRate, int channels);
     bool encode(int samples);
     bool drain();
+    bool flushEncoder();
+    bool mux(AVPacket& packet);
     bool moveIntoPlace();
     bool renameWithoutReplacing();
     // Records a failure of the output file; a full disk is told apart from the rest.
@@ -55,6 +61,7 @@ private:
     std::string m_tempPath;
     bool m_overwrite;
     bool m_finished = false;
+    bool m_encodedElsewhere = false;
     std::function<bool()> m_interrupted;
     std::unique_ptr<AVFormatContext, OutputContextDeleter> m_format;
     CodecContextPtr m_encoder;

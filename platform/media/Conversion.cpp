@@ -4,6 +4,7 @@
 #include "platform/media/AudioFilterChain.h"
 #include "platform/media/AudioResampler.h"
 #include "platform/media/MediaSource.h"
+#include "platform/media/SegmentedAacEncoder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -131,6 +132,7 @@ Conversion::Result Conversion::run()
     if (!m_arguments.audioFilters.empty())
         m_filters = std::make_unique<AudioFilterChain>(m_arguments.audioFilters);
     AudioResampler resampler(AV_SAMPLE_FMT_FLTP, m_outputRate, channels);
+    holdIfWorthSplitting(*source);
     const Result result = transcode(*source, resampler, *writer);
     if (result != Done)
         return result;
@@ -181,11 +183,14 @@ Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& re
             return failDuring(writer, "Can't convert the source's sound");
         av_frame_unref(frame.get());
         report(writer, false);
-        if (writer.samplesWritten() >= m_outputLimit)
-            return Done;
+        if (samplesOut(writer) >= m_outputLimit)
+            break;
     }
-    if (!drainFilters(resampler, writer) || !resampler.flush() || !deliver(resampler, writer))
+    if (samplesOut(writer) < m_outputLimit &&
+        (!drainFilters(resampler, writer) || !resampler.flush() || !deliver(resampler, writer)))
         return failDuring(writer, "Can't convert the source's sound");
+    if (!encodeHeld(writer))
+        return failDuring(writer, "Can't encode the ringtone");
     return Done;
 }
 
@@ -210,9 +215,38 @@ bool Conversion::drainFilters(AudioResampler& resampler, AacFileWriter& writer)
 
 bool Conversion::deliver(AudioResampler& resampler, AacFileWriter& writer)
 {
-    const int64_t room = m_outputLimit - writer.samplesWritten();
+    const int64_t room = m_outputLimit - samplesOut(writer);
     const int samples = static_cast<int>(std::min<int64_t>(resampler.samples(), room));
-    return writer.write(resampler.data(), samples);
+    return m_held ? m_held->append(resampler.data(), samples) : writer.write(resampler.data(), samples);
+}
+
+int64_t Conversion::samplesOut(const AacFileWriter& writer) const
+{
+    return m_held ? m_held->samples() : writer.samplesWritten();
+}
+
+void Conversion::holdIfWorthSplitting(const MediaSource& source)
+{
+    const int64_t sourceUs = source.format().duration > 0 ? source.format().duration - m_arguments.startUs : 0;
+    const int64_t clipUs = m_arguments.lengthUs ? std::min(*m_arguments.lengthUs, sourceUs) : sourceUs;
+    const int64_t samples = av_rescale(std::max<int64_t>(clipUs, 0), m_outputRate, kMicrosPerSecond);
+    if (SegmentedAacEncoder::segmentsFor(samples, m_outputRate, m_arguments.threads) > 1)
+        m_held =
+            std::make_unique<SegmentedAacEncoder>(m_outputRate, std::min(source.decoder().ch_layout.nb_channels, 2));
+}
+
+bool Conversion::encodeHeld(AacFileWriter& writer)
+{
+    if (!m_held)
+        return true;
+    const std::unique_ptr<SegmentedAacEncoder> held = std::move(m_held);
+    const int64_t samples = held->samples();
+    const int segments = SegmentedAacEncoder::segmentsFor(samples, m_outputRate, m_arguments.threads);
+    if (segments <= 1)
+        return writer.write(held->planes(), static_cast<int>(samples));
+    std::vector<PacketPtr> packets;
+    const auto progress = [this, samples](int64_t encoded) { reportSamples(std::min(encoded, samples), false); };
+    return held->encode(segments, m_stopped, progress, packets) && writer.writeEncoded(std::move(packets), samples);
 }
 
 // A source whose sound stops before its container says (a cut-off download, a damaged file) must not pass for
@@ -227,12 +261,18 @@ Conversion::Result Conversion::checkWhole(const AacFileWriter& writer)
 
 void Conversion::report(const AacFileWriter& writer, bool always)
 {
+    // Held samples are not output yet: the segment encoders report their own progress.
+    if (!m_held)
+        reportSamples(writer.samplesWritten(), always);
+}
+
+void Conversion::reportSamples(int64_t samples, bool always)
+{
     // Five reports per second of output keeps a progress bar smooth without flooding the receiver.
-    const int64_t written = writer.samplesWritten();
-    if (!m_progress || (!always && written - m_reported < m_outputRate / 5))
+    if (!m_progress || (!always && samples - m_reported < m_outputRate / 5))
         return;
-    m_reported = written;
-    m_progress(static_cast<float>(static_cast<double>(written) / m_outputRate));
+    m_reported = samples;
+    m_progress(static_cast<float>(static_cast<double>(samples) / m_outputRate));
 }
 
 } // namespace brevallo::media

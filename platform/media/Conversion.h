@@ -16,6 +16,7 @@ class AacFileWriter;
 class AudioFilterChain;
 class AudioResampler;
 class MediaSource;
+class SegmentedAacEncoder;
 
 // One cut of the best audio stream of a file into an AAC .m4a, run on the calling thread.
 class Conversion
@@ -57,7 +58,13 @@ private:
     bool passFiltered(AudioResampler& resampler, AacFileWriter& writer);
     bool drainFilters(AudioResampler& resampler, AacFileWriter& writer);
     bool deliver(AudioResampler& resampler, AacFileWriter& writer);
+    // Samples of the clip done: written, or held for the segment encoders.
+    int64_t samplesOut(const AacFileWriter& writer) const;
+    // A clip long enough to be worth it is held whole and encoded in segments on several cores.
+    void holdIfWorthSplitting(const MediaSource& source);
+    bool encodeHeld(AacFileWriter& writer);
     void report(const AacFileWriter& writer, bool always);
+    void reportSamples(int64_t samples, bool always);
     // Done when the writer holds the whole clip, give or take one frame.
     Result checkWhole(const AacFileWriter& writer);
 
@@ -65,6 +72,7 @@ private:
     Progress m_progress;
     std::function<bool()> m_stopped;
     std::unique_ptr<AudioFilterChain> m_filters;
+    std::unique_ptr<SegmentedAacEncoder> m_held;
     int64_t m_outputLimit = INT64_MAX;
     int64_t m_reported = 0;
     // The longest source frame seen, in output samples: how far short of the clip the output may fall.

@@ -3,9 +3,24 @@
 #include "platform/media/AudioFilterChain.h"
 #include "platform/media/TimeValue.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <string_view>
 
 namespace brevallo::media {
+namespace {
+
+std::optional<int> parseThreads(const char* text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end || errno || value < 0 || value > 1024)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+} // namespace
 
 std::optional<ConversionArguments> ConversionArguments::parse(int argc, const char* const* argv)
 {
@@ -47,9 +62,20 @@ std::optional<ConversionArguments> ConversionArguments::parse(int argc, const ch
             return std::nullopt;
         }
     }
-    // Output options between the input and the output; a later -af wins, as in FFmpeg.
-    for (; i + 1 < argc && std::string_view(argv[i]) == "-af"; i += 2)
-        result.audioFilters = argv[i + 1];
+    // Output options between the input and the output; a later one wins, as in FFmpeg.
+    for (; i + 2 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "-af") {
+            result.audioFilters = argv[i + 1];
+        } else if (option == "-threads") {
+            const auto threads = parseThreads(argv[i + 1]);
+            if (!threads)
+                return std::nullopt;
+            result.threads = *threads;
+        } else {
+            break;
+        }
+    }
     if (!result.audioFilters.empty() && !AudioFilterChain::isAcceptable(result.audioFilters))
         return std::nullopt;
     // FFmpeg refuses -y together with -n, and so do we.

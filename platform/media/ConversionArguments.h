@@ -6,8 +6,8 @@
 
 namespace brevallo::media {
 
-// The FFmpeg-style vector "ffmpeg [-y|-n] [-vn] [-ss S] [-t T] -i IN [-af CHAIN] OUT", read with FFmpeg's meaning.
-// Anything else (an unknown option, a missing value, a bad time, a second input or output) is rejected.
+// The FFmpeg-style vector "ffmpeg [-y|-n] [-vn] [-ss S] [-t T] -i IN [-af CHAIN] [-threads N] OUT", read with FFmpeg's
+// meaning. Anything else (an unknown option, a missing value, a bad time, a second input or output) is rejected.
 struct ConversionArguments {
     std::string input;
     std::string output;
@@ -16,6 +16,8 @@ struct ConversionArguments {
     std::optional<int64_t> lengthUs;
     // An audio filter chain over the clip, empty for none.
     std::string audioFilters;
+    // Threads the encoding may use; 0 for every usable core.
+    int threads = 0;
 
     static std::optional<ConversionArguments> parse(int argc, const char* const* argv);
 };
