@@ -87,6 +87,24 @@ TEST_F(PhoneStatusInWindow, TheLineFollowsThePhoneAndTheTrustButtonPairsOnlyWhen
     EXPECT_EQ(m_phone->pairRequests(), 4);
 }
 
+// A pair record whose certificates the phone never saw: the phone refuses the session, the line asks for Trust
+// rather than claiming the phone is ready, and one Trust press makes a record the phone takes.
+TEST_F(PhoneStatusInWindow, APhoneThatRefusesOurCertificateAsksForTrustAgain)
+{
+    m_phone->phone().setPaired(true);
+    m_phone->phone().setHostRecord(emulator::HostRecord::Foreign);
+    m_phone->plugIn();
+    EXPECT_TRUE(lineBecomes(m_name + QStringLiteral(" \u2014 unlock it and tap Trust on the phone")));
+    EXPECT_GE(m_phone->phone().refusedCertificates(), 1);
+    EXPECT_FALSE(m_ui->controller().clickBox().isEnabled());
+
+    m_phone->phone().setPairAnswer(PairAnswer::Accept);
+    ASSERT_TRUE(processEventsUntil([&] { return trust().isEnabled() && !trust().isHidden(); }));
+    trust().click();
+    EXPECT_TRUE(lineBecomes(m_name + QStringLiteral(" is ready")));
+    EXPECT_EQ(m_phone->pairRequests(), 1);
+}
+
 TEST(PhoneStatusLineText, EveryStateHasItsText)
 {
     const QString name = QStringLiteral("Kim's iPhone");

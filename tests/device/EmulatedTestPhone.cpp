@@ -9,6 +9,7 @@ EmulatedTestPhone::EmulatedTestPhone(const emulator::PhoneModel& model) : m_usbm
     emulator::useEmulatorSocket(m_usbmuxd.socketPath());
     m_usbmuxd.start();
     std::filesystem::create_directories(m_dir.file("afc"));
+    emulator::makeFileArea(m_dir.file("afc"), model);
     m_phone = std::make_shared<emulator::FakePhone>(Udid, m_dir.file("afc"));
     m_phone->setModel(model);
     MobileDevice::useLibimobiledevice();

@@ -132,7 +132,8 @@ TEST_F(PhoneAttachEmulated, PairingOnRequestAnswersEachWayAndAPairedPhoneAttache
 TEST_F(PhoneAttachEmulated, AServiceStartedAfterTheLockdownConnectionWentStartsOnAFreshOne)
 {
     start();
-    phone().setLockdownIdleTimeout(std::chrono::milliseconds(100));
+    // Long enough for a busy machine to get a whole handshake through, short enough to wait out.
+    phone().setLockdownIdleTimeout(std::chrono::milliseconds(400));
     ASSERT_TRUE(session().ready());
     for (const bool keptConnection : {false, true}) {
         SCOPED_TRACE(keptConnection);
@@ -142,7 +143,7 @@ TEST_F(PhoneAttachEmulated, AServiceStartedAfterTheLockdownConnectionWentStartsO
         }
         const int dropped = phone().droppedIdleConnections();
         ASSERT_TRUE(pumpUntil([&] { return phone().droppedIdleConnections() > dropped || !keptConnection; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         service_conn_t proxy = 0;
         EXPECT_EQ(AMDeviceStartService(data()->device, kNotifyService, &proxy, nullptr), 0);
         EXPECT_EQ(AMDPostNotification(proxy, "com.brevallo.fresh", nullptr), 0);

@@ -2,6 +2,7 @@
 #include "tests/emulator/PhoneState.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace emulator {
 
@@ -16,6 +17,7 @@ const std::vector<PhoneModel>& phoneModels()
         {"10.3.4", "14G61", "iPhone5,2", "Kim's iPhone 5"},
         {"12.5.7", "16H81", "iPhone7,2", "Kim's iPhone 6"},
         {"15.8", "19H370", "iPhone9,3", "Kim's iPhone 7"},
+        {"16.7.8", "20H343", "iPhone12,8", "Sam's iPhone SE", false},
         {"17.5.1", "21F90", "iPhone15,2", "Kim's iPhone 14 Pro"},
     };
     return models;
@@ -26,9 +28,30 @@ const PhoneModel& newestPhoneModel()
     return phoneModels().back();
 }
 
+const PhoneModel* findPhoneModel(const std::string& version)
+{
+    for (const PhoneModel& model : phoneModels()) {
+        const std::string major = model.productVersion.substr(0, model.productVersion.find('.'));
+        if (version == model.productVersion || version == major) {
+            return &model;
+        }
+    }
+    return nullptr;
+}
+
+void makeFileArea(const std::string& afcRoot, const PhoneModel& model)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(afcRoot + "/iTunes_Control", ignored);
+    if (model.hasITunesFolder) {
+        std::filesystem::create_directories(afcRoot + "/iTunes_Control/iTunes", ignored);
+    }
+}
+
 FakePhone::FakePhone(std::string udid, std::string afcRoot)
     : m_state(std::make_shared<detail::PhoneState>(std::move(udid), std::move(afcRoot)))
 {
+    pairingKeys(); // slow once: made before any client waits for it
 }
 
 FakePhone::~FakePhone() = default;
@@ -55,7 +78,7 @@ void FakePhone::setPaired(bool paired)
     m_state->paired = paired;
     m_state->forgotten = false;
     if (!paired) {
-        m_state->acceptedHostIds.clear();
+        m_state->acceptedHosts.clear();
         m_state->savedPairRecord.clear();
     }
 }
@@ -70,6 +93,26 @@ void FakePhone::setPairAnswer(PairAnswer answer)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->pairAnswer = answer;
+}
+
+void FakePhone::queuePairAnswers(const std::vector<PairAnswer>& answers)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->pairAnswers.insert(m_state->pairAnswers.end(), answers.begin(), answers.end());
+}
+
+void FakePhone::setLocked(bool locked)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->locked = locked;
+}
+
+void FakePhone::setHostRecord(HostRecord record)
+{
+    // Made here, not while usbmuxd answers: a client gives up on a slow ReadPairRecord and pairs instead.
+    pairingKeys(record);
+    std::lock_guard lock(m_state->mutex);
+    m_state->hostRecord = record;
 }
 
 void FakePhone::setModel(const PhoneModel& model)
@@ -213,6 +256,17 @@ int FakePhone::droppedIdleConnections() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->droppedIdleConnections;
+}
+
+int FakePhone::refusedCertificates() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->refusedCertificates;
+}
+
+ToneLibrary& FakePhone::toneLibrary()
+{
+    return m_state->toneLibrary;
 }
 
 int FakePhone::afcOperationCount() const

@@ -300,6 +300,7 @@ struct FakeUsbmuxd::Impl : detail::ServiceHost {
     bool readPairRecord(detail::Channel& channel, uint32_t tag, const std::string& udid)
     {
         bool paired = false;
+        HostRecord which = HostRecord::Sha256;
         std::string record;
         {
             std::lock_guard lock(mutex);
@@ -307,6 +308,7 @@ struct FakeUsbmuxd::Impl : detail::ServiceHost {
             if (it != known.end()) {
                 std::lock_guard phoneLock(it->second->mutex);
                 paired = it->second->paired;
+                which = it->second->hostRecord;
                 record = it->second->savedPairRecord;
             }
         }
@@ -314,7 +316,7 @@ struct FakeUsbmuxd::Impl : detail::ServiceHost {
             return sendResult(channel, tag, ResultBadDevice);
         }
         if (record.empty()) {
-            record = pairRecordPlist();
+            record = pairRecordPlist(which);
         }
         Plist reply(plist_new_dict());
         plist_dict_set_item(reply.get(), "PairRecordData", plist_new_data(record.data(), record.size()));
@@ -500,6 +502,7 @@ void FakeUsbmuxd::attach(std::shared_ptr<FakePhone> phone)
         return;
     }
     auto state = phone->m_state;
+    state->toneLibrary.start();
     m_impl->attach(std::move(phone), std::move(state));
 }
 

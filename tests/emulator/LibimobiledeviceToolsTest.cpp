@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -125,3 +127,113 @@ TEST_P(LibimobiledeviceTools, EachToolSucceedsAsAgainstAPhone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, LibimobiledeviceTools, ::testing::ValuesIn(phoneModels()), modelName);
+
+namespace {
+
+// The runner as a user starts it: its standard input and output on pipes.
+struct RunnerProcess {
+    pid_t pid = -1;
+    FILE* out = nullptr;
+    int in = -1;
+
+    explicit RunnerProcess(const std::vector<std::string>& args)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) {
+            return;
+        }
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(toChild[0], STDIN_FILENO);
+            ::dup2(fromChild[1], STDOUT_FILENO);
+            std::vector<char*> argv;
+            for (const std::string& arg : args) {
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            }
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in = toChild[1];
+        out = ::fdopen(fromChild[0], "r");
+    }
+    ~RunnerProcess()
+    {
+        if (in >= 0) {
+            ::close(in);
+        }
+        if (out) {
+            std::fclose(out);
+        }
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    // The rest of the next line holding `prefix`; nullopt when the output ends first.
+    std::optional<std::string> lineAfter(const std::string& prefix)
+    {
+        char line[1024];
+        while (out && std::fgets(line, sizeof line, out)) {
+            std::string text(line);
+            const size_t at = text.find(prefix);
+            if (at != std::string::npos) {
+                text = text.substr(at + prefix.size());
+                return text.substr(0, text.find('\n'));
+            }
+        }
+        return std::nullopt;
+    }
+    void say(const std::string& command)
+    {
+        const std::string line = command + "\n";
+        [[maybe_unused]] const ssize_t ignored = ::write(in, line.data(), line.size());
+    }
+    int exitStatus()
+    {
+        int status = 0;
+        const bool ended = ::waitpid(pid, &status, 0) == pid;
+        pid = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+} // namespace
+
+TEST(PhoneEmulatorRunner, DebiansToolsReachItsPhoneAndItsTrustCommandPairsIt)
+{
+    for (const char* tool : {"ideviceinfo", "idevicepair"}) {
+        if (!onPath(tool)) {
+            GTEST_SKIP() << tool << " is missing: install Debian's libimobiledevice-utils";
+        }
+    }
+    const PhoneModel& model = phoneModels().front();
+    RunnerProcess runner({BREVALLO_PHONE_EMULATOR, "--model", model.productVersion, "--unpaired"});
+    const std::optional<std::string> socket = runner.lineAfter("export USBMUXD_SOCKET_ADDRESS=");
+    ASSERT_TRUE(socket && !socket->empty());
+    const std::string env = "USBMUXD_SOCKET_ADDRESS=" + *socket + " ";
+
+    ToolRun pending = runTool(env + "idevicepair pair");
+    EXPECT_NE(pending.status, 0) << pending.output;
+    runner.say("trust");
+    EXPECT_TRUE(runner.lineAfter("ok"));
+    const struct {
+        std::string command;
+        std::string expected;
+    } cases[] = {
+        {"idevicepair pair", "SUCCESS: Paired with device"},
+        {"ideviceinfo -k ProductVersion", model.productVersion},
+        {"ideviceinfo -k DeviceName", model.deviceName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const ToolRun result = runTool(env + c.command);
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+    }
+    runner.say("quit");
+    EXPECT_EQ(runner.exitStatus(), 0);
+}

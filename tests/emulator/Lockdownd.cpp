@@ -1,6 +1,7 @@
 #include "tests/emulator/Services.h"
 
 #include <atomic>
+#include <optional>
 
 namespace emulator::detail {
 
@@ -133,6 +134,13 @@ private:
             std::lock_guard lock(m_phone.mutex);
             ++m_phone.pairRequests;
             answer = m_phone.pairAnswer;
+            if (!m_phone.pairAnswers.empty()) {
+                answer = m_phone.pairAnswers.front();
+                m_phone.pairAnswers.pop_front();
+            }
+            if (m_phone.locked) {
+                answer = PairAnswer::PasscodeLocked;
+            }
         }
         switch (answer) {
         case PairAnswer::Pending:
@@ -144,13 +152,15 @@ private:
         case PairAnswer::Accept:
             break;
         }
-        const std::string hostId = stringItem(plist_dict_get_item(message, "PairRecord"), "HostID");
+        plist_t record = plist_dict_get_item(message, "PairRecord");
+        const std::string hostId = stringItem(record, "HostID");
         if (hostId.empty()) {
             return sendError(request, "InvalidPairRecord");
         }
         {
+            // The phone keeps the host's certificates: its sessions must present them from now on.
             std::lock_guard lock(m_phone.mutex);
-            m_phone.acceptedHostIds.insert(hostId);
+            m_phone.acceptedHosts[hostId] = {dataItem(record, "RootCertificate"), dataItem(record, "HostCertificate")};
         }
         Plist out = reply(request);
         const std::string escrow = "emulated escrow bag";
@@ -199,15 +209,19 @@ private:
         if (m_channel.tlsActive()) {
             return sendError(request, "SessionActive");
         }
-        if (!hostIsPaired(stringItem(message, "HostID"))) {
-            return sendError(request, "InvalidHostID");
-        }
+        std::optional<PhoneState::TrustedHost> host;
         std::string failure;
         {
             std::lock_guard lock(m_phone.mutex);
-            if (PhoneState::takeFailure(m_phone.startSessionFailures)) {
+            host = m_phone.trustedHostLocked(stringItem(message, "HostID"));
+            if (host && m_phone.locked) {
+                failure = "PasswordProtected";
+            } else if (host && PhoneState::takeFailure(m_phone.startSessionFailures)) {
                 failure = m_phone.startSessionError.empty() ? "InternalError" : m_phone.startSessionError;
             }
+        }
+        if (!host) {
+            return sendError(request, "InvalidHostID");
         }
         if (!failure.empty()) {
             return sendError(request, failure.c_str());
@@ -217,7 +231,20 @@ private:
         Plist out = reply(request);
         plist_dict_set_item(out.get(), "SessionID", plist_new_string(sessionId.c_str()));
         plist_dict_set_item(out.get(), "EnableSessionSSL", plist_new_bool(1));
-        return send(out) && m_channel.startTls();
+        if (!send(out)) {
+            return false;
+        }
+        bool refused = false;
+        const auto presentsPairedHost = [&](X509* presented) {
+            refused = !isHostCertificate(presented, host->rootCertificate, host->hostCertificate);
+            return !refused;
+        };
+        if (m_channel.startTls(presentsPairedHost)) {
+            return true;
+        }
+        std::lock_guard lock(m_phone.mutex);
+        m_phone.refusedCertificates += refused ? 1 : 0;
+        return false;
     }
 
     bool startService(const std::string& request, plist_t message)
@@ -268,8 +295,12 @@ void serveNotificationProxy(Channel& channel, PhoneState& phone)
     while (Plist message = readFramedPlist(channel)) {
         const std::string command = stringItem(message.get(), "Command");
         if (command == "PostNotification") {
-            std::lock_guard lock(phone.mutex);
-            phone.notifications.push_back(stringItem(message.get(), "Name"));
+            const std::string name = stringItem(message.get(), "Name");
+            {
+                std::lock_guard lock(phone.mutex);
+                phone.notifications.push_back(name);
+            }
+            phone.toneLibrary.notify(name);
         } else if (command == "Shutdown") {
             Plist death(plist_new_dict());
             plist_dict_set_item(death.get(), "Command", plist_new_string("ProxyDeath"));

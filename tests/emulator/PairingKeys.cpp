@@ -89,7 +89,7 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value)
 }
 
 // Certificates shaped like the ones a pairing host makes: no subject names, root as CA, leaves signed by it.
-Cert makeCertificate(EVP_PKEY* subjectKey, X509* issuer, EVP_PKEY* issuerKey, long serial)
+Cert makeCertificate(EVP_PKEY* subjectKey, X509* issuer, EVP_PKEY* issuerKey, long serial, const EVP_MD* digest)
 {
     Cert cert(X509_new());
     X509_set_version(cert.get(), 2);
@@ -106,7 +106,7 @@ Cert makeCertificate(EVP_PKEY* subjectKey, X509* issuer, EVP_PKEY* issuerKey, lo
         addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
     }
     addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
-    if (X509_sign(cert.get(), issuerKey, EVP_sha256()) == 0) {
+    if (X509_sign(cert.get(), issuerKey, digest) == 0) {
         throw std::runtime_error("certificate signing failed");
     }
     return cert;
@@ -125,14 +125,14 @@ std::string randomUuid()
     return text;
 }
 
-PairingKeys makePairingKeys()
+PairingKeys makePairingKeys(const EVP_MD* digest)
 {
     Key rootKey = makeKey();
     Key hostKey = makeKey();
     Key deviceKey = makeKey();
-    Cert root = makeCertificate(rootKey.get(), nullptr, rootKey.get(), 0);
-    Cert host = makeCertificate(hostKey.get(), root.get(), rootKey.get(), 0);
-    Cert device = makeCertificate(deviceKey.get(), root.get(), rootKey.get(), 0);
+    Cert root = makeCertificate(rootKey.get(), nullptr, rootKey.get(), 0, digest);
+    Cert host = makeCertificate(hostKey.get(), root.get(), rootKey.get(), 0, digest);
+    Cert device = makeCertificate(deviceKey.get(), root.get(), rootKey.get(), 0, digest);
 
     PairingKeys keys;
     keys.rootCertificate = certificatePem(root.get());
@@ -154,17 +154,35 @@ void setData(plist_t dict, const char* key, const std::string& bytes)
 
 } // namespace
 
-const PairingKeys& pairingKeys()
+// Every set names the same host and phone; only the certificates and keys differ. Made on first use.
+const PairingKeys& pairingKeys(HostRecord record)
 {
-    static const PairingKeys keys = makePairingKeys();
-    return keys;
+    static const PairingKeys ours = makePairingKeys(EVP_sha256());
+    auto sameIds = [](PairingKeys keys) {
+        keys.hostId = ours.hostId;
+        keys.systemBuid = ours.systemBuid;
+        return keys;
+    };
+    switch (record) {
+    case HostRecord::Sha1: {
+        static const PairingKeys sha1 = sameIds(makePairingKeys(EVP_sha1()));
+        return sha1;
+    }
+    case HostRecord::Foreign: {
+        static const PairingKeys foreign = sameIds(makePairingKeys(EVP_sha256()));
+        return foreign;
+    }
+    case HostRecord::Sha256:
+        break;
+    }
+    return ours;
 }
 
-std::string pairRecordPlist()
+std::string pairRecordPlist(HostRecord which)
 {
-    const PairingKeys& keys = pairingKeys();
+    const PairingKeys& keys = pairingKeys(which);
     detail::Plist record(plist_new_dict());
-    setData(record.get(), "DeviceCertificate", keys.deviceCertificate);
+    setData(record.get(), "DeviceCertificate", pairingKeys().deviceCertificate); // the one the phone presents
     setData(record.get(), "HostCertificate", keys.hostCertificate);
     setData(record.get(), "HostPrivateKey", keys.hostPrivateKey);
     setData(record.get(), "RootCertificate", keys.rootCertificate);

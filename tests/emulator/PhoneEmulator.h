@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/emulator/ToneLibrary.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -37,10 +39,14 @@ struct PairingKeys {
     std::string hostId;
     std::string systemBuid;
 };
-const PairingKeys& pairingKeys();
+// Which pair record usbmuxd serves for a paired phone: ours signed with SHA-256 (the default) or with SHA-1 (as
+// Debian's libimobiledevice 1.3.0 signs the records it makes), both of which the phone keeps; or a foreign one,
+// with our HostID but certificates the phone never saw, whose TLS handshake the phone refuses.
+enum class HostRecord { Sha256, Sha1, Foreign };
+const PairingKeys& pairingKeys(HostRecord record = HostRecord::Sha256);
 
 // The pair record (XML plist) that usbmuxd serves for a paired phone.
-std::string pairRecordPlist();
+std::string pairRecordPlist(HostRecord record = HostRecord::Sha256);
 
 // AFC operation codes, as they appear on the wire.
 enum class AfcOperation : uint64_t {
@@ -63,16 +69,23 @@ enum class AfcOperation : uint64_t {
 
 // What a phone of one iOS version says about itself, and how its lockdownd answers: from iOS 11 on, lockdownd
 // no longer knows ValidatePair and answers it with an error.
+// A phone that was never synced with iTunes has no /iTunes_Control/iTunes folder.
 struct PhoneModel {
     std::string productVersion;
     std::string buildVersion;
     std::string productType;
     std::string deviceName;
+    bool hasITunesFolder = true;
     bool knowsValidatePair() const;
 };
-// One model per iOS version the phone layer meets: 10.3, 12.5, 15.8 and 17.5, oldest first.
+// One model per iOS version the phone layer meets: 10.3, 12.5, 15.8, 16.7 (never synced with iTunes) and 17.5,
+// oldest first.
 const std::vector<PhoneModel>& phoneModels();
 const PhoneModel& newestPhoneModel();
+// The model for a --model text: its whole ProductVersion or just the major number ("17.5.1", "17"); null if none.
+const PhoneModel* findPhoneModel(const std::string& version);
+// Makes the folders a phone of this model has in its file area (the AFC root) before anything is copied.
+void makeFileArea(const std::string& afcRoot, const PhoneModel& model);
 
 // How lockdownd answers a Pair request: the user has not tapped yet, tapped Don't Trust, the phone has a
 // passcode and is locked, or the user tapped Trust (the host is paired from then on).
@@ -118,6 +131,12 @@ public:
     bool paired() const;
     void setForgotten(bool forgotten);
     void setPairAnswer(PairAnswer answer); // Pending by default
+    // Answers the next Pair requests in this order before setPairAnswer's answer holds again.
+    void queuePairAnswers(const std::vector<PairAnswer>& answers);
+    // Locked with a passcode: StartSession and Pair answer PasswordProtected until unlocked.
+    void setLocked(bool locked);
+    // The pair record usbmuxd serves while paired (our SHA-256 one by default).
+    void setHostRecord(HostRecord record);
     // The newest model by default.
     void setModel(const PhoneModel& model);
     PhoneModel model() const;
@@ -151,8 +170,12 @@ public:
     int pairRequests() const; // Pair requests received (a correct host sends none)
     int validatePairRequests() const;
     int droppedIdleConnections() const; // lockdownd connections dropped for idling
+    int refusedCertificates() const;    // TLS handshakes refused for the host's certificate
     int afcOperationCount() const;      // AFC requests received since the phone was made
     int openAfcConnections() const;     // live AFC service connections
+
+    // The phone's tone library, which hears RingtoneAdded through the notification proxy.
+    ToneLibrary& toneLibrary();
 
 private:
     friend class FakeUsbmuxd;

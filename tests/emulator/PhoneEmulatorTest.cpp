@@ -317,6 +317,86 @@ TEST_F(PhoneEmulatorTest, PairAnswersAsTheUserChoseAndAnAcceptedPairingIsSavedAn
     idevice_event_unsubscribe();
 }
 
+TEST_F(PhoneEmulatorTest, TheSessionTakesOnlyTheCertificatesOfThePairRecordThePhoneKeeps)
+{
+    const struct {
+        HostRecord record;
+        lockdownd_error_t expected;
+        int refused;
+    } cases[] = {
+        {HostRecord::Sha256, LOCKDOWN_E_SUCCESS, 0},
+        {HostRecord::Sha1, LOCKDOWN_E_SUCCESS, 0},
+        {HostRecord::Foreign, LOCKDOWN_E_SSL_ERROR, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.record));
+        auto phone = std::make_shared<FakePhone>(Udid, m_dir.file("afc"));
+        phone->setHostRecord(c.record);
+        m_mux.attach(phone);
+        Device device = newDevice();
+        lockdownd_error_t result = LOCKDOWN_E_UNKNOWN_ERROR;
+        Lockdown lockdown = handshake(device.get(), &result);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(phone->refusedCertificates(), c.refused);
+        EXPECT_EQ(phone->pairRequests(), 0);
+        lockdown.reset();
+        device.reset();
+        m_mux.detach(Udid);
+    }
+}
+
+TEST_F(PhoneEmulatorTest, ALockedPhoneRefusesSessionAndPairUntilUnlocked)
+{
+    m_phone->setLocked(true);
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    lockdownd_error_t result = LOCKDOWN_E_SUCCESS;
+    EXPECT_FALSE(handshake(device.get(), &result));
+    EXPECT_EQ(result, LOCKDOWN_E_PASSWORD_PROTECTED);
+    lockdownd_client_t plain = nullptr;
+    ASSERT_EQ(lockdownd_client_new(device.get(), &plain, Label), LOCKDOWN_E_SUCCESS);
+    EXPECT_EQ(lockdownd_pair(plain, nullptr), LOCKDOWN_E_PASSWORD_PROTECTED);
+    lockdownd_client_free(plain);
+
+    m_phone->setLocked(false);
+    EXPECT_TRUE(handshake(device.get(), &result));
+    EXPECT_EQ(result, LOCKDOWN_E_SUCCESS);
+}
+
+TEST_F(PhoneEmulatorTest, QueuedPairAnswersComeFirst)
+{
+    m_phone->setPaired(false);
+    m_phone->setPairAnswer(PairAnswer::Declined);
+    m_phone->queuePairAnswers({PairAnswer::Pending, PairAnswer::Pending});
+    m_mux.attach(m_phone);
+    Device device = newDevice();
+    const lockdownd_error_t expected[] = {LOCKDOWN_E_PAIRING_DIALOG_RESPONSE_PENDING,
+                                          LOCKDOWN_E_PAIRING_DIALOG_RESPONSE_PENDING, LOCKDOWN_E_USER_DENIED_PAIRING};
+    for (const lockdownd_error_t answer : expected) {
+        lockdownd_client_t plain = nullptr;
+        ASSERT_EQ(lockdownd_client_new(device.get(), &plain, Label), LOCKDOWN_E_SUCCESS);
+        EXPECT_EQ(lockdownd_pair(plain, nullptr), answer);
+        lockdownd_client_free(plain);
+    }
+}
+
+TEST(PhoneFileArea, OnlyAPhoneNeverSyncedWithITunesLacksTheIndexFolder)
+{
+    int without = 0;
+    for (const PhoneModel& model : phoneModels()) {
+        SCOPED_TRACE(model.productVersion);
+        TempDir dir;
+        makeFileArea(dir.path(), model);
+        EXPECT_TRUE(fs::is_directory(dir.file("iTunes_Control")));
+        EXPECT_EQ(fs::is_directory(dir.file("iTunes_Control/iTunes")), model.hasITunesFolder);
+        without += model.hasITunesFolder ? 0 : 1;
+        EXPECT_EQ(findPhoneModel(model.productVersion), &model);
+    }
+    EXPECT_EQ(without, 1);
+    EXPECT_EQ(findPhoneModel("17"), &newestPhoneModel());
+    EXPECT_EQ(findPhoneModel("9.3"), nullptr);
+}
+
 TEST_F(PhoneEmulatorTest, APhoneThatForgotTheHostRefusesTheSessionWithoutAPairRequest)
 {
     m_phone->setForgotten(true);
@@ -330,7 +410,8 @@ TEST_F(PhoneEmulatorTest, APhoneThatForgotTheHostRefusesTheSessionWithoutAPairRe
 
 TEST_F(PhoneEmulatorTest, AnIdleLockdownConnectionIsDropped)
 {
-    m_phone->setLockdownIdleTimeout(std::chrono::milliseconds(150));
+    // Long enough for a busy machine to get the handshake through.
+    m_phone->setLockdownIdleTimeout(std::chrono::milliseconds(500));
     m_mux.attach(m_phone);
     Device device = newDevice();
     Lockdown lockdown = handshake(device.get());

@@ -50,13 +50,60 @@ SSL_CTX* serverContext()
         }
         // No session tickets: the stream goes back to plain bytes after StopSession.
         SSL_CTX_set_num_tickets(made.get(), 0);
+        SSL_CTX_set_security_level(made.get(), 0);
+        SSL_CTX_set_max_proto_version(made.get(), TLS1_2_VERSION);
         SSL_CTX_set_session_cache_mode(made.get(), SSL_SESS_CACHE_OFF);
         ctx = std::move(made);
     });
     return ctx.get();
 }
 
+int peerCheckIndex()
+{
+    static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+// The chain's own verdict is set aside (the host's certificates are self-made); the phone's check decides.
+int verifyPeer(int, X509_STORE_CTX* store)
+{
+    if (X509_STORE_CTX_get_error_depth(store) != 0) {
+        return 1;
+    }
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* check =
+        ssl ? static_cast<const std::function<bool(X509*)>*>(SSL_get_ex_data(ssl, peerCheckIndex())) : nullptr;
+    return check && (*check)(X509_STORE_CTX_get_current_cert(store)) ? 1 : 0;
+}
+
+struct X509Deleter {
+    void operator()(X509* cert) const { X509_free(cert); }
+};
+using Certificate = std::unique_ptr<X509, X509Deleter>;
+
+Certificate certificateFrom(const std::string& pem)
+{
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    Certificate cert(PEM_read_bio_X509(bio, nullptr, nullptr, nullptr));
+    BIO_free(bio);
+    return cert;
+}
+
 } // namespace
+
+bool isHostCertificate(X509* presented, const std::string& rootPem, const std::string& hostPem)
+{
+    const Certificate root = certificateFrom(rootPem);
+    const Certificate host = certificateFrom(hostPem);
+    if (!presented || !root) {
+        return false;
+    }
+    const bool known = X509_cmp(presented, root.get()) == 0 || (host && X509_cmp(presented, host.get()) == 0);
+    EVP_PKEY* rootKey = X509_get0_pubkey(root.get());
+    const bool signedByRoot = rootKey && X509_verify(presented, rootKey) == 1;
+    ERR_clear_error();
+    return known && signedByRoot;
+}
 
 Plist parsePlist(const std::string& bytes)
 {
@@ -101,6 +148,20 @@ uint64_t uintItem(plist_t dict, const char* key, uint64_t fallback)
     uint64_t value = 0;
     plist_get_uint_val(node, &value);
     return value;
+}
+
+std::string dataItem(plist_t dict, const char* key)
+{
+    plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
+    if (!node || plist_get_node_type(node) != PLIST_DATA) {
+        return {};
+    }
+    char* bytes = nullptr;
+    uint64_t length = 0;
+    plist_get_data_val(node, &bytes, &length);
+    std::string out = bytes ? std::string(bytes, length) : std::string();
+    free(bytes);
+    return out;
 }
 
 Channel::Channel(int fd) : m_fd(fd)
@@ -179,7 +240,7 @@ bool Channel::writeAll(const void* buffer, size_t size)
     return true;
 }
 
-bool Channel::startTls()
+bool Channel::startTls(const std::function<bool(X509*)>& acceptPeer)
 {
     SSL_CTX* ctx = serverContext();
     if (!ctx || m_ssl) {
@@ -187,7 +248,11 @@ bool Channel::startTls()
     }
     m_ssl = SSL_new(ctx);
     SSL_set_fd(m_ssl, m_fd);
-    if (SSL_accept(m_ssl) == 1) {
+    SSL_set_ex_data(m_ssl, peerCheckIndex(), const_cast<std::function<bool(X509*)>*>(&acceptPeer));
+    SSL_set_verify(m_ssl, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, verifyPeer);
+    const bool accepted = SSL_accept(m_ssl) == 1;
+    SSL_set_ex_data(m_ssl, peerCheckIndex(), nullptr);
+    if (accepted) {
         return true;
     }
     ERR_clear_error();
