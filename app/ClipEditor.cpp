@@ -1,5 +1,6 @@
 #include "app/ClipEditor.h"
 
+#include "app/ClipWaveform.h"
 #include "app/ImageButton.h"
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
@@ -9,6 +10,7 @@
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 #include "ui/timefield/XLTimeFormatter.h"
+#include "ui/waveform/WaveformPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,10 +72,13 @@ std::optional<double> fieldSeconds(const QString& text)
 
 ClipEditor::ClipEditor(MainWindowController& controller, QWidget* view, std::vector<QWidget*> lockedDuringJob)
     : QObject(nullptr), m_controller(controller), m_locked(std::move(lockedDuringJob)),
-      m_waveform(new WaveformLoader(this))
+      m_waveform(new WaveformLoader(this)), m_waveformPanel(new WaveformPanel(view))
 {
     buildReadouts(view);
     buildOptions(view);
+    m_clipWaveform = std::make_unique<ClipWaveform>(controller, *this, *m_waveformPanel);
+    // Shown once the window's layout gives it its room above the slider.
+    m_waveformPanel->hide();
     observe();
     // Typing a path is the only use of the folder field: it never takes the focus by itself.
     m_controller.outPutPathTextField().setFocusPolicy(Qt::ClickFocus);
@@ -218,6 +223,7 @@ void ClipEditor::fileLoaded(const QString& path, double seconds)
     const int columns = std::max(slider.width() - 8, 1);
     slider.setWaveform(WaveformPeaks(columns));
     m_waveform->load(path, columns);
+    m_clipWaveform->fileLoaded(path, seconds);
     refresh();
 }
 
@@ -228,6 +234,7 @@ void ClipEditor::refresh()
         control->setEnabled(false);
     if (m_controller.musicfile() == nullptr)
         return;
+    emit refreshed();
     const EditClipSlider& slider = m_controller.slider();
     const bool playing = m_controller.preview().isPlaying();
     m_playhead->setText(playing ? QString::fromUtf8("\u25B6 ") + clockText(slider.currentPosition()) : QString());
@@ -315,6 +322,13 @@ void ClipEditor::moveHandle(Handle handle, double seconds)
     refresh();
 }
 
+// As a drag's end does, an edge set at the playhead snaps as the waveform's options say.
+void ClipEditor::setEdgeAtPlayhead(Handle handle, double playhead)
+{
+    moveHandle(handle, playhead);
+    m_clipWaveform->edgeSet(handle == Handle::Start ? ClipWaveform::Edge::Start : ClipWaveform::Edge::End, false);
+}
+
 void ClipEditor::movePlayhead(double seconds)
 {
     m_controller.slider().setCurrentPosition(static_cast<float>(seconds));
@@ -381,11 +395,11 @@ bool ClipEditor::handleKey(QKeyEvent& event)
         return true;
     case Qt::Key_I:
         if (editable)
-            moveHandle(Handle::Start, playhead);
+            setEdgeAtPlayhead(Handle::Start, playhead);
         return true;
     case Qt::Key_O:
         if (editable)
-            moveHandle(Handle::End, playhead);
+            setEdgeAtPlayhead(Handle::End, playhead);
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right: {

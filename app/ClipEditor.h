@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class EditClipSlider;
@@ -17,6 +18,8 @@ class QLabel;
 class QWidget;
 class TimeTextField;
 class WaveformLoader;
+class WaveformPanel;
+class ClipWaveform;
 struct Notification;
 
 // The clip editing the main window adds to the controller's workflow: the waveform under the timeline, the
@@ -48,6 +51,9 @@ public:
     QComboBox& fadeOutBox() const { return *m_fadeOut; }
     QCheckBox& loudnessBox() const { return *m_loudness; }
     WaveformLoader& waveform() const { return *m_waveform; }
+    // The detail waveform, for the window's layout to place above the slider.
+    WaveformPanel& waveformPanel() const { return *m_waveformPanel; }
+    ClipWaveform& clipWaveform() const { return *m_clipWaveform; }
     Handle lastMovedHandle() const { return m_lastHandle; }
 
     ClipEffects effects() const;
@@ -69,6 +75,12 @@ public:
     void refresh();
     // A handle moved to `seconds`, kept within the file and on its side of the other handle.
     void moveHandle(Handle handle, double seconds);
+    // The playhead moved to `seconds`; a running preview goes there.
+    void movePlayhead(double seconds);
+
+signals:
+    // The readouts were brought up to date with the clip, the playhead and the preview.
+    void refreshed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,7 +92,7 @@ private:
     bool handleKey(QKeyEvent& event);
     bool typingInto(const QWidget* focus) const;
     void togglePlayback();
-    void movePlayhead(double seconds);
+    void setEdgeAtPlayhead(Handle handle, double playhead);
     void showRefusal(TimeTextField& field, QLabel& hint, const QString& proposed);
     double markedStart() const;
     double markedEnd() const;
@@ -90,6 +102,8 @@ private:
     MainWindowController& m_controller;
     std::vector<QWidget*> m_locked;
     WaveformLoader* m_waveform = nullptr;
+    WaveformPanel* m_waveformPanel = nullptr;
+    std::unique_ptr<ClipWaveform> m_clipWaveform;
     QLabel* m_playhead = nullptr;
     QLabel* m_clipLength = nullptr;
     QLabel* m_fileLength = nullptr;

@@ -46,10 +46,19 @@ void ConversionJob::ripProgressfu(void* context, float seconds)
         Qt::QueuedConnection);
 }
 
+// Three decimals, and up to six for an edge snapped to a sample, which a millisecond would miss by dozens.
+QString ConversionJob::timeArgument(double seconds)
+{
+    QString text = QString::asprintf("%.6f", seconds);
+    while (text.endsWith(u'0') && text.size() - text.indexOf(u'.') > 4)
+        text.chop(1);
+    return text;
+}
+
 QStringList ConversionJob::conversionArguments(const Musicfile& record, const QString& outputPath,
                                                const QString& audioFilters)
 {
-    // The marked times to the millisecond: whole seconds would cut a clip the user never marked.
+    // The marked times to the millisecond at least: whole seconds would cut a clip the user never marked.
     const double startTime = record.startTime();
     const double length = record.endTime() - startTime;
     QStringList arguments(ArgumentCount);
@@ -57,9 +66,9 @@ QStringList ConversionJob::conversionArguments(const Musicfile& record, const QS
     arguments[OverwriteArgument] = "-y";
     arguments[NoVideoArgument] = "-vn";
     arguments[StartOption] = "-ss";
-    arguments[StartArgument] = QString::asprintf("%.3f", startTime);
+    arguments[StartArgument] = timeArgument(startTime);
     arguments[LengthOption] = "-t";
-    arguments[LengthArgument] = QString::asprintf("%.3f", length);
+    arguments[LengthArgument] = timeArgument(length);
     arguments[InputOption] = "-i";
     arguments[SourceArgument] = record.fileName();
     arguments[OutputArgument] = outputPath;

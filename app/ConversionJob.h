@@ -71,9 +71,12 @@ public:
     ~ConversionJob() override;
 
     // The converter's texts for the record's clip, writing to `outputPath`: the marked start and length to the
-    // millisecond, and "-af" `audioFilters` before the output when there are any (ten texts without).
+    // millisecond, or to the microsecond when they need it, and "-af" `audioFilters` before the output when there are
+    // any (ten texts without).
     static QStringList conversionArguments(const Musicfile& record, const QString& outputPath,
                                            const QString& audioFilters = QString());
+    // Seconds with three decimals, or up to six when the time needs them.
+    static QString timeArgument(double seconds);
     // F/B.m4a, or the first of F/B_0.m4a, F/B_1.m4a, ... that doesn't exist yet.
     static QString outputPathFor(const QString& folder, const QString& sourcePath);
     // The cause behind one of the converter's codes; an unreadable source is told apart by whether it is there.

@@ -48,9 +48,10 @@ set(BREVALLO_MAY_LINK_brevallo_ringtones brevallo_kit brevallo_mobiledevice brev
 set(BREVALLO_MAY_LINK_brevallo_skin brevallo_kit)
 set(BREVALLO_MAY_LINK_brevallo_slider brevallo_kit)
 set(BREVALLO_MAY_LINK_brevallo_timefield brevallo_kit)
+set(BREVALLO_MAY_LINK_brevallo_waveform "")
 set(BREVALLO_MAY_LINK_brevallo_access brevallo_kit brevallo_skin brevallo_slider)
 set(BREVALLO_LAYERED_LIBRARIES brevallo_kit brevallo_ffmpeg brevallo_ffplay brevallo_mobiledevice brevallo_media
-    brevallo_device brevallo_ringtones brevallo_skin brevallo_slider brevallo_timefield brevallo_access)
+    brevallo_device brevallo_ringtones brevallo_skin brevallo_slider brevallo_timefield brevallo_access brevallo_waveform)
 
 function(brevallo_check_layers)
     foreach(lib IN LISTS BREVALLO_LAYERED_LIBRARIES)

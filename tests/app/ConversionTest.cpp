@@ -41,9 +41,14 @@ TEST(ConversionCommand, TextsOfTheVector)
     };
     const Case cases[] = {
         // The marked times to the millisecond; a short clip stays short instead of becoming the whole file.
-        {12.7, 42.2, 185, "12.700", "29.500"}, {10.0, 10.5, 185, "10.000", "0.500"},
-        {0.0, 185.0, 185, "0.000", "185.000"}, {60.0, 30.0, 185, "60.000", "-30.000"},
+        {12.7, 42.2, 185, "12.700", "29.500"},
+        {10.0, 10.5, 185, "10.000", "0.500"},
+        {0.0, 185.0, 185, "0.000", "185.000"},
+        {60.0, 30.0, 185, "60.000", "-30.000"},
         {42.2, 42.2, 185, "42.200", "0.000"},
+        // An edge snapped to a sample keeps it: at 44.1 kHz a millisecond is 44 samples.
+        {1.2345670, 2.0, 185, "1.234567", "0.765433"},
+        {3.02, 4.0000454, 185, "3.020", "0.980045"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.start) + " to " + std::to_string(k.end));

@@ -1,0 +1,127 @@
+#include "app/ClipWaveform.h"
+
+#include "app/ClipEditor.h"
+#include "app/DetailWaveformLoader.h"
+#include "app/EdgeSnapper.h"
+#include "app/MainWindowController.h"
+#include "app/Musicfile.h"
+#include "app/PreviewSession.h"
+#include "platform/kit/NotificationCenter.h"
+#include "ui/slider/EditClipSlider.h"
+#include "ui/waveform/WaveformPanel.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+
+#include <cmath>
+
+ClipWaveform::ClipWaveform(MainWindowController& controller, ClipEditor& editor, WaveformPanel& panel)
+    : QObject(nullptr), m_controller(controller), m_editor(editor), m_panel(panel),
+      m_loader(new DetailWaveformLoader(this)), m_snapper(new EdgeSnapper(this))
+{
+    observe();
+}
+
+ClipWaveform::~ClipWaveform()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void ClipWaveform::observe()
+{
+    WaveformView& view = m_panel.view();
+    connect(&view, &WaveformView::levelsWanted, m_loader, &DetailWaveformLoader::request);
+    connect(m_loader, &DetailWaveformLoader::levelsArrived, &view, &WaveformView::setLevels);
+    connect(&view, &WaveformView::edgeDragged, this, &ClipWaveform::dragEdge);
+    connect(&view, &WaveformView::edgeDropped, this, &ClipWaveform::edgeSet);
+    connect(&view, &WaveformView::playheadPicked, this, [this](double seconds) { m_editor.movePlayhead(seconds); });
+    connect(m_snapper, &EdgeSnapper::zeroCrossingFound, this, &ClipWaveform::snapped);
+    connect(&m_editor, &ClipEditor::refreshed, this, &ClipWaveform::sync);
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    EditClipSlider* slider = &m_controller.slider();
+    center.addObserver(this, SliderSetCursorCurrentPosition, slider, [this](const Notification&) { sync(); });
+    center.addObserver(this, SliderSetSelectionRangeStartPosition, slider, [this](const Notification&) {
+        m_sliderMovedStart = true;
+        sync();
+    });
+    center.addObserver(this, SliderSetSelectionRangeEndPosition, slider, [this](const Notification&) {
+        m_sliderMovedEnd = true;
+        sync();
+    });
+    // A handle drag on the overview snaps where it ends, as one on the detail view does.
+    center.addObserver(this, SliderSetCursorCurrentPositionByMouseUp, slider, [this](const Notification&) {
+        const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+        if (std::exchange(m_sliderMovedStart, false))
+            edgeSet(Edge::Start, shift);
+        if (std::exchange(m_sliderMovedEnd, false))
+            edgeSet(Edge::End, shift);
+    });
+}
+
+void ClipWaveform::fileLoaded(const QString& path, double seconds)
+{
+    m_loader->setFile(path);
+    m_snapper->setFile(path);
+    m_panel.view().setDuration(seconds);
+    sync();
+}
+
+void ClipWaveform::sync()
+{
+    WaveformView& view = m_panel.view();
+    if (!m_controller.musicfile())
+        return;
+    view.setClip(edgeTime(Edge::Start), edgeTime(Edge::End));
+    view.setFollowing(m_controller.preview().isPlaying());
+    view.setPlayhead(m_controller.slider().currentPosition());
+}
+
+double ClipWaveform::edgeTime(Edge edge) const
+{
+    const Musicfile* record = m_controller.musicfile().get();
+    if (!record)
+        return 0.0;
+    return edge == Edge::Start ? record->startTime() : record->endTime();
+}
+
+void ClipWaveform::setEdge(Edge edge, double seconds)
+{
+    const bool start = edge == Edge::Start;
+    m_editor.moveHandle(start ? ClipEditor::Handle::Start : ClipEditor::Handle::End, seconds);
+    const EditClipSlider& slider = m_controller.slider();
+    const double kept = start ? slider.selectionRangeStartPosition() : slider.selectionRangeEndPosition();
+    // The slider's single precision can't hold a time to the sample; the record, which the cut reads, can.
+    if (Musicfile* record = m_controller.musicfile().get(); record && std::fabs(kept - seconds) < 1e-3)
+        start ? record->setStartTime(seconds) : record->setendTime(seconds);
+    sync();
+}
+
+bool ClipWaveform::snapsToBeat(bool shift) const
+{
+    return m_snapper->hasBeats() && (shift || m_panel.snapToBeatBox().isChecked());
+}
+
+void ClipWaveform::dragEdge(Edge edge, double seconds)
+{
+    const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    setEdge(edge, snapsToBeat(shift) ? m_snapper->nearestBeat(seconds) : seconds);
+}
+
+void ClipWaveform::edgeSet(Edge edge, bool toBeat)
+{
+    if (!m_controller.musicfile())
+        return;
+    if (snapsToBeat(toBeat))
+        setEdge(edge, m_snapper->nearestBeat(edgeTime(edge)));
+    if (m_panel.snapToZeroBox().isChecked())
+        m_snapper->findZeroCrossing(edge, edgeTime(edge));
+}
+
+void ClipWaveform::snapped(Edge edge, double asked, double found)
+{
+    // An edge moved again since it was asked about keeps its new place.
+    if (std::fabs(edgeTime(edge) - asked) > 1e-9 || !m_panel.snapToZeroBox().isChecked())
+        return;
+    setEdge(edge, found);
+}

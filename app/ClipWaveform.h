@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/waveform/WaveformView.h"
+
+#include <QObject>
+#include <QString>
+
+class ClipEditor;
+class DetailWaveformLoader;
+class EdgeSnapper;
+class MainWindowController;
+class WaveformPanel;
+
+// The detail waveform in the main window: its view follows the slider (the overview), the clip record and the
+// preview, and the slider follows its edge drags and clicks; levels for what it shows come from the file, and
+// an edge set by a drag or a key snaps to a zero crossing or a beat as the panel's options say. GUI thread only.
+class ClipWaveform : public QObject
+{
+    Q_OBJECT
+public:
+    using Edge = WaveformView::Edge;
+
+    ClipWaveform(MainWindowController& controller, ClipEditor& editor, WaveformPanel& panel);
+    ~ClipWaveform() override;
+
+    void fileLoaded(const QString& path, double seconds);
+    // The view takes the clip, the playhead and the preview's state as they stand.
+    void sync();
+    // An edge was set by a gesture or a key: it snaps, as the options say (`toBeat`: Shift was held).
+    void edgeSet(Edge edge, bool toBeat);
+
+    DetailWaveformLoader& loader() const { return *m_loader; }
+    EdgeSnapper& snapper() const { return *m_snapper; }
+
+private:
+    void observe();
+    void dragEdge(Edge edge, double seconds);
+    void snapped(Edge edge, double asked, double found);
+    double edgeTime(Edge edge) const;
+    void setEdge(Edge edge, double seconds);
+    bool snapsToBeat(bool shift) const;
+
+    MainWindowController& m_controller;
+    ClipEditor& m_editor;
+    WaveformPanel& m_panel;
+    DetailWaveformLoader* m_loader = nullptr;
+    EdgeSnapper* m_snapper = nullptr;
+    // The slider's handles moved during the press that is under way.
+    bool m_sliderMovedStart = false;
+    bool m_sliderMovedEnd = false;
+};
