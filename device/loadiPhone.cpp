@@ -31,6 +31,7 @@ constexpr const char* kSyncWillStart = "com.apple.itunes-mobdev.syncWillStart";
 constexpr const char* kSyncLockRequest = "com.apple.itunes-mobdev.syncLockRequest";
 constexpr const char* kSyncDidStart = "com.apple.itunes-mobdev.syncDidStart";
 constexpr const char* kSyncDidFinish = "com.apple.itunes-mobdev.syncDidFinish";
+constexpr const char* kSyncFailedToStart = "com.apple.itunes-mobdev.syncFailedToStart";
 constexpr const char* kPartialPrefix = ".brevallo-partial";
 constexpr int kLockTries = 15;
 // Each second of the lock wait is slept in steps, so a stop is heard within one of them.
@@ -182,6 +183,7 @@ AttachOutcome attachConnected(userDataIphone* data)
         return {false, PhoneState::Locked};
     if (AFCConnectionOpen(data->afcService, 0, &data->afcConnection) != 0)
         return {false, PhoneState::Locked};
+    data->serviceDevice = device;
     if (AMDeviceStartService(device, kNotifyServiceName, &data->notifyService, nullptr) == 0)
         return {true, PhoneState::Ready};
     Sleep::seconds(2.0);
@@ -238,21 +240,6 @@ afc_result_t renameIntoPlace(afc_connection* connection, const char* partial, co
     if (const afc_result_t removed = AFCRemovePath(connection, target))
         return removed;
     return AFCRenamePath(connection, partial, target);
-}
-
-// False when `cancelled` said so meanwhile; it is asked every tenth of the second.
-bool waitASecond(const std::function<bool()>& cancelled)
-{
-    if (!cancelled) {
-        Sleep::seconds(1.0);
-        return true;
-    }
-    for (int step = 0; step < kLockWaitSteps; ++step) {
-        if (cancelled())
-            return false;
-        Sleep::seconds(1.0 / kLockWaitSteps);
-    }
-    return !cancelled();
 }
 
 } // namespace
@@ -502,24 +489,79 @@ int put_file(userDataIphone* data, const char* localPath, const char* devicePath
     return 0;
 }
 
-int startToSync(userDataIphone* data, const std::function<bool()>& cancelled)
+namespace {
+
+void closeNotifier(userDataIphone* data)
 {
-    if (data == nullptr || data->notifyService == 0)
-        return noPhone();
-    const uint64_t detaches = g_detaches.load();
-    if (const mach_error_t result = AMDPostNotification(data->notifyService, kSyncWillStart, nullptr))
-        return failed(Family::Np, result, "AMDPostNotification");
-    if (const afc_result_t result = AFCFileRefOpen(data->afcConnection, kSyncLockFile, kModeLock, &data->syncLockFile))
-        return failed(Family::Afc, result, "AFCFileRefOpen");
-    if (const mach_error_t result = AMDPostNotification(data->notifyService, kSyncLockRequest, nullptr))
-        return failed(Family::Np, result, "AMDPostNotification");
+    if (data->notifyService != 0)
+        AMDServiceConnectionInvalidate(data->notifyService);
+    data->notifyService = 0;
+}
+
+// A proxy that failed is the phone gone only when its file service is gone too.
+int notifierFailed(userDataIphone* data, Family family, int code, const char* what)
+{
+    afc_dictionary* info = nullptr;
+    const afc_result_t afc = AFCFileInfoOpen(data->afcConnection, "/", &info);
+    if (afc == 0)
+        AFCKeyValueClose(info);
+    const bool gone = causeFor(Family::Afc, afc) == PhoneError::Cause::Detached;
+    return failed(family, code, what, gone ? PhoneError::Cause::Detached : PhoneError::Cause::TransferFailed);
+}
+
+// A fresh notification-proxy connection in place of any before it.
+int openNotifier(userDataIphone* data)
+{
+    closeNotifier(data);
+    service_conn_t service = 0;
+    if (const mach_error_t result = AMDeviceStartService(data->serviceDevice, kNotifyServiceName, &service, nullptr))
+        return notifierFailed(data, Family::Lockdownd, result, "AMDeviceStartService");
+    data->notifyService = service;
+    return 0;
+}
+
+int post(userDataIphone* data, const char* name)
+{
+    if (data->notifyService != 0 && AMDPostNotification(data->notifyService, name, nullptr) == 0)
+        return 0;
+    if (openNotifier(data) != 0)
+        return -1;
+    if (const mach_error_t result = AMDPostNotification(data->notifyService, name, nullptr))
+        return notifierFailed(data, Family::Np, result, "AMDPostNotification");
+    return 0;
+}
+
+// The sync won't start: the phone is told so, and its connection goes. Keeps the failure already recorded.
+int abandonSync(userDataIphone* data)
+{
+    if (data->notifyService != 0)
+        AMDPostNotification(data->notifyService, kSyncFailedToStart, nullptr);
+    closeNotifier(data);
+    return -1;
+}
+
+// False when `cancelled` said so meanwhile; it is asked every tenth of the second.
+bool waitASecond(const std::function<bool()>& cancelled)
+{
+    if (!cancelled) {
+        Sleep::seconds(1.0);
+        return true;
+    }
+    for (int step = 0; step < kLockWaitSteps; ++step) {
+        if (cancelled())
+            return false;
+        Sleep::seconds(1.0 / kLockWaitSteps);
+    }
+    return !cancelled();
+}
+
+int takeLock(userDataIphone* data, uint64_t detaches, const std::function<bool()>& cancelled)
+{
     afc_result_t result = 0;
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
         result = AFCFileRefLock(data->afcConnection, data->syncLockFile);
-        if (result == 0) {
-            succeeded();
+        if (result == 0)
             return 0;
-        }
         // A phone that went ends the wait at once; only a busy lock is worth waiting for.
         if (causeFor(Family::Afc, result) == PhoneError::Cause::Detached || g_detaches.load() != detaches)
             return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
@@ -531,30 +573,50 @@ int startToSync(userDataIphone* data, const std::function<bool()>& cancelled)
     return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Busy);
 }
 
+} // namespace
+
+int startToSync(userDataIphone* data, const std::function<bool()>& cancelled)
+{
+    if (data == nullptr || data->afcConnection == nullptr || data->serviceDevice == nullptr)
+        return noPhone();
+    const uint64_t detaches = g_detaches.load();
+    if (openNotifier(data) != 0 || post(data, kSyncWillStart) != 0)
+        return abandonSync(data);
+    if (const afc_result_t result =
+            AFCFileRefOpen(data->afcConnection, kSyncLockFile, kModeLock, &data->syncLockFile)) {
+        failed(Family::Afc, result, "AFCFileRefOpen");
+        return abandonSync(data);
+    }
+    if (post(data, kSyncLockRequest) != 0 || takeLock(data, detaches, cancelled) != 0)
+        return abandonSync(data);
+    if (post(data, kSyncDidStart) != 0)
+        return abandonSync(data);
+    succeeded();
+    return 0;
+}
+
 int endsync(userDataIphone* data)
 {
     if (data == nullptr || data->syncLockFile == 0 || data->afcConnection == nullptr)
         return failed(Family::Local, 0, "no sync lock is held");
-    if (const mach_error_t result = AMDPostNotification(data->notifyService, kSyncDidStart, nullptr))
-        return failed(Family::Np, result, "AMDPostNotification");
     if (const afc_result_t result = AFCFileRefUnlock(data->afcConnection, data->syncLockFile))
         return failed(Family::Afc, result, "AFCFileRefUnlock");
     AFCFileRefClose(data->afcConnection, data->syncLockFile);
     data->syncLockFile = 0;
-    if (data->notifyService == 0)
-        return noPhone();
-    if (const mach_error_t result = AMDPostNotification(data->notifyService, kSyncDidFinish, nullptr))
-        return failed(Family::Np, result, "AMDPostNotification");
+    const int posted = post(data, kSyncDidFinish);
+    closeNotifier(data);
+    if (posted != 0)
+        return -1;
     succeeded();
     return 0;
 }
 
 int n_postNotification(userDataIphone* data, const char* name)
 {
-    if (data == nullptr || data->notifyService == 0 || name == nullptr)
+    if (data == nullptr || data->afcConnection == nullptr || data->serviceDevice == nullptr || name == nullptr)
         return noPhone();
-    if (const mach_error_t result = AMDPostNotification(data->notifyService, name, nullptr))
-        return failed(Family::Np, result, "AMDPostNotification");
+    if (post(data, name) != 0)
+        return -1;
     succeeded();
     return 0;
 }

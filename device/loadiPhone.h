@@ -17,6 +17,9 @@ struct userDataIphone {
     service_conn_t notifyService = 0;
     am_device* device = nullptr; // GUI thread only: written by every device event, read by the attach sequence
     afc_file_ref syncLockFile = 0;
+    // The device the services were started on; written by the attach sequence, read by a sync, both under
+    // sessionMutex().
+    am_device* serviceDevice = nullptr;
 };
 
 // Set once on the GUI thread at start-up, before any other thread exists; read from any thread after.
@@ -55,9 +58,13 @@ uint32_t get_file_size(afc_connection* connection, const char* path);
 // file under the final name. A phone whose rename does not replace gets the old file removed first.
 int get_file(userDataIphone* data, const char* localPath, const char* devicePath);
 int put_file(userDataIphone* data, const char* localPath, const char* devicePath);
-// Waits up to 15 s for a lock another program holds; `cancelled`, asked every tenth of a second meanwhile,
-// ends the wait (cause Cancelled) without the lock.
+// A sync opens a notification-proxy connection of its own and posts, in order: syncWillStart, the lock file
+// opened, syncLockRequest, the lock taken, syncDidStart. When the lock can't be had it posts syncFailedToStart
+// and closes the connection. It waits up to 15 s for a lock another program holds; `cancelled`, asked every
+// tenth of a second meanwhile, ends the wait (cause Cancelled) without the lock.
 int startToSync(userDataIphone* data, const std::function<bool()>& cancelled = {});
+// Unlocks and closes the lock file, posts syncDidFinish and closes the sync's connection.
 int endsync(userDataIphone* data);
-// Posts `name` to the phone's notification proxy: 0 once it was sent, else -1.
+// Posts `name` on the sync's notification-proxy connection, on a fresh one once when that one is dead: 0 once it
+// was sent, else -1. A proxy that doesn't answer is not taken for a phone that went.
 int n_postNotification(userDataIphone* data, const char* name);

@@ -1,6 +1,7 @@
 #include "ringtones/iphoneController.h"
 
 #include "device/loadiPhone.h"
+#include "platform/kit/Sleep.h"
 #include "platform/mobiledevice/MobileDevice.h"
 #include "ringtones/IndexTree.h"
 #include "ringtones/Mp4Duration.h"
@@ -32,6 +33,11 @@ const QString kExtension = QStringLiteral(".m4r");
 // How device/loadiPhone.cpp names a file it is still sending: "<folder>/.brevallo-partial-<pid>-<8 hex>".
 const QByteArray kPartialPrefix = ".brevallo-partial-";
 const QByteArray kIndexFolder = "/iTunes_Control/iTunes";
+// The phone's own lock on its index, taken when it edits the index itself.
+const QByteArray kToneLibraryLock = "/iTunes_Control/iTunes/com.apple.ToneLibrary.lock";
+constexpr int kToneLibraryLockTries = 15; // every 0.2 s: three seconds in all
+constexpr afc_result_t kAfcObjectNotFound = 8;
+constexpr afc_result_t kAfcWouldBlock = 19;
 // A name on the phone is one path component.
 constexpr qsizetype kMaxFileNameBytes = 255;
 constexpr int kMaxNameTries = 1'000'000;
@@ -268,8 +274,15 @@ bool iphoneController::storeIndex(const RingtoneIndex& index, PhoneError* error)
 {
     if (!writeLocal(editedCopy(), index.toBytes()))
         return refuse(error, Cause::TransferFailed, QStringLiteral("the index can't be written here"));
+    afc_file_ref lock = 0;
+    if (!lockToneLibrary(&lock, error))
+        return false;
     const QByteArray edited = QFile::encodeName(editedCopy());
-    if (put_file(user_Data, edited.constData(), kIndexPath.toUtf8().constData()) != 0)
+    const bool sent = put_file(user_Data, edited.constData(), kIndexPath.toUtf8().constData()) == 0;
+    // The raw AFC calls leave the device layer's account of the failure as it was.
+    AFCFileRefUnlock(user_Data->afcConnection, lock);
+    AFCFileRefClose(user_Data->afcConnection, lock);
+    if (!sent)
         return deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the index can't be sent to the phone"));
     return true;
 }
@@ -279,6 +292,37 @@ bool iphoneController::stopped(PhoneError* error) const
     if (!m_cancelled || !m_cancelled())
         return false;
     return !refuse(error, Cause::Cancelled, QStringLiteral("stopped"));
+}
+
+// The phone's own index lock, so the phone never reads the index while it is replaced nor edits it meanwhile; a
+// phone that holds it for longer than a few seconds fails the change. The lock file is made when missing.
+bool iphoneController::lockToneLibrary(afc_file_ref* lock, PhoneError* error)
+{
+    afc_connection* afc = user_Data->afcConnection;
+    afc_result_t opened = AFCFileRefOpen(afc, kToneLibraryLock.constData(), 2, lock);
+    if (opened == kAfcObjectNotFound)
+        opened = AFCFileRefOpen(afc, kToneLibraryLock.constData(), 3, lock);
+    if (opened != 0) {
+        PhoneFileReader::fail(error, Cause::TransferFailed, QStringLiteral("the phone's index lock can't be opened"),
+                              opened);
+        return false;
+    }
+    afc_result_t locked = 0;
+    for (int attempt = 0; attempt < kToneLibraryLockTries; ++attempt) {
+        locked = AFCFileRefLock(afc, *lock);
+        if (locked != kAfcWouldBlock)
+            break;
+        Sleep::seconds(0.2);
+    }
+    if (locked == 0)
+        return true;
+    AFCFileRefClose(afc, *lock);
+    *lock = 0;
+    if (locked == kAfcWouldBlock)
+        return refuse(error, Cause::Busy, QStringLiteral("the phone is editing its ringtone index"));
+    PhoneFileReader::fail(error, Cause::TransferFailed, QStringLiteral("the phone's index lock can't be taken"),
+                          locked);
+    return false;
 }
 
 bool iphoneController::takeSyncLock(PhoneError* error)

@@ -95,6 +95,7 @@ private:
     QString editedCopy();
     Fetched fetchIndex(bool ringtonesRequired, std::optional<RingtoneIndex>* index, PhoneError* error);
     bool storeIndex(const RingtoneIndex& index, PhoneError* error);
+    bool lockToneLibrary(uint64_t* lock, PhoneError* error);
     bool takeSyncLock(PhoneError* error);
     void releaseSyncLock();
     bool removeRingtoneFile(const QByteArray& devicePath);

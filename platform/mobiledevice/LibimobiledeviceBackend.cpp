@@ -686,3 +686,20 @@ mach_error_t LibimobiledeviceBackend::postNotification(service_conn_t notifyServ
         return kStaleHandle;
     return np_post_notification(svc->notifier.get(), name);
 }
+
+// The service's clients are freed with its last use: the notification proxy's says goodbye to the phone first.
+mach_error_t LibimobiledeviceBackend::serviceInvalidate(service_conn_t service)
+{
+    std::shared_ptr<Service> gone;
+    {
+        std::lock_guard guard(m_mutex);
+        auto it = m_services.find(service);
+        if (it == m_services.end())
+            return kStaleHandle;
+        gone = std::move(it->second);
+        m_services.erase(it);
+    }
+    SigpipeHeld held;
+    gone.reset();
+    return 0;
+}

@@ -224,3 +224,8 @@ mach_error_t AMDPostNotification(service_conn_t notifyService, const char* name,
         return kNoBackend;
     return current()->postNotification(notifyService, name);
 }
+
+mach_error_t AMDServiceConnectionInvalidate(service_conn_t service)
+{
+    return current()->serviceInvalidate(service);
+}

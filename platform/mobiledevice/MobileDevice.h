@@ -81,6 +81,8 @@ afc_result_t AFCFileInfoOpen(afc_connection* connection, const char* path, afc_d
 afc_result_t AFCKeyValueRead(afc_dictionary* info, const char** key, const char** value);
 afc_result_t AFCKeyValueClose(afc_dictionary* info);
 mach_error_t AMDPostNotification(service_conn_t notifyService, const char* name, const char* userInfo);
+// Closes a started service's connection; its handle is stale from then on.
+mach_error_t AMDServiceConnectionInvalidate(service_conn_t service);
 
 class PhoneBackend;
 

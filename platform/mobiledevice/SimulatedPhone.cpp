@@ -462,3 +462,9 @@ mach_error_t SimulatedPhone::postNotification(service_conn_t notifyService, cons
         return kDeviceGone;
     return 0;
 }
+
+mach_error_t SimulatedPhone::serviceInvalidate(service_conn_t service)
+{
+    std::lock_guard guard(m_mutex);
+    return m_services.erase(service) != 0 ? 0 : kDeviceGone;
+}

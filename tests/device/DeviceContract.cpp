@@ -151,6 +151,10 @@ TEST_P(DeviceContract, LockBusyIsTriedFifteenTimes)
         const QStringList locks = fresh.phone().lockCalls();
         EXPECT_EQ(locks.size(), std::min(c.busy + 1, 15));
         EXPECT_EQ(locks.count(QStringLiteral("lock 0")), c.result == 0 ? 1 : 0);
+        const QString last = c.result == 0 ? QStringLiteral("com.apple.itunes-mobdev.syncDidStart")
+                                           : QStringLiteral("com.apple.itunes-mobdev.syncFailedToStart");
+        EXPECT_TRUE(pumpUntil([&] { return fresh.phone().notifications().value(2) == last; }));
+        EXPECT_EQ(fresh.phone().notifications().size(), 3);
     }
 }
 
@@ -161,8 +165,9 @@ TEST_P(DeviceContract, SyncNotificationsAndLockCallsComeInOrder)
     EXPECT_EQ(startToSync(data()), 0);
     EXPECT_NE(data()->syncLockFile, 0u);
     // The proxy answers nothing: the phone's record may lag behind the post.
-    EXPECT_TRUE(pumpUntil([this] { return phone().notifications().size() >= 2; }));
-    EXPECT_EQ(phone().notifications(), kSyncNotifications.mid(0, 2));
+    // syncDidStart comes as soon as the lock is held, before the work.
+    EXPECT_TRUE(pumpUntil([this] { return phone().notifications().size() >= 3; }));
+    EXPECT_EQ(phone().notifications(), kSyncNotifications.mid(0, 3));
     EXPECT_EQ(put_file(data(), local(QStringLiteral("tone")).toUtf8().constData(), "/tone.m4r"), 0);
     EXPECT_EQ(endsync(data()), 0);
     EXPECT_EQ(data()->syncLockFile, 0u);

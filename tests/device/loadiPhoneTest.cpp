@@ -154,26 +154,65 @@ TEST_F(LoadiPhoneSimulated, LockAndCopiesInterleaveAsThePhoneExpects)
     ASSERT_EQ(endsync(data()), 0);
     // The copy goes to a partial file in the same folder, named for this process and a random number.
     const QStringList journal = phone().journal();
-    ASSERT_GT(journal.size(), 4);
-    const QString partial = journal[4].section(QLatin1Char(' '), 1);
+    ASSERT_GT(journal.size(), 7);
+    const QString partial = journal[7].section(QLatin1Char(' '), 1);
     const QRegularExpression partialName(
         QStringLiteral("^/\\.brevallo-partial-%1-[0-9a-f]{8}$").arg(QCoreApplication::applicationPid()));
     EXPECT_TRUE(partialName.match(partial).hasMatch()) << partial.toStdString();
+    // Each sync has a notification-proxy connection of its own (the attach's goes at the first sync).
     const QStringList expected = {
+        "AMDServiceConnectionInvalidate",
+        "AMDeviceStartService com.apple.mobile.notification_proxy",
         "AMDPostNotification com.apple.itunes-mobdev.syncWillStart",
         "AFCFileRefOpen /com.apple.itunes.lock_sync",
         "AMDPostNotification com.apple.itunes-mobdev.syncLockRequest",
         "AFCFileRefLock",
+        "AMDPostNotification com.apple.itunes-mobdev.syncDidStart",
         "AFCFileRefOpen " + partial,
         "AFCFileRefWrite " + partial,
         "AFCFileRefClose " + partial,
         "AFCRenamePath /tone.m4r",
-        "AMDPostNotification com.apple.itunes-mobdev.syncDidStart",
         "AFCFileRefUnlock",
         "AFCFileRefClose /com.apple.itunes.lock_sync",
         "AMDPostNotification com.apple.itunes-mobdev.syncDidFinish",
+        "AMDServiceConnectionInvalidate",
     };
     EXPECT_EQ(journal, expected);
+}
+
+TEST_F(LoadiPhoneSimulated, ADeadNotificationProxyIsReplacedOnceAndNeverTakenForADetach)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FaultyPhone&)> fault;
+        int result;
+    };
+    const Case cases[] = {
+        {"a post fails once", [](FaultyPhone& p) { p.failCall(QStringLiteral("AMDPostNotification"), 1); }, 0},
+        {"the proxy won't start",
+         [](FaultyPhone& p) { p.failStartService(QStringLiteral("com.apple.mobile.notification_proxy")); }, -1},
+        {"every post fails", [](FaultyPhone& p) { p.failCall(QStringLiteral("AMDPostNotification")); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        phone().clearFaults();
+        phone().clearRecords();
+        c.fault(phone());
+        EXPECT_EQ(startToSync(data()), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(phone().notifications().first(), QStringLiteral("com.apple.itunes-mobdev.syncWillStart"));
+            EXPECT_EQ(
+                phone().journal().count(QStringLiteral("AMDeviceStartService com.apple.mobile.notification_proxy")), 2);
+            EXPECT_EQ(endsync(data()), 0);
+            continue;
+        }
+        EXPECT_EQ(lastPhoneError().cause, PhoneError::Cause::TransferFailed) << lastPhoneError().text.toStdString();
+        EXPECT_EQ(phone().lockCalls(), QStringList()) << "no lock is taken without the phone hearing of it";
+        if (data()->syncLockFile != 0) {
+            AFCFileRefClose(data()->afcConnection, data()->syncLockFile);
+            data()->syncLockFile = 0;
+        }
+    }
 }
 
 TEST_F(LoadiPhoneSimulated, EventOfAnotherKindOnlyChangesTheDevice)

@@ -1,5 +1,6 @@
 #include "tests/device/SimulatedTestPhone.h"
 #include "tests/ringtones/RingtoneLibraryFixture.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 
 #include "device/loadiPhone.h"
@@ -14,10 +15,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -296,4 +299,67 @@ TEST(iphoneControllerWorkingFolder, StartUpSweepsOnlyOurFoldersWhoseProgramEnded
     EXPECT_FALSE(QFileInfo::exists(mine)) << "removed with the controller";
     QDir(running).removeRecursively();
     QDir(other).removeRecursively();
+}
+
+TEST_F(iphoneControllerSimulated, EveryChangeIsToldToThePhoneInsideItsSync)
+{
+    const QString guid = QStringLiteral("0000000000002000");
+    ASSERT_TRUE(lib().writeIndex(indexOf({{QStringLiteral("old.m4r"), entry(guid, "old")}})));
+    ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("old.m4r"), tone(4)));
+    const std::function<bool()> changes[] = {
+        [&] { return controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}); },
+        [&] { return controller().renameRingtone(QStringLiteral("Bell"), guid); },
+        [&] { return controller().setToneKind(guid, ToneKind::AlertTone); },
+        [&] { return controller().removeRingtone(guid); },
+    };
+    for (const auto& change : changes) {
+        phone().clearRecords();
+        ASSERT_TRUE(change());
+        const QStringList said = phone().notifications();
+        const QStringList expected = {"com.apple.itunes-mobdev.syncWillStart",
+                                      "com.apple.itunes-mobdev.syncLockRequest", "com.apple.itunes-mobdev.syncDidStart",
+                                      "com.apple.itunesstored.RingtoneAdded", "com.apple.itunes-mobdev.syncDidFinish"};
+        EXPECT_EQ(said, expected);
+    }
+    phone().clearRecords();
+    EXPECT_FALSE(controller().renameRingtone(QStringLiteral("Nobody"), QStringLiteral("NONE")));
+    EXPECT_FALSE(phone().notifications().contains(QStringLiteral("com.apple.itunesstored.RingtoneAdded")));
+}
+
+TEST_F(iphoneControllerSimulated, TheIndexIsReplacedUnderThePhonesOwnIndexLock)
+{
+    phone().clearRecords();
+    ASSERT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
+    const QStringList journal = phone().journal();
+    const qsizetype open =
+        journal.indexOf(QStringLiteral("AFCFileRefOpen /iTunes_Control/iTunes/com.apple.ToneLibrary.lock"));
+    const qsizetype index = journal.indexOf(QStringLiteral("AFCRenamePath /iTunes_Control/iTunes/Ringtones.plist"));
+    ASSERT_GE(open, 0);
+    EXPECT_EQ(journal.value(open + 1), QStringLiteral("AFCFileRefLock"));
+    EXPECT_LT(open, index);
+    EXPECT_EQ(journal.value(index + 1), QStringLiteral("AFCFileRefUnlock"));
+
+    // The phone holding its lock for longer than a few seconds: the change fails, and the index stays.
+    const QByteArray before =
+        fixtures::readFile(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist")));
+    QFile held(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/com.apple.ToneLibrary.lock")));
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    std::vector<double> waits;
+    Sleep::setSleeper([&](double s) { waits.push_back(s); });
+    PhoneError error;
+    EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("other.m4a"), tone(10)), {}, &error));
+    Sleep::setSleeper([](double) {});
+    EXPECT_EQ(error.cause, PhoneError::Cause::Busy);
+    EXPECT_EQ(waits, std::vector<double>(15, 0.2));
+    EXPECT_EQ(fixtures::readFile(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist"))),
+              before);
+    EXPECT_FALSE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("other.m4r"))));
+}
+
+TEST_F(iphoneControllerSimulated, APhoneWithoutTheIndexFolderGetsOne)
+{
+    ASSERT_TRUE(QDir(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes"))).removeRecursively());
+    EXPECT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
+    EXPECT_TRUE(lib().ringtonesOnPhone().contains(QStringLiteral("song.m4r")));
 }

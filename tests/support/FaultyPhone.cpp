@@ -499,3 +499,12 @@ mach_error_t FaultyPhone::postNotification(service_conn_t notifyService, const c
         m_notifications << argument;
     return record("AMDPostNotification", argument, result);
 }
+
+mach_error_t FaultyPhone::serviceInvalidate(service_conn_t service)
+{
+    if (int failure = enter("AMDServiceConnectionInvalidate", {}))
+        return failure;
+    const int result = m_inner->serviceInvalidate(service);
+    std::lock_guard guard(m_mutex);
+    return record("AMDServiceConnectionInvalidate", {}, result);
+}
