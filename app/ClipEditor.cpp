@@ -27,22 +27,19 @@ namespace {
 const char* const NormalStyle = "color: #c9d1e0;";
 const char* const WarningStyle = "color: #ff7a45; font-weight: bold;";
 const char* const HintStyle = "color: #ffb347; font-size: 10px;";
-const char* const OptionStyle = "color: #c9d1e0; font-size: 11px;";
 constexpr double FadeChoices[] = {0.0, 0.5, 1.0, 2.0, 3.0, 5.0};
 
-QLabel* readout(QWidget* view, const QRect& where, Qt::Alignment alignment, const char* style)
+QLabel* readout(QWidget* view, Qt::Alignment alignment, const char* style)
 {
     auto* label = new QLabel(view);
-    label->setGeometry(where);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setStyleSheet(style);
     return label;
 }
 
-QComboBox* fadeBox(QWidget* view, const QRect& where, const QString& tip)
+QComboBox* fadeBox(QWidget* view, const QString& tip)
 {
     auto* box = new QComboBox(view);
-    box->setGeometry(where);
     box->setToolTip(tip);
     box->setFocusPolicy(Qt::ClickFocus);
     box->setStyleSheet("font-size: 11px;");
@@ -105,25 +102,25 @@ QString ClipEditor::clockText(double seconds)
 
 void ClipEditor::buildReadouts(QWidget* view)
 {
-    m_playhead = readout(view, QRect(240, 124, 180, 16), Qt::AlignRight, NormalStyle);
-    m_fileLength = readout(view, QRect(428, 124, 180, 16), Qt::AlignRight, NormalStyle);
-    m_clipLength = readout(view, QRect(298, 204, 66, 26), Qt::AlignCenter, NormalStyle);
-    m_startHint = readout(view, QRect(32, 230, 140, 14), Qt::AlignLeft, HintStyle);
-    m_endHint = readout(view, QRect(176, 230, 190, 14), Qt::AlignLeft, HintStyle);
+    m_playhead = readout(view, Qt::AlignRight, NormalStyle);
+    m_fileLength = readout(view, Qt::AlignRight, NormalStyle);
+    m_clipLength = readout(view, Qt::AlignCenter, NormalStyle);
+    m_startHint = readout(view, Qt::AlignLeft, HintStyle);
+    m_endHint = readout(view, Qt::AlignLeft, HintStyle);
+    // Room for the longest readings, so the row doesn't shift as they change.
+    m_playhead->setMinimumWidth(m_playhead->fontMetrics().horizontalAdvance(QString::fromUtf8("\u25B6 00:00:00.0")));
+    m_fileLength->setMinimumWidth(m_fileLength->fontMetrics().horizontalAdvance("File 00:00:00.0"));
+    m_clipLength->setMinimumWidth(m_clipLength->fontMetrics().horizontalAdvance("00:00:00.0") + 8);
     m_playhead->setToolTip("Where the preview is");
     m_fileLength->setToolTip("The length of the file");
     m_clipLength->setToolTip("The length of the clip");
 }
 
-// Between the progress bar and Generate, with loudness beside the phone controls: the window's free room.
 void ClipEditor::buildOptions(QWidget* view)
 {
-    readout(view, QRect(352, 337, 52, 18), Qt::AlignLeft, OptionStyle)->setText("Fade in");
-    m_fadeIn = fadeBox(view, QRect(404, 336, 62, 19), "Fade the ringtone in over its first seconds");
-    readout(view, QRect(352, 357, 52, 18), Qt::AlignLeft, OptionStyle)->setText("Fade out");
-    m_fadeOut = fadeBox(view, QRect(404, 356, 62, 19), "Fade the ringtone out over its last seconds");
+    m_fadeIn = fadeBox(view, "Fade the ringtone in over its first seconds");
+    m_fadeOut = fadeBox(view, "Fade the ringtone out over its last seconds");
     m_loudness = new QCheckBox("Even out loudness", view);
-    m_loudness->setGeometry(372, 302, 170, 24);
     m_loudness->setFocusPolicy(Qt::ClickFocus);
     m_loudness->setToolTip("Bring the ringtone to a standard loudness (EBU R128, -16 LUFS, peaks under -1 dBTP)");
 }

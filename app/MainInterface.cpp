@@ -2,8 +2,8 @@
 
 #include "app/AccessibleNames.h"
 #include "app/AppLog.h"
+#include "app/ClipEditor.h"
 #include "app/FileDrop.h"
-#include "app/FixedWindowSize.h"
 #include "app/ImageButton.h"
 #include "app/MainWindowController.h"
 #include "app/PhoneStatusLine.h"
@@ -23,7 +23,9 @@
 #include "ui/timefield/TimeTextField.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +34,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,11 +62,9 @@ QTableView { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; gri
 QHeaderView::section { background: #2d3445; color: #c9cfdb; border: none; padding: 3px 6px; }
 )";
 
-QLabel* label(const QString& text, QWidget* parent, const QRect& geometry, const char* name = nullptr)
+QLabel* label(const QString& text, QWidget* parent, const QRect& geometry)
 {
     auto* l = new QLabel(text, parent);
-    if (name != nullptr)
-        l->setObjectName(name);
     l->setGeometry(geometry);
     return l;
 }
@@ -94,6 +96,7 @@ MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneContro
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
     m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
+    layOutMainWindow(widgets, m_controller->clipEditor());
     connectMenuBar();
     // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
@@ -127,75 +130,207 @@ bool MainInterface::eventFilter(QObject* watched, QEvent* event)
 
 void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
 {
-    auto window = std::make_unique<CustomWindow>(Rect(0, 0, 640, 400), WindowStyle::Borderless,
+    auto window = std::make_unique<CustomWindow>(Rect(0, 0, MinimumWidth, MinimumHeight), WindowStyle::Borderless,
                                                  WindowStyle::BackingBuffered, false);
     auto* view = new MainView(window.get());
     view->awakeFromNib();
     window->setContentView(view);
     window->setWindowTitle("Brevallo");
-    new FixedWindowSize(window.get(), QSize(640, 400));
     window->installEventFilter(this);
     view->setStyleSheet(BodyStyle);
     c.window = window.get();
     c.playWindow = window.get();
     c.playView = view;
+    m_view = view;
 
-    c.closeButton = place(new ToolkitButton(view), QRect(598, 21, 20, 20));
+    c.closeButton = new ToolkitButton(view);
     c.closeButton->awakeFromNib();
     c.closeButton->setToolTip("Close Brevallo");
+    c.closeButton->setFixedSize(20, 20);
 
-    label("SOURCE FILE", view, QRect(32, 66, 200, 16), "section");
-    c.fileTextField = place(new QLineEdit(view), QRect(32, 84, 470, 28));
+    c.fileTextField = new QLineEdit(view);
     c.fileTextField->setReadOnly(true);
     c.fileTextField->setPlaceholderText("Open an audio or video file to begin");
-    c.openButton = place(new QPushButton("Open\u2026", view), QRect(512, 84, 96, 28));
+    c.openButton = new QPushButton("Open\u2026", view);
 
-    label("CLIP", view, QRect(32, 124, 200, 16), "section");
-    c.slider = new EditClipSlider(Rect(20, 0, 600, 48), view);
-    c.slider->setGeometry(20, 142, 600, 48);
+    c.slider = new EditClipSlider(Rect(0, 0, 600, SliderHeight), view);
+    c.slider->setFixedHeight(SliderHeight);
+    c.slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c.slider->setMinimumWidth(200);
     // An empty timeline until a file gives it a length, so the disabled slider shows no clip of its own.
     c.slider->setTotalDuration(0);
     c.slider->setSelectionRangeStartPosition(0);
 
-    label("Start", view, QRect(32, 204, 40, 26));
-    c.startTimeTextField = place(new TimeTextField(view), QRect(72, 204, 88, 26));
-    label("End", view, QRect(176, 204, 32, 26));
-    c.endTimeTextField = place(new TimeTextField(view), QRect(208, 204, 88, 26));
+    c.startTimeTextField = new TimeTextField(view);
+    c.endTimeTextField = new TimeTextField(view);
     for (TimeTextField* field : {c.startTimeTextField, c.endTimeTextField})
         field->setAlignment(Qt::AlignCenter);
-    c.playButton = place(new QPushButton("Play", view), QRect(368, 203, 72, 28));
-    c.stopButton = place(new QPushButton("Pause", view), QRect(446, 203, 72, 28));
-    c.seekPlayButton = place(new QPushButton("Play clip", view), QRect(524, 203, 84, 28));
+    c.playButton = new QPushButton("Play", view);
+    c.stopButton = new QPushButton("Pause", view);
+    c.seekPlayButton = new QPushButton("Play clip", view);
     c.playButton->setToolTip("Play the file from its beginning, or resume");
     c.seekPlayButton->setToolTip("Play from the clip start");
 
-    label("SAVE TO", view, QRect(32, 244, 200, 16), "section");
-    c.outPutPathTextField = place(new QLineEdit(view), QRect(32, 262, 470, 28));
-    c.setOutPutPathButton = place(new QPushButton("Choose\u2026", view), QRect(512, 262, 96, 28));
+    c.outPutPathTextField = new QLineEdit(view);
+    c.setOutPutPathButton = new QPushButton("Choose\u2026", view);
 
-    c.clickBox = place(new QCheckBox("Copy to iPhone", view), QRect(32, 302, 150, 24));
-    c.ringtoneEditButton = place(new QPushButton("Ringtones on iPhone\u2026", view), QRect(186, 300, 170, 28));
-    m_trustButton = place(new QPushButton(view), QRect(364, 300, 150, 28));
-    // Up to two lines at the top of the bottom band, with the progress bar under them.
-    m_phoneStatusLine = label("", view, QRect(38, 341, 420, 30), "phoneStatus");
+    c.clickBox = new QCheckBox("Copy to iPhone", view);
+    c.ringtoneEditButton = new QPushButton("Ringtones on iPhone\u2026", view);
+    m_trustButton = new QPushButton(view);
+    m_phoneStatusLine = new QLabel(view);
+    m_phoneStatusLine->setObjectName("phoneStatus");
     m_phoneStatusLine->setWordWrap(true);
     m_phoneStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton);
 
     c.ripProgress = new Progress(view);
     c.ripProgress->awakeFromNib();
-    c.ripProgress->move(38, 364);
-    c.ripButton = place(new ImageButton(view), QRect(472, 338, 136, 34));
+    c.ripProgress->setFixedSize(c.ripProgress->size());
+    c.ripButton = new ImageButton(view);
     c.ripButton->setToolTip("Make the ringtone, or stop making it");
 
-    c.helpbutton = place(new LinkButton(view), QRect(392, 18, 56, 26));
-    c.Aboutbutton = place(new LinkButton(view), QRect(448, 18, 60, 26));
-    c.Homepagebutton = place(new LinkButton(view), QRect(508, 18, 84, 26));
-    for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton})
+    c.helpbutton = new LinkButton(view);
+    c.Aboutbutton = new LinkButton(view);
+    c.Homepagebutton = new LinkButton(view);
+    for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton}) {
         link->awakeFromNib();
+        link->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
-    centreOnScreen(window.get());
     m_mainWindow = std::move(window);
+}
+
+// Rows from the top: the header (menus, links, close), the body (file, clip, times, playback, folder, phone)
+// and the footer band (the phone's line, progress, Generate). Layouts place everything, so nothing overlaps
+// whatever the window's size or font.
+void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, const ClipEditor& clip)
+{
+    QWidget* view = m_view;
+    auto* root = new QVBoxLayout(view);
+    // The panel inside the skin's baked shadow.
+    root->setContentsMargins(10, 8, 10, 12);
+    root->setSpacing(0);
+
+    auto* header = new QWidget(view);
+    header->setFixedHeight(HeaderHeight);
+    auto* top = new QHBoxLayout(header);
+    // The logo and the name are painted into the skin's header, left of the menus.
+    top->setContentsMargins(HeaderTitleWidth, 0, 12, 0);
+    top->setSpacing(0);
+    top->addWidget(m_menuBar, 0, Qt::AlignVCenter);
+    top->addStretch(1);
+    for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton})
+        top->addWidget(link, 0, Qt::AlignVCenter);
+    top->addSpacing(6);
+    top->addWidget(c.closeButton, 0, Qt::AlignVCenter);
+    root->addWidget(header);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(22, 10, 22, 10);
+    body->setSpacing(6);
+    root->addLayout(body, 1);
+
+    QLabel* fileLabel = sectionLabel("FILE", view);
+    QLabel* folderLabel = sectionLabel("SAVE TO", view);
+    const int labelWidth = std::max(fileLabel->sizeHint().width(), folderLabel->sizeHint().width());
+    for (QLabel* l : {fileLabel, folderLabel})
+        l->setMinimumWidth(labelWidth);
+    body->addLayout(row({fileLabel, c.fileTextField, c.openButton}, c.fileTextField));
+
+    auto* readouts = new QHBoxLayout;
+    readouts->addWidget(sectionLabel("CLIP", view));
+    readouts->addStretch(1);
+    readouts->addWidget(&clip.playheadLabel());
+    readouts->addSpacing(12);
+    readouts->addWidget(&clip.fileLengthLabel());
+    body->addLayout(readouts);
+
+    m_detailSlot = new QWidget(view);
+    m_detailSlot->setObjectName("detailSlot");
+    m_detailSlot->setMinimumHeight(DetailMinimumHeight);
+    m_detailSlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* slot = new QVBoxLayout(m_detailSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(m_detailSlot, 1);
+    body->addWidget(c.slider);
+
+    body->addLayout(timesGrid(c, clip));
+
+    auto* playback = row({c.playButton, c.stopButton, c.seekPlayButton}, nullptr);
+    playback->addStretch(1);
+    playback->addWidget(&clip.loudnessBox());
+    body->addLayout(playback);
+
+    body->addLayout(row({folderLabel, c.outPutPathTextField, c.setOutPutPathButton}, c.outPutPathTextField));
+    auto* phone = row({c.clickBox, c.ringtoneEditButton, m_trustButton}, nullptr);
+    phone->addStretch(1);
+    body->addLayout(phone);
+
+    auto* footer = new QWidget(view);
+    footer->setObjectName("footer");
+    auto* bottom = new QHBoxLayout(footer);
+    bottom->setContentsMargins(22, 6, 22, 8);
+    bottom->setSpacing(12);
+    auto* status = new QVBoxLayout;
+    status->setSpacing(4);
+    status->addWidget(m_phoneStatusLine, 1);
+    // Aligned, so its fixed width doesn't limit the column's.
+    status->addWidget(c.ripProgress, 0, Qt::AlignLeft);
+    bottom->addLayout(status, 1);
+    bottom->addWidget(c.ripButton, 0, Qt::AlignVCenter);
+    footer->setMinimumHeight(FooterMinimumHeight);
+    root->addWidget(footer);
+    m_view->setFooter(footer);
+    m_mainWindow->layout()->activate();
+    m_mainWindow->resize(m_mainWindow->minimumSize());
+    centreOnScreen(m_mainWindow.get());
+}
+
+QGridLayout* MainInterface::timesGrid(const MainWindowController::Widgets& c, const ClipEditor& clip)
+{
+    QWidget* view = m_view;
+    auto* times = new QGridLayout;
+    times->setHorizontalSpacing(6);
+    times->setVerticalSpacing(0);
+    auto* start = new QLabel("Start", view);
+    auto* end = new QLabel("End", view);
+    auto* fadeIn = new QLabel("Fade in", view);
+    auto* fadeOut = new QLabel("Fade out", view);
+    start->setBuddy(c.startTimeTextField);
+    end->setBuddy(c.endTimeTextField);
+    fadeIn->setBuddy(&clip.fadeInBox());
+    fadeOut->setBuddy(&clip.fadeOutBox());
+    for (QLabel* l : {fadeIn, fadeOut})
+        l->setStyleSheet("font-size: 11px;");
+    int column = 0;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{start, c.startTimeTextField, end, c.endTimeTextField, &clip.clipLengthLabel()})
+        times->addWidget(w, 0, column++);
+    times->setColumnStretch(column++, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{fadeIn, &clip.fadeInBox(), fadeOut, &clip.fadeOutBox()})
+        times->addWidget(w, 0, column++);
+    // Why a typed time was turned down, under the field it was typed into.
+    times->addWidget(&clip.startHint(), 1, 0, 1, 2);
+    times->addWidget(&clip.endHint(), 1, 2, 1, column - 2);
+    for (QLabel* hint : {&clip.startHint(), &clip.endHint()})
+        hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return times;
+}
+
+QHBoxLayout* MainInterface::row(std::initializer_list<QWidget*> widgets, QWidget* stretching)
+{
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    for (QWidget* w : widgets)
+        line->addWidget(w, w == stretching ? 1 : 0);
+    return line;
+}
+
+QLabel* MainInterface::sectionLabel(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName("section");
+    return l;
 }
 
 void MainInterface::buildAboutBox(AboutBox::Widgets& c)
@@ -267,7 +402,7 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
 
 void MainInterface::buildMenuBar(MainWindowController::Widgets& c)
 {
-    m_menuBar = place(new QMenuBar(c.playView), QRect(232, 19, 128, 26));
+    m_menuBar = new QMenuBar(c.playView);
     c.mainMenu = m_menuBar;
 
     // The desktop's own order: File holds opening and quitting, Help the guide and the About box.

@@ -4,9 +4,14 @@
 
 #include <QObject>
 
+#include <initializer_list>
 #include <memory>
 
+class ClipEditor;
+class MainView;
 class QAbstractButton;
+class QGridLayout;
+class QHBoxLayout;
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -31,12 +36,28 @@ public:
     iphoneController& ringtoneLibrary() const { return *m_ringtoneLibrary; }
     QLabel* phoneStatusLine() const { return m_phoneStatusLine; }
     QAbstractButton* trustButton() const { return m_trustButton; }
+    // The room above the slider for a view of the clip in detail: empty, with a zero-margin layout to fill.
+    QWidget* detailSlot() const { return m_detailSlot; }
+
+    // The window never shrinks below the skin's own size.
+    static constexpr int MinimumWidth = 640;
+    static constexpr int MinimumHeight = 400;
+    static constexpr int DetailMinimumHeight = 96;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int HeaderHeight = 46;
+    static constexpr int HeaderTitleWidth = 222;
+    static constexpr int FooterMinimumHeight = 55;
+    static constexpr int SliderHeight = 48;
+
     void buildMainWindow(MainWindowController::Widgets& widgets);
+    void layOutMainWindow(const MainWindowController::Widgets& widgets, const ClipEditor& clip);
+    QGridLayout* timesGrid(const MainWindowController::Widgets& widgets, const ClipEditor& clip);
+    static QHBoxLayout* row(std::initializer_list<QWidget*> widgets, QWidget* stretching);
+    static QLabel* sectionLabel(const QString& text, QWidget* parent);
     void buildAboutBox(AboutBox::Widgets& widgets);
     void buildRingtoneManager(RingtoneManagerController::Widgets& widgets);
     void buildMenuBar(MainWindowController::Widgets& widgets);
@@ -52,6 +73,8 @@ private:
     QAction* m_helpItem = nullptr;
     QLabel* m_phoneStatusLine = nullptr;
     QAbstractButton* m_trustButton = nullptr;
+    MainView* m_view = nullptr;
+    QWidget* m_detailSlot = nullptr;
     bool m_firstPaintLogged = false;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;
     std::unique_ptr<PhoneStatusLine> m_phoneStatus; // its controls live in the main window

@@ -146,19 +146,20 @@ TEST_F(Desktop, AFileDroppedOnTheWindowIsOpened)
     EXPECT_EQ(c().settings().lastOpenFolder(), QFileInfo(tone()).absolutePath());
 }
 
-TEST_F(Desktop, TheWindowKeepsItsSizeUnderAnyWindowManager)
+TEST_F(Desktop, TheWindowResizesAndMaximisesButNeverShrinksBelowTheSkin)
 {
     QWidget& window = *ui->mainWindow();
-    EXPECT_EQ(window.size(), QSize(640, 400));
-    EXPECT_EQ(window.minimumSize(), window.size());
-    EXPECT_EQ(window.maximumSize(), window.size());
-    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     window.show();
-    window.resize(1000, 600);
-    EXPECT_EQ(window.size(), QSize(640, 400));
+    const QSize minimum = window.minimumSize();
+    EXPECT_GE(minimum.width(), MainInterface::MinimumWidth);
+    EXPECT_GE(minimum.height(), MainInterface::MinimumHeight);
+    EXPECT_EQ(window.size(), minimum) << "it opens at its smallest";
+    window.resize(1000, 700);
+    EXPECT_EQ(window.size(), QSize(1000, 700));
+    window.resize(300, 200);
+    EXPECT_EQ(window.size(), minimum);
     window.showMaximized();
-    EXPECT_TRUE(processEventsUntil([&] { return !window.isMaximized() && window.size() == QSize(640, 400); }, 2000))
-        << window.width() << "x" << window.height();
+    EXPECT_TRUE(processEventsUntil([&] { return window.isMaximized(); }, 2000));
 }
 
 TEST_F(Desktop, TheOutputFolderIsCheckedAndRemembered)

@@ -54,20 +54,25 @@ main=$(wait_window '^Brevallo$')
 sleep 1
 shot 1-start
 
-# The skin is drawn for one size: the hints say so, and the window manager keeps to them.
+# The window resizes, never below the size it opens at, which the clicks below are measured at.
 if [[ -n "${wm:-}" ]]; then
+    opened=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { print $2 }')
     if command -v xprop >/dev/null; then
         hints=$(xprop -id "$main" WM_NORMAL_HINTS)
-        grep -q "minimum size: 640 by 400" <<<"$hints" && grep -q "maximum size: 640 by 400" <<<"$hints" \
-            || { echo "size hints: $hints" >&2; exit 1; }
+        grep -q "minimum size: ${opened/x/ by }" <<<"$hints" || { echo "size hints: $hints (opened $opened)" >&2; exit 1; }
     fi
     xdotool windowsize "$main" 1000 600
     sleep 0.5
     geometry=$(xdotool getwindowgeometry "$main")
-    grep -q "Geometry: 640x400" <<<"$geometry" || { echo "resized by the window manager: $geometry" >&2; exit 1; }
+    grep -q "Geometry: 1000x600" <<<"$geometry" || { echo "not resized by the window manager: $geometry" >&2; exit 1; }
+    shot 1-resized
+    xdotool windowsize "$main" 100 100
+    sleep 0.5
+    geometry=$(xdotool getwindowgeometry "$main")
+    grep -q "Geometry: $opened" <<<"$geometry" || { echo "shrunk below its smallest: $geometry" >&2; exit 1; }
 fi
 
-click "$main" 252 31                       # the File menu, dark like the rest
+click "$main" 256 31                       # the File menu, dark like the rest
 shot 1-file-menu
 read -r x y < <(xdotool getwindowgeometry "$main" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')
 menu=$(convert "$shots/1-file-menu.png" -crop "160x80+$((x + 232))+$((y + 46))" -colorspace Gray -format '%[fx:mean]' info:)
@@ -75,29 +80,29 @@ awk -v m="$menu" 'BEGIN { exit !(m < 0.35) }' || { echo "the File menu is not da
 xdotool key Escape
 sleep 0.3
 
-click "$main" 560 98                       # Open...
+click "$main" 590 75                       # Open...
 sleep 1.5
 dark_window "$(xdotool getactivewindow)" 2-open-dialog
 xdotool type --delay 10 "$work/Melody.wav"
 xdotool key Return
 sleep 1
-click "$main" 116 217                      # start field: 00:00:05
+click "$main" 105 279                      # start field: 00:00:05
 xdotool key Home && xdotool type --delay 30 "000005" && xdotool key Return
-click "$main" 252 217                      # end field: 00:00:25
+click "$main" 252 279                      # end field: 00:00:25
 xdotool key Home && xdotool type --delay 30 "000025" && xdotool key Return
-click "$main" 566 217                      # Play clip
+click "$main" 195 318                      # Play clip
 sleep 3
 shot 2-previewing                          # waveform, playhead, clip and file lengths
-click "$main" 482 217                      # Pause
-click "$main" 252 217                      # end field: 00:00:50, a 45-second clip for the phone
+click "$main" 120 318                      # Pause
+click "$main" 252 279                      # end field: 00:00:50, a 45-second clip for the phone
 xdotool key Home && xdotool type --delay 30 "000050" && xdotool key Return
 sleep 0.5
 shot 3-over-forty-seconds                  # its length in the warning colour
-click "$main" 252 217                      # end field back to 00:00:25
+click "$main" 252 279                      # end field back to 00:00:25
 xdotool key Home && xdotool type --delay 30 "000025" && xdotool key Return
 sleep 0.6
 
-click "$main" 540 355                      # Generate
+click "$main" 551 421                      # Generate
 alert=$(wait_window '^Information$')
 sleep 0.5
 shot 4-finished
@@ -110,7 +115,7 @@ cmp "$work/home/Desktop/Melody.m4a" "$work/phone/iTunes_Control/Ringtones/Melody
     || { echo "the phone holds other bytes" >&2; exit 1; }
 ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/home/Desktop/Melody.m4a"
 
-click "$main" 271 314                      # Ringtones on iPhone...
+click "$main" 235 374                      # Ringtones on iPhone...
 manager=$(wait_window 'Ringtones on iPhone')
 sleep 0.5
 click "$manager" 100 86                    # first row: its name fills the field
@@ -124,14 +129,14 @@ grep -q "<string>Morning</string>" "$work/phone/iTunes_Control/iTunes/Ringtones.
 click "$manager" 366 301                   # Close
 sleep 0.5
 
-click "$main" 470 31                       # About
+click "$main" 504 31                       # About
 about=$(wait_window '^About$')
 sleep 0.5
 shot 7-about
 dark_window "$about" 7-about-box
 xdotool windowactivate --sync "$about" key alt+F4
 sleep 0.5
-click "$main" 608 31                       # close button: the app ends
+click "$main" 618 31                       # close button: the app ends
 for _ in $(seq 25); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$app" 2>/dev/null && { echo "the app did not end" >&2; exit 1; }
 

@@ -353,12 +353,12 @@ QImage SkinArtwork::sliderTrack()
 // Drawn as an unscaled slice a quarter of the bar height up, so 10 high it sits centred in the 16 bar.
 QImage SkinArtwork::sliderBand()
 {
-    QImage image = sized(1024, 10);
+    QImage image = sized(4096, 10);
     QPainter painter(&image);
-    const QRectF band(0, 0, 1024, 10);
+    const QRectF band(0, 0, 4096, 10);
     painter.fillRect(band, vertical(band, AmberLight, AmberDeep));
-    painter.fillRect(QRectF(0, 0, 1024, 1), withAlpha(Qt::white, 0.35));
-    painter.fillRect(QRectF(0, 9, 1024, 1), withAlpha(Qt::black, 0.18));
+    painter.fillRect(QRectF(0, 0, 4096, 1), withAlpha(Qt::white, 0.35));
+    painter.fillRect(QRectF(0, 9, 4096, 1), withAlpha(Qt::black, 0.18));
     return image;
 }
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #ifdef BREVALLO_HAVE_XCB
@@ -62,6 +63,8 @@ CustomWindow::CustomWindow(const Rect& contentRect, quint32, int, bool, QWidget*
         setAttribute(Qt::WA_NoSystemBackground);
     }
     setWindowOpacity(1.0);
+    // Unbuttoned moves over the rim choose the resize cursor.
+    setMouseTracking(true);
     setGeometry(XLWindowGeometry::toQtScreenRect(contentRect));
 }
 
@@ -71,6 +74,13 @@ void CustomWindow::setContentView(QWidget* view)
     if (view == nullptr)
         return;
     view->setParent(this);
+    // In a layout of its own the view's minimum size becomes the window's.
+    if (layout() == nullptr) {
+        auto* fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->setSizeConstraint(QLayout::SetMinimumSize);
+    }
+    layout()->addWidget(view);
     view->setGeometry(rect());
     view->show();
 }
@@ -114,6 +124,11 @@ void CustomWindow::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
+    if (const Qt::Edges edges = resizeEdges(event->position().toPoint());
+        edges && windowHandle() != nullptr && windowHandle()->startSystemResize(edges)) {
+        event->accept();
+        return;
+    }
     // The compositor owns window positions on Wayland; asking it to move is the only way.
     if (onWayland() && windowHandle() != nullptr && windowHandle()->startSystemMove()) {
         event->accept();
@@ -125,12 +140,56 @@ void CustomWindow::mousePressEvent(QMouseEvent* event)
 
 void CustomWindow::mouseMoveEvent(QMouseEvent* event)
 {
+    if ((event->buttons() & Qt::LeftButton) == 0)
+        setCursor(edgeCursor(resizeEdges(event->position().toPoint())));
     if ((event->buttons() & Qt::LeftButton) == 0 || onWayland()) {
         QWidget::mouseMoveEvent(event);
         return;
     }
     mouseDragged(XLWindowGeometry::fromQtScreenPoint(event->globalPosition()));
     event->accept();
+}
+
+void CustomWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || resizeEdges(event->position().toPoint())) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+    event->accept();
+}
+
+Qt::Edges CustomWindow::resizeEdges(QPoint point) const
+{
+    if (minimumSize() == maximumSize() || isMaximized())
+        return {};
+    Qt::Edges edges;
+    if (point.x() < ResizeMargin)
+        edges |= Qt::LeftEdge;
+    if (point.x() >= width() - ResizeMargin)
+        edges |= Qt::RightEdge;
+    if (point.y() < ResizeMargin)
+        edges |= Qt::TopEdge;
+    if (point.y() >= height() - ResizeMargin)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+Qt::CursorShape CustomWindow::edgeCursor(Qt::Edges edges)
+{
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical)
+        return (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+                   ? Qt::SizeFDiagCursor
+                   : Qt::SizeBDiagCursor;
+    if (horizontal)
+        return Qt::SizeHorCursor;
+    return vertical ? Qt::SizeVerCursor : Qt::ArrowCursor;
 }
 
 void CustomWindow::resizeEvent(QResizeEvent* event)

@@ -7,8 +7,9 @@
 #include <QWidget>
 
 // A borderless, transparent, shadowed window moved by dragging its body, whose top edge is kept below the
-// top of its screen. It paints nothing itself: a CustomView filling it gives it the image's outline (the
-// skin images carry their own soft shadow, since frameless windows get none on most Linux desktops).
+// top of its screen; unless its size is fixed, its rim (the skin's shadow) resizes it and a double click on its
+// body maximises it or gives back its size. It paints nothing itself: a CustomView filling it gives it the image's
+// outline (the skin images carry their own soft shadow, since frameless windows get none on most Linux desktops).
 // Without a compositor it is opaque and shaped by the outline instead. On Wayland the window system moves it.
 class CustomWindow : public QWidget, public WindowBackground
 {
@@ -46,9 +47,16 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // How far in from the window's edge a press resizes instead of moving: within the skin's shadow.
+    static constexpr int ResizeMargin = 8;
+
+    // The edges a press at `point` would drag; none in a window of fixed size or a maximised one.
+    Qt::Edges resizeEdges(QPoint point) const;
+    static Qt::CursorShape edgeCursor(Qt::Edges edges);
     void updateShape();
     Rect screenFrame() const;
 

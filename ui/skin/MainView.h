@@ -2,7 +2,10 @@
 
 #include "ui/skin/CustomView.h"
 
-// Draws the resource image "main_bg".
+#include <QImage>
+
+// Draws the resource image "main_bg" at whatever size the window has: the header and the panel's corners keep
+// their size, the body and the footer band stretch, and the footer band starts where the footer widget does.
 class MainView : public CustomView
 {
     Q_OBJECT
@@ -10,4 +13,21 @@ public:
     using CustomView::CustomView;
 
     void awakeFromNib() override;
+    // What its layout needs, and never less than the skin image.
+    QSize minimumSizeHint() const override;
+    // The widget whose top edge the footer band follows; null keeps the band where the image has it.
+    void setFooter(QWidget* footer);
+
+    // `skin` cut into fixed and stretched slices to fill `size`, with the footer band's top edge at `footerTop`.
+    static QImage stretchedSkin(const QImage& skin, QSize size, int footerTop);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void recompose();
+
+    Image m_skin;
+    QWidget* m_footer = nullptr;
 };

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -43,6 +45,22 @@ TimeTextField::TimeTextField(QWidget* parent) : QLineEdit(parent)
     // Drops and input-method composition would change the text behind the formatter's back.
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+QSize TimeTextField::minimumSizeHint() const
+{
+    ensurePolished();
+    // As QLineEdit sizes itself, for this text instead of seventeen x's; the caret may stand after the last digit.
+    constexpr int InnerMargin = 2;
+    constexpr int CaretWidth = 1;
+    const QFontMetrics metrics(font());
+    const QMargins margins = textMargins();
+    const QSize text(metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 2 * InnerMargin + CaretWidth +
+                         margins.left() + margins.right(),
+                     metrics.height() + margins.top() + margins.bottom());
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this).expandedTo(QLineEdit::minimumSizeHint());
 }
 
 void TimeTextField::setStringValue(const QString& value)

@@ -27,6 +27,9 @@ public:
     void setStringValue(const QString& value);
     QString stringValue() const { return text(); }
 
+    // Room for the widest time the field shows, whatever its font.
+    QSize minimumSizeHint() const override;
+
     // Cut and paste through the formatter; the context menu and the standard shortcuts use these.
     void cutSelection();
     void pasteClipboard();

@@ -53,12 +53,55 @@ TEST(CustomView, RealPixelsAreClearWhereTheImageDoesNotReach)
 TEST(CustomView, TheTwoBackgroundsLoadTheirNamedResources)
 {
     ResourceFolder resources;
-    resources.add(QStringLiteral("main_bg.png"), filledImage(64, 40, Qt::red).qimage());
+    resources.add(QStringLiteral("main_bg.png"), filledImage(640, 400, Qt::red).qimage());
     resources.add(QStringLiteral("editringtonebg.png"), filledImage(42, 32, Qt::blue).qimage());
     MainView main;
+    main.resize(700, 450);
     main.awakeFromNib();
-    EXPECT_EQ(main.bgImage().size(), (Size{64, 40}));
+    EXPECT_EQ(main.bgImage().size(), (Size{700, 450})) << "the main skin fills the view";
+    EXPECT_EQ(main.minimumSizeHint(), QSize(640, 400));
     EditRingtoneView manager;
     manager.awakeFromNib();
     EXPECT_EQ(manager.bgImage().size(), (Size{42, 32}));
+}
+
+// A skin whose every pixel differs from its neighbours, so any slice drawn in the wrong place shows.
+QImage patternedSkin(int scale = 1)
+{
+    QImage skin(640 * scale, 400 * scale, QImage::Format_ARGB32_Premultiplied);
+    skin.setDevicePixelRatio(scale);
+    for (int y = 0; y < skin.height(); ++y)
+        for (int x = 0; x < skin.width(); ++x)
+            skin.setPixel(x, y, qRgba(x % 256, y % 256, (x / 256) * 64 + (y / 256) * 16, 255));
+    return skin;
+}
+
+TEST(MainView, TheSkinStretchesItsBodyAndFooterAndKeepsItsHeaderAndCorners)
+{
+    const QImage skin = patternedSkin();
+    EXPECT_EQ(MainView::stretchedSkin(skin, skin.size(), 333), skin) << "at its own size the skin is unchanged";
+
+    const QImage big = MainView::stretchedSkin(skin, QSize(1000, 700), 600);
+    ASSERT_EQ(big.size(), QSize(1000, 700));
+    struct Case {
+        const char* part;
+        QPoint inSkin;
+        QPoint inBig;
+    };
+    const Case cases[] = {
+        {"the logo and title", {30, 30}, {30, 30}},        {"the top right corner", {630, 10}, {990, 10}},
+        {"the bottom left corner", {5, 395}, {5, 695}},    {"the bottom right corner", {635, 390}, {995, 690}},
+        {"the footer's hairline", {100, 333}, {100, 600}}, {"just below it", {100, 335}, {100, 602}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(big.pixel(k.inBig), skin.pixel(k.inSkin)) << k.part;
+
+    const QImage sharp = patternedSkin(2);
+    const QImage sharpAtItsSize = MainView::stretchedSkin(sharp, QSize(640, 400), 333);
+    EXPECT_EQ(sharpAtItsSize.devicePixelRatio(), 2.0);
+    EXPECT_EQ(sharpAtItsSize, sharp) << "the sharp skin is cut at the same points";
+    const QImage sharpBig = MainView::stretchedSkin(sharp, QSize(1000, 700), 600);
+    ASSERT_EQ(sharpBig.size(), QSize(2000, 1400));
+    EXPECT_EQ(sharpBig.pixel(1990, 1390), sharp.pixel(1270, 790)) << "the bottom right corner";
+    EXPECT_EQ(sharpBig.pixel(200, 1200), sharp.pixel(200, 666)) << "the footer's hairline";
 }
