@@ -562,4 +562,56 @@ TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartFile)
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// Two runs at once, each unaware of the other, pick the same free name: each ringtone must keep its own.
+TEST_F(Program, TwoRunsConvertingOneSongIntoOneFolderKeepTwoRingtones)
+{
+    const QString source = dir.path() + "/Long.wav";
+    ASSERT_TRUE(fixtures::makeTone(source, 300.0, 8000, 1));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    QProcess runs[2];
+    for (QProcess& run : runs) {
+        prepare(run);
+        run.start(BREVALLO_PROGRAM, {"--cut", "0-5:00", "--out", out, source});
+    }
+    QStringList named;
+    for (QProcess& run : runs) {
+        ASSERT_TRUE(run.waitForFinished(60000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        named << QString::fromUtf8(run.readAllStandardOutput()).section(" -> ", 1).section(" (", 0, 0);
+    }
+    named.sort();
+    EXPECT_EQ(named, (QStringList{out + "/Long.m4a", out + "/Long_0.m4a"}));
+    for (const QString& ringtone : named)
+        EXPECT_NEAR(fixtures::probeDuration(ringtone), 300.0, 0.1) << ringtone.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// A download cut off half way still says 5:00 in its header: the clip past where its sound ends is no ringtone,
+// on the computer or on the phone.
+TEST_F(Program, ASourceWhoseSoundEndsBeforeTheClipMakesNothingAndSaysWhere)
+{
+    const QString whole = dir.path() + "/whole.mp3";
+    ASSERT_TRUE(fixtures::makeMedia(whole, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=300",
+                                            "-c:a", "libmp3lame", "-b:a", "32k"}));
+    const QByteArray bytes = fixtures::readFile(whole);
+    const QString cutOff = dir.path() + "/Song.mp3";
+    ASSERT_TRUE(fixtures::writeFile(cutOff, bytes.left(bytes.size() / 2)));
+    const QString out = dir.path() + "/out";
+    const QString phone = dir.path() + "/phone";
+    QDir().mkpath(out);
+    QDir().mkpath(phone);
+    const fixtures::ToolResult made =
+        brevallo({"--simulated-phone", phone, "--cut", "140-170", "--to-iphone", "--out", out, cutOff});
+    EXPECT_EQ(made.exitCode, 1) << made.out.toStdString();
+    EXPECT_EQ(made.out, QString());
+    const QRegularExpressionMatch said =
+        QRegularExpression(R"(^brevallo: \S+Song\.mp3: .*sound ends at 2:(\d\d\.\d), before the clip's end\.\n$)")
+            .match(made.err);
+    ASSERT_TRUE(said.hasMatch()) << made.err.toStdString();
+    EXPECT_NEAR(said.captured(1).toDouble(), 30.0, 0.5);
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(phone + "/iTunes_Control/iTunes/Ringtones.plist"));
+}
+
 } // namespace

@@ -73,6 +73,10 @@ TEST(ConversionCommand, OutputNameIsTheFirstFreeOne)
         {{"song.m4a", "song_0.m4a"}, "/m/song.mp3", "song_1.m4a"},
         {{"song.m4a/"}, "/m/song.mp3", "song_0.m4a"},
         {{}, "/m/clip.final.mov", "clip.final.m4a"},
+        // A name as long as a file name may be: cut to fit with its suffix, between characters.
+        {{}, "/m/" + QString(252, 'a') + ".mp3", QString(251, 'a') + ".m4a"},
+        {{QString(251, 'a') + ".m4a"}, "/m/" + QString(252, 'a') + ".mp3", QString(249, 'a') + "_0.m4a"},
+        {{}, "/m/" + QString(100, QChar(0x3042)) + ".mp3", QString(83, QChar(0x3042)) + ".m4a"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.source.toStdString() + " -> " + k.expected.toStdString());
@@ -639,7 +643,44 @@ TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
     ASSERT_TRUE(fixtures::writeFile(theirs, "someone else's"));
     pressAgain();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
-    EXPECT_TRUE(QFileInfo::exists(theirs));
+    EXPECT_EQ(fixtures::readFile(theirs), "someone else's");
+    EXPECT_EQ(outputs(), QStringList{"long.m4a"});
+}
+
+// Nobody stops the job this time: the other program's file keeps its bytes and the ringtone takes the next name.
+TEST_F(Conversion, AFileThatAppearsAtTheNameDuringTheConversionKeepsItsBytes)
+{
+    open(longTone());
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
+    const QString theirs = QDir(outputFolder()).filePath("long.m4a");
+    ASSERT_TRUE(fixtures::writeFile(theirs, "someone else's"));
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }, 60000));
+    EXPECT_EQ(fixtures::readFile(theirs), "someone else's");
+    EXPECT_EQ(alerts(), QStringList{made("long_0.m4a", false)});
+    EXPECT_EQ(outputs(), (QStringList{"long.m4a", "long_0.m4a"}));
+    EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("long_0.m4a")), 600.0, 0.1);
+}
+
+// Part files of a program that was killed are ours to sweep; those of a running one, or anyone else's, are not.
+TEST_F(Conversion, PartFilesThatAKilledRunLeftAreRemovedOnTheNextRun)
+{
+    QProcess ended;
+    ended.start("sleep", {"0.1"});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    ASSERT_TRUE(QDir().mkpath(outputFolder()));
+    const QStringList stale = {QString(".brevallo-%1-0badf00d.part").arg(gone),
+                               QString(".brevallo-%1-1234abcd.m4a").arg(gone)};
+    const QStringList kept = {".brevallo-1-0badf00d.part", QString(".brevallo-%1-x.part.mine").arg(gone), "song.part"};
+    for (const QString& name : stale + kept)
+        ASSERT_TRUE(fixtures::writeFile(QDir(outputFolder()).filePath(name), "left over"));
+    open(tone());
+    typeClip("000001", "000003");
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".brevallo-1-0badf00d.part", kept[1], "song.m4a", "song.part"}));
 }
 
 // The upload waits for a sync lock another program holds; a stop or a quit then must end it at once, and the
