@@ -1,6 +1,7 @@
 #include "app/CommandLineRunner.h"
 
 #include "app/ConverterRingtoneMaker.h"
+#include "app/FileNameBytes.h"
 #include "app/LibraryPhoneLink.h"
 #include "app/Settings.h"
 #include "app/Translations.h"
@@ -77,7 +78,8 @@ int CommandLineRunner::run(const CommandLineRequest& request)
 void CommandLineRunner::fail(const QString& subject, const QString& reason)
 {
     clearProgress();
-    m_err << "brevallo: " << (subject.isEmpty() ? QString() : subject + ": ") << reason << '\n' << Qt::flush;
+    const QString about = subject.isEmpty() ? QString() : FileNameBytes::shown(subject) + ": ";
+    m_err << "brevallo: " << printable(about + reason) << '\n' << Qt::flush;
 }
 
 PhoneLink* CommandLineRunner::attachedPhone()
@@ -115,7 +117,7 @@ int CommandLineRunner::listPhone()
         rows.append({it.value().toMap().value("Name").toString(), it.key()});
     std::sort(rows.begin(), rows.end());
     for (const auto& [name, file] : rows)
-        m_out << name << '\t' << file << '\n';
+        m_out << printable(name) << '\t' << printable(file) << '\n';
     m_out << Qt::flush;
     return Success;
 }
@@ -134,10 +136,12 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
         fail(QString(), noPhoneReason() + QStringLiteral("; nothing was made."));
         return NoPhone;
     }
+    if (!clipFitsEveryFile(request))
+        return BadUsage;
     bool allMade = true;
     for (const QString& file : request.files) {
         if (interrupted()) {
-            fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(file));
+            fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(FileNameBytes::shown(file)));
             return Interrupted;
         }
         m_dropped = false;
@@ -150,6 +154,28 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
     if (interrupted())
         m_err << "brevallo: interrupted after the last ringtone was made; nothing was dropped.\n" << Qt::flush;
     return allMade ? Success : FileFailed;
+}
+
+// Before anything is made: a clip that ends past a file's end would be a shorter ringtone than asked for.
+bool CommandLineRunner::clipFitsEveryFile(const CommandLineRequest& request)
+{
+    bool fits = true;
+    for (const QString& file : request.files) {
+        const QFileInfo info(file);
+        if (!info.isFile() || !info.isReadable())
+            continue;
+        const double duration = m_maker.durationSeconds(info.absoluteFilePath());
+        if (!(duration > 0.0) || request.end <= duration + EndToleranceSeconds)
+            continue;
+        const QString length = CommandLine::formatTime(duration);
+        fail(file, request.start >= duration
+                       ? QStringLiteral("the clip starts at %1, after the file ends (it is %2 long).")
+                             .arg(CommandLine::formatTime(request.start), length)
+                       : QStringLiteral("the clip ends at %1, after the file ends (it is %2 long).")
+                             .arg(CommandLine::formatTime(request.end), length));
+        fits = false;
+    }
+    return fits;
 }
 
 bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString& folder, const QString& file)
@@ -168,16 +194,11 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
         fail(file, QStringLiteral("no sound Brevallo can read."));
         return false;
     }
-    if (request.start >= duration) {
-        fail(file, QStringLiteral("the clip starts at %1, after the file ends (%2).")
-                       .arg(CommandLine::formatTime(request.start), CommandLine::formatTime(duration)));
-        return false;
-    }
     RingtoneMaker::Clip clip;
     clip.source = info.absoluteFilePath();
     clip.duration = duration;
     clip.start = request.start;
-    // A clip running past the end stops at the end, as the window's end field does.
+    // Within the millisecond the times are given in, the file's end is the clip's.
     clip.end = std::min(request.end, duration);
     clip.fadeIn = request.fadeIn;
     clip.fadeOut = request.fadeOut;
@@ -192,9 +213,9 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
         fail(file, outcome.reason + '.');
         return false;
     }
-    QString line =
-        QStringLiteral("%1 -> %2 (%3-%4)")
-            .arg(file, outcome.outputPath, CommandLine::formatTime(clip.start), CommandLine::formatTime(clip.end));
+    QString line = QStringLiteral("%1 -> %2 (%3-%4)")
+                       .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
+                            CommandLine::formatTime(clip.end));
     if (request.toPhone) {
         QString why;
         QString usedName;
@@ -218,8 +239,19 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
         if (!usedName.isEmpty() && usedName != QFileInfo(outcome.outputPath).completeBaseName())
             line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
     }
-    m_out << line << '\n' << Qt::flush;
+    m_out << printable(line) << '\n' << Qt::flush;
     return true;
+}
+
+QString CommandLineRunner::printable(const QString& text)
+{
+    QString shown;
+    for (const QChar ch : text) {
+        const char16_t code = ch.unicode();
+        const bool control = code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0);
+        shown += control ? QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0')) : QString(ch);
+    }
+    return shown;
 }
 
 bool CommandLineRunner::interrupted() const
@@ -231,7 +263,8 @@ void CommandLineRunner::showProgress(const QString& name, double fraction)
 {
     if (!m_terminal)
         return;
-    m_err << '\r' << name << "  " << static_cast<int>(std::floor(fraction * 100.0)) << "%\033[K" << Qt::flush;
+    m_err << '\r' << printable(name) << "  " << static_cast<int>(std::floor(fraction * 100.0)) << "%\033[K"
+          << Qt::flush;
     m_progressShown = true;
 }
 

@@ -17,6 +17,8 @@ class CommandLineRunner
 {
 public:
     enum ExitCode { Success = 0, FileFailed = 1, BadUsage = 2, FolderUnusable = 3, NoPhone = 4, Interrupted = 130 };
+    // How far a clip's end may lie past a file's end: the times' last digit.
+    static constexpr double EndToleranceSeconds = 0.001;
     using PhoneFactory = std::function<std::unique_ptr<PhoneLink>()>;
 
     // The phone is only made when a request needs it: subscribing to phones is not free.
@@ -30,6 +32,9 @@ public:
     // How long --to-iphone and --list-iphone wait for a phone to attach.
     void setPhoneWait(int milliseconds) { m_phoneWaitMs = milliseconds; }
 
+    // What a terminal gets of a name: control characters (an escape sequence's start) as \xNN, never acted on.
+    static QString printable(const QString& text);
+
     // True for the requests that run without a window.
     static bool runsWithoutWindow(const CommandLineRequest& request);
     // The whole program for such a request, on the process's own streams, with the real converter and phone.
@@ -41,6 +46,7 @@ private:
     // True when this file became a ringtone (and reached the phone when asked).
     bool cutOne(const CommandLineRequest& request, const QString& folder, const QString& file);
     bool interrupted() const;
+    bool clipFitsEveryFile(const CommandLineRequest& request);
     PhoneLink* attachedPhone();
     QString noPhoneReason() const;
     void fail(const QString& subject, const QString& reason);

@@ -39,6 +39,12 @@ int init(MediaPositionCallback callback, void* context, char** argv, int argc);
 // wording ("No space left on device"); empty when it succeeded. Valid until that thread's next call.
 const char* ffmpeg_lastErrorText(void);
 
+// Where FFmpeg's own log goes: each whole line at or above its level (errors, unless FFmpeg's level was raised),
+// with that level (AV_LOG_ERROR = 16, AV_LOG_WARNING = 24) and without its end of line. NULL drops them.
+// Process-wide, for both media libraries; until it is called, FFmpeg prints them on standard error itself.
+typedef void (*MediaLogCallback)(void* context, int level, const char* line);
+void ffmpeg_setLogCallback(MediaLogCallback callback, void* context);
+
 // Makes a running init() return soon; harmless when none runs.
 void doStop(void);
 

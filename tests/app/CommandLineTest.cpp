@@ -6,6 +6,7 @@
 #include "tests/support/Fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,10 +14,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -274,12 +277,26 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
         {"clip after the end",
          {"--cut", "40-50", "--out", outDir, path("song.mp3")},
          {},
-         1,
+         2,
          "",
-         "after the file ends",
+         "the clip starts at 00:00:40, after the file ends (it is 00:00:30 long)",
          0},
-        {"clip past the end stops at it",
+        {"clip past the end",
          {"--cut", "20-50", "--out", outDir, path("song.mp3")},
+         {},
+         2,
+         "",
+         "the clip ends at 00:00:50, after the file ends (it is 00:00:30 long)",
+         0},
+        {"a clip the end would cut under a second",
+         {"--cut", "29.5-31", "--out", outDir, path("other.ogg"), path("song.mp3")},
+         {},
+         2,
+         "",
+         "song.mp3: the clip ends at 00:00:31",
+         0},
+        {"a clip to the very end",
+         {"--cut", "20-30", "--out", outDir, path("song.mp3")},
          {},
          0,
          "(00:00:20-00:00:30)",
@@ -612,6 +629,75 @@ TEST_F(Program, ASourceWhoseSoundEndsBeforeTheClipMakesNothingAndSaysWhere)
     EXPECT_NEAR(said.captured(1).toDouble(), 30.0, 0.5);
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_FALSE(QFileInfo::exists(phone + "/iTunes_Control/iTunes/Ringtones.plist"));
+}
+
+// What reaches the terminal on a failure: one line of ours, never FFmpeg's own, which --verbose alone shows.
+TEST_F(Program, EachFailureIsOneLineOfOursAndFfmpegSpeaksOnlyWithVerbose)
+{
+    const QString mute = dir.path() + "/mute.mp4";
+    ASSERT_TRUE(
+        fixtures::makeMedia(mute, {"-f", "lavfi", "-i", "color=size=32x32:duration=3", "-c:v", "mpeg4", "-an"}));
+    const QString song = dir.path() + "/song.mp3";
+    ASSERT_TRUE(fixtures::makeMedia(
+        song, {"-f", "lavfi", "-i", "sine=sample_rate=8000:duration=180", "-c:a", "libmp3lame", "-b:a", "32k"}));
+    QByteArray damaged = fixtures::readFile(song).left(40000);
+    damaged += QByteArray(20000, 'x') + fixtures::readFile(song).mid(40000, 20000);
+    ASSERT_TRUE(fixtures::writeFile(dir.path() + "/damaged.mp3", damaged));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no sound", {"--cut", "1-2", mute}, 1, "no sound"},
+        {"past the end", {"--cut", "170-200", song}, 2, "ends at 00:03:20, after the file ends (it is 00:03:00"},
+        {"cut down under a second", {"--cut", "179.5-181", song}, 2, "after the file ends (it is 00:03:00"},
+        {"damaged", {"--cut", "1-20", dir.path() + "/damaged.mp3"}, 1, "sound ends at 0:"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const fixtures::ToolResult quiet = brevallo(QStringList{"--out", out} + k.args);
+        EXPECT_EQ(quiet.exitCode, k.exitCode);
+        EXPECT_EQ(quiet.err.count('\n'), 1) << quiet.err.toStdString();
+        EXPECT_TRUE(quiet.err.startsWith("brevallo: ")) << quiet.err.toStdString();
+        EXPECT_EQ(quiet.err.count(k.says), 1) << "said once: " << quiet.err.toStdString();
+    }
+    const fixtures::ToolResult verbose =
+        brevallo({"--verbose", "--out", out, "--cut", "1-20", dir.path() + "/damaged.mp3"});
+    EXPECT_TRUE(verbose.err.contains(QRegularExpression(R"(brevallo\.media: \[mp3\w* @ 0x)")))
+        << verbose.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Names as the system has them: bytes that aren't UTF-8 still open, and control characters never reach the
+// terminal raw.
+TEST_F(Program, NamesThatArentUtf8OpenAndControlCharactersArePrintedEscaped)
+{
+    ASSERT_TRUE(fixtures::makeTone(dir.path() + "/tone.wav", 4.0));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::rename((folder + "/tone.wav").constData(), (folder + "/caf\xe9.wav").constData()), 0);
+    ASSERT_TRUE(fixtures::makeTone(dir.path() + "/evil\x1b[2J.wav", 4.0));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    QProcess latin1;
+    prepare(latin1);
+    latin1.start("sh", {"-c", R"sh(exec "$0" --cut 1-3 --out "$1" "$(printf "$2")")sh", BREVALLO_PROGRAM, out,
+                        dir.path() + "/caf\\351.wav"});
+    ASSERT_TRUE(latin1.waitForFinished(60000));
+    EXPECT_EQ(latin1.exitCode(), 0) << latin1.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(latin1.readAllStandardOutput()),
+              QString("%1/caf\\xe9.wav -> %2/caf\u00e9.m4a (00:00:01-00:00:03)\n").arg(dir.path(), out));
+    EXPECT_NEAR(fixtures::probeDuration(out + "/caf\u00e9.m4a"), 2.0, 0.1);
+
+    const fixtures::ToolResult evil = brevallo({"--cut", "1-3", "--out", out, dir.path() + "/evil\x1b[2J.wav"});
+    EXPECT_EQ(evil.exitCode, 0) << evil.err.toStdString();
+    EXPECT_FALSE(evil.out.contains('\x1b'));
+    EXPECT_TRUE(evil.out.contains("evil\\x1b[2J.wav ->")) << evil.out.toStdString();
+    // Qt can't name it to remove it.
+    ::unlink((folder + "/caf\xe9.wav").constData());
 }
 
 } // namespace
