@@ -81,6 +81,8 @@ QString phoneProblem(const PhoneError& error)
         return "the copy broke off. Try again.";
     case PhoneCause::Cancelled:
         return "the copy was stopped before it changed anything on the iPhone.";
+    case PhoneCause::NotFound:
+        return "the ringtone is no longer on the iPhone.";
     case PhoneCause::None:
         break;
     }
