@@ -1,6 +1,7 @@
 #include "ringtones/iphoneController.h"
 
 #include "device/loadiPhone.h"
+#include "platform/kit/FileClaim.h"
 #include "platform/kit/Sleep.h"
 #include "platform/mobiledevice/MobileDevice.h"
 #include "ringtones/IndexTree.h"
@@ -698,23 +699,35 @@ bool iphoneController::saveRingtone(const QString& guid, const QString& folder, 
     if (!isSafeFileName(*file))
         return refuse(error, Cause::NameRefused, QStringLiteral("the ringtone's file name leaves its folder"));
     const QFileInfo info(*file);
-    QString target = QDir(folder).filePath(*file);
-    for (int n = 0; QFileInfo::exists(target) && n < kMaxNameTries; ++n)
-        target = QDir(folder).filePath(
-            QStringLiteral("%1_%2.%3").arg(info.completeBaseName(), QString::number(n), info.suffix()));
-    QSaveFile local(target);
-    if (QFileInfo::exists(target) || !local.open(QIODevice::WriteOnly))
-        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(target));
+    const auto candidate = [&](int attempt) {
+        return QDir(folder).filePath(
+            attempt == 0
+                ? *file
+                : QStringLiteral("%1_%2.%3").arg(info.completeBaseName(), QString::number(attempt - 1), info.suffix()));
+    };
+    // Copied into a new part file of ours, then moved to the first name free at that moment without replacing:
+    // a file, or a link planted at the name, stays as it is and is never written through.
+    QString part;
+    const int fd = FileClaim::createPart(folder, QStringLiteral(".m4r"), &part);
+    QFile local;
+    if (fd < 0 || !local.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(candidate(0)));
+    }
     const PhoneFileReader::Result read =
         PhoneFileReader::read(user_Data, ringtonePath(*file), kMaxRingtoneBytes, &local, Cause::TransferFailed, error);
     if (read == PhoneFileReader::Result::Missing)
-        refuse(error, Cause::NotFound, QStringLiteral("the phone has no file %1").arg(*file));
-    if (read != PhoneFileReader::Result::Done) {
-        local.cancelWriting();
-        return false;
+        refuse(error, Cause::TransferFailed, QStringLiteral("the phone has no file %1").arg(*file));
+    const bool written = read == PhoneFileReader::Result::Done && local.flush() && fsync(local.handle()) == 0;
+    local.close();
+    const QString target = written ? FileClaim::moveToFreeName(part, candidate) : QString();
+    if (target.isEmpty()) {
+        QFile::remove(part);
+        return read == PhoneFileReader::Result::Done
+                   ? refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(candidate(0)))
+                   : false;
     }
-    if (!local.commit())
-        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(target));
     if (savedPath != nullptr)
         *savedPath = target;
     return true;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -63,6 +64,22 @@ QString FileClaim::fitName(const QString& base, const QString& suffix)
 QString FileClaim::partPath(const QString& folder, const QString& tag, const QString& suffix)
 {
     return QStringLiteral("%1/%2%3-%4%5").arg(folder, kPartPrefix).arg(getpid()).arg(tag, suffix);
+}
+
+int FileClaim::createPart(const QString& folder, const QString& suffix, QString* path)
+{
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QString candidate = partPath(folder, QString::number(QRandomGenerator::global()->generate(), 16), suffix);
+        const int fd = ::open(QFile::encodeName(candidate).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            *path = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 void FileClaim::removeStaleParts(const QString& folder)

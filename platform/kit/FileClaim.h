@@ -27,6 +27,9 @@ public:
 
     // ".brevallo-<pid>-<tag><suffix>" in `folder`: a part file of this process.
     static QString partPath(const QString& folder, const QString& tag, const QString& suffix);
+    // A new part file in `folder`, made with O_EXCL | O_NOFOLLOW (never an existing file, never through a link):
+    // its open descriptor and `path`, or -1.
+    static int createPart(const QString& folder, const QString& suffix, QString* path);
     // Removes the part files in `folder` whose process has ended (ours by owner and name, regular files only).
     static void removeStaleParts(const QString& folder);
 };

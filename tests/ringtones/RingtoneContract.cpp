@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <thread>
@@ -383,6 +384,27 @@ TEST_P(RingtoneContract, SaveToComputerCopiesTheRingtoneUnderAFreeName)
     EXPECT_FALSE(controller().saveRingtone(QStringLiteral("0000000000009999"), folder.path(), &saved, &error));
     EXPECT_TRUE(error);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A link planted at the name, even one to nowhere, is never written through: the copy takes the next name.
+TEST_P(RingtoneContract, SaveToComputerNeverWritesThroughALink)
+{
+    lib().queueRandom({0x2000});
+    ASSERT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(1234)), {}));
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                        QFile::encodeName(folder.filePath(QStringLiteral("song.m4r"))).constData()),
+              0);
+    QString saved;
+    ASSERT_TRUE(controller().saveRingtone(kFirstGuid, folder.path(), &saved));
+    EXPECT_EQ(saved, folder.filePath(QStringLiteral("song_0.m4r")));
+    EXPECT_EQ(fileBytes(saved), tone(1234));
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("song.m4r"))).isSymLink());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{QStringLiteral("song.m4r"), QStringLiteral("song_0.m4r")}));
 }
 
 TEST_P(RingtoneContract, SaveToComputerKeepsThePhonesNameInsideTheChosenFolder)
