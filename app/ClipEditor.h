@@ -67,6 +67,8 @@ public:
     // Whether the marked clip may be made now; may first ask the user about the phone's limit, and trim.
     bool mayGenerate();
     void jobStarted();
+    // From jobStarted() until jobEnded(): the clip and its file are the job's.
+    bool isBusy() const { return m_busy; }
     // `stopped`: the user stopped it, and a press right after is still part of the same double press.
     void jobEnded(bool stopped);
     // Readouts and the Generate button follow the clip as it stands.

@@ -4,6 +4,7 @@
 
 #include "app/ConverterRingtoneMaker.h"
 #include "app/CutBatch.h"
+#include "app/FileNameBytes.h"
 #include "app/LibraryPhoneLink.h"
 #include "app/Settings.h"
 #include "app/SourceProbe.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -88,7 +90,8 @@ int CommandLineRunner::run(const CommandLineRequest& request)
 void CommandLineRunner::fail(const QString& subject, const QString& reason)
 {
     clearProgress();
-    m_err << "brevallo: " << (subject.isEmpty() ? QString() : subject + ": ") << reason << '\n' << Qt::flush;
+    const QString about = subject.isEmpty() ? QString() : FileNameBytes::shown(subject) + ": ";
+    m_err << "brevallo: " << printable(about + reason) << '\n' << Qt::flush;
 }
 
 PhoneLink* CommandLineRunner::attachedPhone()
@@ -126,7 +129,7 @@ int CommandLineRunner::listPhone()
         rows.append({it.value().toMap().value("Name").toString(), it.key()});
     std::sort(rows.begin(), rows.end());
     for (const auto& [name, file] : rows)
-        m_out << name << '\t' << file << '\n';
+        m_out << printable(name) << '\t' << printable(file) << '\n';
     m_out << Qt::flush;
     return Success;
 }
@@ -145,6 +148,8 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
         fail(QString(), noPhoneReason() + QStringLiteral("; nothing was made."));
         return NoPhone;
     }
+    if (!clipFitsEveryFile(request))
+        return BadUsage;
     return cutAll(request, folder);
 }
 
@@ -175,15 +180,18 @@ int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& 
     for (int index = 0; index < files; ++index) {
         const QString name = QFileInfo(request.files[index]).fileName();
         if (!batch.waitFor(index, [&] { showProgress(name, fractions[index]); })) {
-            fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(request.files[index]));
+            fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(FileNameBytes::shown(request.files[index])));
             return Interrupted;
         }
         clearProgress();
         allMade = finishOne(request, request.files[index], converted[index]) && allMade;
     }
-    // A stop during the last file shows as that file's failure; the status still says why.
-    if (m_interrupted && m_interrupted())
+    // The interrupt took the file being made with it; the ones already made stay.
+    if (m_dropped)
         return Interrupted;
+    // An interrupt that landed once the last file was made and copied took nothing away.
+    if (interrupted())
+        m_err << "brevallo: interrupted after the last ringtone was made; nothing was dropped.\n" << Qt::flush;
     return allMade ? Success : FileFailed;
 }
 
@@ -200,6 +208,31 @@ QString CommandLineRunner::unreadableReason(const QFileInfo& info, double& durat
         return QStringLiteral("no sound Brevallo can read.");
     }
     return QString();
+}
+
+// Before anything is made: a clip that ends past a file's end would be a shorter ringtone than asked for.
+bool CommandLineRunner::clipFitsEveryFile(const CommandLineRequest& request)
+{
+    // Suggested clips lie within their file.
+    if (request.autoClip)
+        return true;
+    bool fits = true;
+    for (const QString& file : request.files) {
+        const QFileInfo info(file);
+        if (!info.isFile() || !info.isReadable())
+            continue;
+        const double duration = m_maker.durationSeconds(info.absoluteFilePath());
+        if (!(duration > 0.0) || request.end <= duration + EndToleranceSeconds)
+            continue;
+        const QString length = CommandLine::formatTime(duration);
+        fail(file, request.start >= duration
+                       ? QStringLiteral("the clip starts at %1, after the file ends (it is %2 long).")
+                             .arg(CommandLine::formatTime(request.start), length)
+                       : QStringLiteral("the clip ends at %1, after the file ends (it is %2 long).")
+                             .arg(CommandLine::formatTime(request.end), length));
+        fits = false;
+    }
+    return fits;
 }
 
 double CommandLineRunner::readableDuration(const QString& file, const QFileInfo& info)
@@ -268,7 +301,7 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     clip.source = info.absoluteFilePath();
     clip.duration = duration;
     clip.start = start;
-    // A clip running past the end stops at the end, as the window's end field does.
+    // Within the millisecond the times are given in, the file's end is the clip's.
     clip.end = std::min(end, duration);
     clip.fadeIn = request.fadeIn;
     clip.fadeOut = request.fadeOut;
@@ -284,6 +317,8 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
 bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QString& file, const Converted& converted)
 {
     if (!converted.failure.isEmpty()) {
+        // The interrupt took the file being made with it.
+        m_dropped = m_dropped || interrupted();
         fail(file, converted.failure);
         return false;
     }
@@ -291,11 +326,21 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     const RingtoneMaker::Clip& clip = converted.clip;
     QString line =
         QStringLiteral("%1 -> %2 (%3-%4)")
-            .arg(file, outcome.outputPath, CommandLine::formatTime(clip.start), CommandLine::formatTime(clip.end));
+            .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
+                 CommandLine::formatTime(clip.end));
     if (request.toPhone) {
         QString why;
         QString usedName;
-        if (m_phone == nullptr || !m_phone->upload(outcome.outputPath, QString(), &why, &usedName)) {
+        const bool copied =
+            m_phone != nullptr && m_phone->upload(outcome.outputPath, QString(), &why, &usedName, m_interrupted);
+        // Stopped on its way to the phone, the ringtone goes from here too: an interrupt leaves nothing half done.
+        if (!copied && interrupted()) {
+            QFile::remove(outcome.outputPath);
+            m_dropped = true;
+            fail(file, QStringLiteral("stopped."));
+            return false;
+        }
+        if (!copied) {
             // The phone's reason is a sentence of its own, with its full stop.
             fail(file, QStringLiteral("saved as %1, but not copied to the iPhone%2")
                            .arg(outcome.outputPath, why.isEmpty() ? QStringLiteral(".") : ": " + why));
@@ -306,8 +351,24 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
         if (!usedName.isEmpty() && usedName != QFileInfo(outcome.outputPath).completeBaseName())
             line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
     }
-    m_out << line << '\n' << Qt::flush;
+    m_out << printable(line) << '\n' << Qt::flush;
     return true;
+}
+
+QString CommandLineRunner::printable(const QString& text)
+{
+    QString shown;
+    for (const QChar ch : text) {
+        const char16_t code = ch.unicode();
+        const bool control = code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0);
+        shown += control ? QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0')) : QString(ch);
+    }
+    return shown;
+}
+
+bool CommandLineRunner::interrupted() const
+{
+    return m_interrupted && m_interrupted();
 }
 
 int CommandLineRunner::install(const CommandLineRequest& request)
@@ -318,8 +379,8 @@ int CommandLineRunner::install(const CommandLineRequest& request)
     }
     bool allInstalled = true;
     for (const QString& file : request.files) {
-        if (m_interrupted && m_interrupted()) {
-            fail(QString(), QStringLiteral("interrupted; %1 was not installed.").arg(file));
+        if (interrupted()) {
+            fail(QString(), QStringLiteral("interrupted; %1 was not installed.").arg(FileNameBytes::shown(file)));
             return Interrupted;
         }
         allInstalled = installOne(file) && allInstalled;
@@ -349,14 +410,14 @@ bool CommandLineRunner::installOne(const QString& file)
     }
     QString why;
     QString usedName;
-    if (!m_phone->upload(file, QString(), &why, &usedName)) {
+    if (!m_phone->upload(file, QString(), &why, &usedName, m_interrupted)) {
         fail(file, QStringLiteral("not copied to the iPhone%1").arg(why.isEmpty() ? QStringLiteral(".") : ": " + why));
         return false;
     }
-    QString line = QStringLiteral("%1 -> on the iPhone").arg(file);
+    QString line = QStringLiteral("%1 -> on the iPhone").arg(FileNameBytes::shown(file));
     if (!usedName.isEmpty() && usedName != QFileInfo(file).completeBaseName())
         line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
-    m_out << line << '\n' << Qt::flush;
+    m_out << printable(line) << '\n' << Qt::flush;
     return true;
 }
 
@@ -364,7 +425,8 @@ void CommandLineRunner::showProgress(const QString& name, double fraction)
 {
     if (!m_terminal)
         return;
-    m_err << '\r' << name << "  " << static_cast<int>(std::floor(fraction * 100.0)) << "%\033[K" << Qt::flush;
+    m_err << '\r' << printable(name) << "  " << static_cast<int>(std::floor(fraction * 100.0)) << "%\033[K"
+          << Qt::flush;
     m_progressShown = true;
 }
 

@@ -19,6 +19,8 @@ class CommandLineRunner
 {
 public:
     enum ExitCode { Success = 0, FileFailed = 1, BadUsage = 2, FolderUnusable = 3, NoPhone = 4, Interrupted = 130 };
+    // How far a clip's end may lie past a file's end: the times' last digit.
+    static constexpr double EndToleranceSeconds = 0.001;
     using PhoneFactory = std::function<std::unique_ptr<PhoneLink>()>;
 
     // The phone is only made when a request needs it: subscribing to phones is not free.
@@ -31,6 +33,9 @@ public:
     void setInterrupted(std::function<bool()> interrupted) { m_interrupted = std::move(interrupted); }
     // How long --to-iphone and --list-iphone wait for a phone to attach.
     void setPhoneWait(int milliseconds) { m_phoneWaitMs = milliseconds; }
+
+    // What a terminal gets of a name: control characters (an escape sequence's start) as \xNN, never acted on.
+    static QString printable(const QString& text);
 
     // True for the requests that run without a window.
     static bool runsWithoutWindow(const CommandLineRequest& request);
@@ -62,6 +67,8 @@ private:
     // On the main thread, in the files' order: the phone's copy, one at a time, and the file's line.
     // True when this file became a ringtone (and reached the phone when asked).
     bool finishOne(const CommandLineRequest& request, const QString& file, const Converted& converted);
+    bool interrupted() const;
+    bool clipFitsEveryFile(const CommandLineRequest& request);
     PhoneLink* attachedPhone();
     QString noPhoneReason() const;
     void fail(const QString& subject, const QString& reason);
@@ -77,4 +84,5 @@ private:
     bool m_progressShown = false;
     int m_phoneWaitMs = 4000;
     std::function<bool()> m_interrupted;
+    bool m_dropped = false; // the interrupt took the file being made with it
 };

@@ -4,13 +4,16 @@
 #include "app/Musicfile.h"
 #include "app/RingtoneUploader.h"
 #include "media/ffmpeg.h"
+#include "platform/kit/FileClaim.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -79,17 +82,23 @@ QStringList ConversionJob::conversionArguments(const Musicfile& record, const QS
     return arguments;
 }
 
-QString ConversionJob::outputPathFor(const QString& folder, const QString& sourcePath)
+QString ConversionJob::candidatePath(const QString& folder, const QString& sourcePath, int attempt)
 {
     const QString base = QFileInfo(sourcePath).completeBaseName();
+    const QString suffix = attempt == 0 ? QStringLiteral(".m4a") : QStringLiteral("_%1.m4a").arg(attempt - 1);
+    return folder + '/' + FileClaim::fitName(base, suffix);
+}
+
+QString ConversionJob::outputPathFor(const QString& folder, const QString& sourcePath)
+{
     const auto taken = [](const QString& path) {
         const QFileInfo info(path);
         return info.exists() || info.isSymLink();
     };
-    QString candidate = QString("%1/%2").arg(folder, base + ".m4a");
-    for (int counter = 0; taken(candidate); ++counter)
-        candidate = QString("%1/%2_%3.m4a").arg(folder, base).arg(counter);
-    return candidate;
+    int attempt = 0;
+    while (attempt + 1 < FileClaim::MaxAttempts && taken(candidatePath(folder, sourcePath, attempt)))
+        ++attempt;
+    return candidatePath(folder, sourcePath, attempt);
 }
 
 bool ConversionJob::start(std::shared_ptr<const Musicfile> record, const QString& folder, const QString& audioFilters)
@@ -181,9 +190,28 @@ ConversionJob::Cause ConversionJob::causeOf(int converterCode, bool sourceExists
         return Cause::NoSound;
     case -9:
         return Cause::DiskFull;
+    case -12:
+        return Cause::SoundEndsEarly;
     default:
         return Cause::ConverterFailed;
     }
+}
+
+ConversionJob::Result ConversionJob::claim(const Musicfile& record, const QString& part, Result result)
+{
+    const QString folder = result.folder;
+    const QString claimed =
+        FileClaim::moveToFreeName(part, [&](int attempt) { return candidatePath(folder, record.fileName(), attempt); });
+    if (!claimed.isEmpty()) {
+        result.outputPath = claimed;
+        return result;
+    }
+    const bool taken = errno == EEXIST;
+    QFile::remove(part);
+    qCInfo(brevalloApp) << "no name could be had for" << result.outputPath;
+    result.outcome = Outcome::ConversionFailed;
+    result.cause = taken ? Cause::OutputTaken : Cause::FolderUnwritable;
+    return result;
 }
 
 ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString& folder, const QString& audioFilters)
@@ -201,6 +229,7 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
         qCInfo(brevalloApp) << "output folder" << folder << (made ? "can't be written" : "can't be created");
         return result;
     }
+    FileClaim::removeStaleParts(folder);
     result.outputPath = outputPathFor(folder, record.fileName());
     if (m_stopRequested) {
         result.outcome = Outcome::Stopped;
@@ -210,7 +239,14 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     converted.sourcePath = result.sourcePath;
     if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
         return converted;
-    converted.copiedToPhone = m_uploader->upload(converted.outputPath, &converted.phoneError, &converted.nameOnPhone);
+    converted.copiedToPhone = m_uploader->upload(converted.outputPath, &converted.phoneError, &converted.nameOnPhone,
+                                                 [this] { return m_stopRequested.load(); });
+    // A stop that reached the upload in time leaves nothing behind: neither on the phone nor here.
+    if (!converted.copiedToPhone && m_stopRequested) {
+        QFile::remove(converted.outputPath);
+        converted.outcome = Outcome::Stopped;
+        return converted;
+    }
     if (!converted.copiedToPhone) {
         converted.outcome = Outcome::UploadFailed;
         qCInfo(brevalloApp) << "upload of" << converted.outputPath << "failed:" << converted.phoneError.family
@@ -219,10 +255,14 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     return converted;
 }
 
+// The converter writes a part file of ours ("-y" only ever replaces that), which then takes the first name that
+// is free at that moment: one another program or another of our conversions took meanwhile stays theirs.
 ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QString& folder, const QString& outputPath,
                                              const QString& audioFilters)
 {
-    QStringList arguments = conversionArguments(record, outputPath, audioFilters);
+    const QString part =
+        FileClaim::partPath(folder, QString::number(QRandomGenerator::global()->generate(), 16), ".m4a");
+    QStringList arguments = conversionArguments(record, part, audioFilters);
     m_length = arguments[LengthArgument].toDouble();
     if (m_encoderThreads > 0) {
         arguments.insert(arguments.size() - 1, QStringLiteral("-threads"));
@@ -246,13 +286,12 @@ ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QStr
     if (result.converterCode != 0)
         result.converterText = QString::fromUtf8(ffmpeg_lastErrorText());
     if (!m_stopRequested && result.converterCode == 0)
-        return result;
+        return claim(record, part, result);
     qCInfo(brevalloApp) << "conversion ended with" << result.converterCode << result.converterText
                         << (m_stopRequested ? "after a stop" : "");
-    // The converter takes its unfinished work with it; only a file it finished before the stop is ours to
-    // remove. Anything else at that name was put there by someone else meanwhile.
+    // The converter takes its unfinished work with it; a part file it finished before the stop is ours.
     if (result.converterCode == 0)
-        QFile::remove(outputPath);
+        QFile::remove(part);
     result.outcome = m_stopRequested ? Outcome::Stopped : Outcome::ConversionFailed;
     if (result.outcome == Outcome::ConversionFailed)
         result.cause = causeOf(result.converterCode, QFileInfo::exists(record.fileName()));

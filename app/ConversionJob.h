@@ -33,8 +33,9 @@ public:
         SourceGone,       // moved or deleted after it was opened
         SourceUnreadable, // there, but it can't be read
         NoSound,
-        EmptyClip,   // the clip holds nothing: it ends before it starts, or lies past the end
-        OutputTaken, // another program put a file at the output name meanwhile
+        EmptyClip,      // the clip holds nothing: it ends before it starts, or lies past the end
+        OutputTaken,    // another program put a file at the output name meanwhile
+        SoundEndsEarly, // the file's sound stops before the clip's end: the ringtone would be short
         ConverterFailed,
     };
 
@@ -43,7 +44,7 @@ public:
         Cause cause = Cause::None;
         QString sourcePath;
         QString folder;        // the output folder the job was given
-        QString outputPath;    // the file the conversion wrote, or would have written
+        QString outputPath;    // the file the conversion wrote (the name it really got), or would have written
         int converterCode = 0; // the converter's result: 0, or one of its negative codes
         QString converterText; // the converter's own words for a failure
         PhoneError phoneError; // why the upload failed
@@ -77,8 +78,10 @@ public:
                                            const QString& audioFilters = QString());
     // Seconds with three decimals, or up to six when the time needs them.
     static QString timeArgument(double seconds);
-    // F/B.m4a, or the first of F/B_0.m4a, F/B_1.m4a, ... that doesn't exist yet.
+    // F/B.m4a, or the first of F/B_0.m4a, F/B_1.m4a, ... that doesn't exist yet; B is cut to fit a file name.
     static QString outputPathFor(const QString& folder, const QString& sourcePath);
+    // The attempt-th of those names: 0 for F/B.m4a, 1 for F/B_0.m4a, ...
+    static QString candidatePath(const QString& folder, const QString& sourcePath, int attempt);
     // The cause behind one of the converter's codes; an unreadable source is told apart by whether it is there.
     static Cause causeOf(int converterCode, bool sourceExists);
 
@@ -114,6 +117,8 @@ private:
     Result work(const Musicfile& record, const QString& folder, const QString& audioFilters);
     Result convert(const Musicfile& record, const QString& folder, const QString& outputPath,
                    const QString& audioFilters);
+    // The finished part file takes the first free name; the result names it, or says why none could be had.
+    Result claim(const Musicfile& record, const QString& part, Result result);
     void reportProgress(int run, double position);
     void workerEnded(int run, const Result& result);
     void joinWorker();

@@ -64,8 +64,12 @@ RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Prog
     // An interrupt stops the converter itself, behind the job's back.
     if (result.converterCode == StoppedCode)
         return {false, {}, QStringLiteral("stopped")};
-    // The window's own words, on one line: a terminal shows one line per file.
-    QString reason = FailureText::forConversion(result).simplified();
+    // The window's own words, on one line: a terminal shows one line per file. A file without sound is said to
+    // be one once, without the converter's words for the same.
+    ConversionJob::Result told = result;
+    if (told.cause == ConversionJob::Cause::NoSound)
+        told.converterText.clear();
+    QString reason = FailureText::forConversion(told).simplified();
     if (reason.endsWith('.'))
         reason.chop(1);
     return {false, {}, reason};

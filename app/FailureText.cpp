@@ -41,6 +41,10 @@ QString conversionText(const ConversionJob::Result& r)
         return QString("Another program put a file at \"%1\" while the ringtone was being made. That file was left "
                        "alone; make the ringtone again.")
             .arg(r.outputPath);
+    case Cause::SoundEndsEarly:
+        return QString("The sound of \"%1\" ends before the clip does, so the ringtone would be shorter than the "
+                       "clip; it was not made. Mark a clip that ends sooner.")
+            .arg(source);
     case Cause::None:
     case Cause::ConverterFailed:
         break;
@@ -75,6 +79,8 @@ QString phoneProblem(const PhoneError& error)
         return "the iPhone refused the ringtone's name. Rename the file and try again.";
     case PhoneCause::TransferFailed:
         return "the copy broke off. Try again.";
+    case PhoneCause::Cancelled:
+        return "the copy was stopped before it changed anything on the iPhone.";
     case PhoneCause::NotFound:
         return "the ringtone is no longer on the iPhone.";
     case PhoneCause::None:

@@ -44,10 +44,11 @@ QString LibraryPhoneLink::notReadyReason() const
     return PhoneStatusLine::text(status.state(), status.deviceName(), std::nullopt);
 }
 
-bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString* reason, QString* usedName)
+bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString* reason, QString* usedName,
+                              const std::function<bool()>& cancelled)
 {
     PhoneError error;
-    if (m_library->upSong(path, title, &error, usedName))
+    if (m_library->upSong(path, title, &error, usedName, cancelled))
         return true;
     if (!error)
         error.cause = PhoneError::Cause::TransferFailed;

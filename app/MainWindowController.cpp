@@ -313,6 +313,9 @@ const QStringList& MainWindowController::acceptedFileTypes()
 
 void MainWindowController::addFile(QObject*)
 {
+    // Ctrl+O reaches here even while Open… is locked by a job.
+    if (m_clipEditor->isBusy())
+        return;
     if (m_preview->isPlaying())
         m_preview->stop();
     OpenPanelOptions options;
@@ -338,6 +341,9 @@ const QStringList& MainWindowController::moreFileTypes()
 
 bool MainWindowController::openFile(const QString& path)
 {
+    // A dropped file too: the clip being made stays the job's until it ends.
+    if (m_clipEditor->isBusy())
+        return false;
     if (m_preview->isPlaying())
         m_preview->stop();
     const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -535,9 +541,12 @@ void MainWindowController::Rip(QObject*)
     if (m_musicfile == nullptr || !m_clipEditor->acceptPress())
         return;
     if (m_job->isRunning()) {
+        // The job winds down by itself within a second (an upload at its next call to the phone); the window
+        // is the user's again at once.
         m_job->stop();
         ripProgress().setProgressValue(0.0);
         setRipButtonImages(false);
+        m_clipEditor->jobEnded(true);
         return;
     }
     if (!m_clipEditor->mayGenerate())

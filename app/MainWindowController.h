@@ -86,6 +86,7 @@ public:
     LinkButton& Aboutbutton() const { return *m_w.Aboutbutton; }
     LinkButton& Homepagebutton() const { return *m_w.Homepagebutton; }
     ImageButton& ripButton() const { return *m_w.ripButton; }
+    QAbstractButton& openButton() const { return *m_w.openButton; }
     QAbstractButton& playButton() const { return *m_w.playButton; }
     QAbstractButton& stopButton() const { return *m_w.stopButton; }
     QAbstractButton& seekPlayButton() const { return *m_w.seekPlayButton; }

@@ -11,7 +11,8 @@ class PhoneLibraryUploader : public RingtoneUploader
 public:
     explicit PhoneLibraryUploader(PhoneWorker& phone) : m_phone(phone) {}
 
-    bool upload(const QString& path, PhoneError* error, QString* usedName) override;
+    bool upload(const QString& path, PhoneError* error, QString* usedName,
+                const std::function<bool()>& cancelled) override;
 
 private:
     PhoneWorker& m_phone;

@@ -150,14 +150,16 @@ void PhoneWorker::requestSave(const QString& guid, const QString& folder)
     });
 }
 
-bool PhoneWorker::upload(const QString& path, PhoneError* error, QString* usedName)
+bool PhoneWorker::upload(const QString& path, PhoneError* error, QString* usedName,
+                         const std::function<bool()>& cancelled)
 {
     bool ok = false;
     PhoneError why;
     QString name;
     begin();
     QMetaObject::invokeMethod(
-        m_context.get(), [&] { ok = m_library.upSong(path, QString(), &why, &name); }, Qt::BlockingQueuedConnection);
+        m_context.get(), [&] { ok = m_library.upSong(path, QString(), &why, &name, cancelled); },
+        Qt::BlockingQueuedConnection);
     end();
     if (error != nullptr)
         *error = why;

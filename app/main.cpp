@@ -2,6 +2,7 @@
 #include "app/AppStyle.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineRunner.h"
+#include "app/FileNameBytes.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
 #include "app/Translations.h"
@@ -16,8 +17,9 @@ int main(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << FileNameBytes::usable(argv[i]);
     const CommandLineRequest request = CommandLine::parse(arguments);
+    AppLog::routeMediaLog();
     if (request.verbose)
         AppLog::enableVerboseLogging();
     // Scripts and help need no display: they run before any window system is touched.

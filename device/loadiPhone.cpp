@@ -35,6 +35,8 @@ constexpr const char* kSyncDidFinish = "com.apple.itunes-mobdev.syncDidFinish";
 constexpr const char* kSyncFailedToStart = "com.apple.itunes-mobdev.syncFailedToStart";
 constexpr const char* kPartialPrefix = ".brevallo-partial";
 constexpr int kLockTries = 15;
+// Each second of the lock wait is slept in steps, so a stop is heard within one of them.
+constexpr int kLockWaitSteps = 10;
 constexpr uint64_t kMaxTransferBytes = UINT32_MAX; // sizes are 32-bit: 4 GiB and more is refused
 constexpr uint64_t kModeRead = 1;
 constexpr uint64_t kModeLock = 2;
@@ -542,7 +544,22 @@ int abandonSync(userDataIphone* data)
     return -1;
 }
 
-int takeLock(userDataIphone* data, uint64_t detaches)
+// False when `cancelled` said so meanwhile; it is asked every tenth of the second.
+bool waitASecond(const std::function<bool()>& cancelled)
+{
+    if (!cancelled) {
+        Sleep::seconds(1.0);
+        return true;
+    }
+    for (int step = 0; step < kLockWaitSteps; ++step) {
+        if (cancelled())
+            return false;
+        Sleep::seconds(1.0 / kLockWaitSteps);
+    }
+    return !cancelled();
+}
+
+int takeLock(userDataIphone* data, uint64_t detaches, const std::function<bool()>& cancelled)
 {
     afc_result_t result = 0;
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
@@ -552,7 +569,8 @@ int takeLock(userDataIphone* data, uint64_t detaches)
         // A phone that went ends the wait at once; only a busy lock is worth waiting for.
         if (causeFor(Family::Afc, result) == PhoneError::Cause::Detached || g_detaches.load() != detaches)
             return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
-        Sleep::seconds(1.0);
+        if (!waitASecond(cancelled))
+            return failed(Family::Local, 0, "stopped while waiting for the sync lock", PhoneError::Cause::Cancelled);
         if (g_detaches.load() != detaches)
             return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
     }
@@ -561,7 +579,7 @@ int takeLock(userDataIphone* data, uint64_t detaches)
 
 } // namespace
 
-int startToSync(userDataIphone* data)
+int startToSync(userDataIphone* data, const std::function<bool()>& cancelled)
 {
     if (data == nullptr || data->afcConnection == nullptr || data->serviceDevice == nullptr)
         return noPhone();
@@ -573,7 +591,7 @@ int startToSync(userDataIphone* data)
         failed(Family::Afc, result, "AFCFileRefOpen");
         return abandonSync(data);
     }
-    if (post(data, kSyncLockRequest) != 0 || takeLock(data, detaches) != 0)
+    if (post(data, kSyncLockRequest) != 0 || takeLock(data, detaches, cancelled) != 0)
         return abandonSync(data);
     if (post(data, kSyncDidStart) != 0)
         return abandonSync(data);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 // The session with the attached phone. Its handles are rewritten by the attach callback on the GUI thread and
@@ -59,8 +60,9 @@ int get_file(userDataIphone* data, const char* localPath, const char* devicePath
 int put_file(userDataIphone* data, const char* localPath, const char* devicePath);
 // A sync opens a notification-proxy connection of its own and posts, in order: syncWillStart, the lock file
 // opened, syncLockRequest, the lock taken, syncDidStart. When the lock can't be had it posts syncFailedToStart
-// and closes the connection.
-int startToSync(userDataIphone* data);
+// and closes the connection. It waits up to 15 s for a lock another program holds; `cancelled`, asked every
+// tenth of a second meanwhile, ends the wait (cause Cancelled) without the lock.
+int startToSync(userDataIphone* data, const std::function<bool()>& cancelled = {});
 // Unlocks and closes the lock file, posts syncDidFinish and closes the sync's connection.
 int endsync(userDataIphone* data);
 // Posts `name` on the sync's notification-proxy connection, on a fresh one once when that one is dead: 0 once it

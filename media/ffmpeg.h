@@ -31,13 +31,20 @@ int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* info);
 // is encoded in segments on them).
 // Returns 0 only when a complete file stands at the output path, a negative code otherwise:
 // -1 bad arguments, -2 input missing or unreadable, -3 output exists, -4 output folder unwritable,
-// -5 failed, -6 stopped, -7 nothing in the clip's range, -8 no sound in the file, -9 output disk full.
+// -5 failed, -6 stopped, -7 nothing in the clip's range, -8 no sound in the file, -9 output disk full,
+// -12 the file's sound ends more than a frame before the clip's end (the error text says where).
 // `callback` receives `context` and the seconds of output written, on the calling thread; it may be NULL.
 int init(MediaPositionCallback callback, void* context, char** argv, int argc);
 
 // What made the calling thread's last init() or getMediaDuration() fail, with the media libraries' own
 // wording ("No space left on device"); empty when it succeeded. Valid until that thread's next call.
 const char* ffmpeg_lastErrorText(void);
+
+// Where FFmpeg's own log goes: each whole line at or above its level (errors, unless FFmpeg's level was raised),
+// with that level (AV_LOG_ERROR = 16, AV_LOG_WARNING = 24) and without its end of line. NULL drops them.
+// Process-wide, for both media libraries; until it is called, FFmpeg prints them on standard error itself.
+typedef void (*MediaLogCallback)(void* context, int level, const char* line);
+void ffmpeg_setLogCallback(MediaLogCallback callback, void* context);
 
 // Makes a running init() return soon; harmless when none runs.
 void doStop(void);

@@ -1,6 +1,7 @@
 #include "ringtones/iphoneController.h"
 
 #include "device/loadiPhone.h"
+#include "platform/kit/FileClaim.h"
 #include "platform/kit/Sleep.h"
 #include "platform/mobiledevice/MobileDevice.h"
 #include "ringtones/IndexTree.h"
@@ -296,6 +297,13 @@ bool iphoneController::storeIndex(const RingtoneIndex& index, PhoneError* error)
     return true;
 }
 
+bool iphoneController::stopped(PhoneError* error) const
+{
+    if (!m_cancelled || !m_cancelled())
+        return false;
+    return !refuse(error, Cause::Cancelled, QStringLiteral("stopped"));
+}
+
 // The phone's own index lock, so the phone never reads the index while it is replaced nor edits it meanwhile; a
 // phone that holds it for longer than a few seconds fails the change. The lock file is made when missing.
 bool iphoneController::lockToneLibrary(afc_file_ref* lock, PhoneError* error)
@@ -329,7 +337,7 @@ bool iphoneController::lockToneLibrary(afc_file_ref* lock, PhoneError* error)
 
 bool iphoneController::takeSyncLock(PhoneError* error)
 {
-    if (startToSync(user_Data) == 0)
+    if (startToSync(user_Data, m_cancelled) == 0)
         return true;
     // A lock file left open by a failed attempt is closed, so the next attempt starts afresh.
     if (user_Data->syncLockFile != 0) {
@@ -378,6 +386,8 @@ std::optional<QString> iphoneController::freeName(const QString& name, const Rin
         const QString fileName = candidate + kExtension;
         if (listed.contains(fileName))
             continue;
+        if (stopped(error))
+            return std::nullopt;
         const PhoneFileReader::Result found = PhoneFileReader::probe(user_Data, ringtonePath(fileName), error);
         if (found == PhoneFileReader::Result::Failed)
             return std::nullopt;
@@ -408,17 +418,18 @@ bool iphoneController::verifyUpload(const RingtoneIndex::NewEntry& sent, qint64 
     return true;
 }
 
-bool iphoneController::upSong(const QString& path, const QString& musicTitle, PhoneError* error, QString* usedName)
+bool iphoneController::upSong(const QString& path, const QString& musicTitle, PhoneError* error, QString* usedName,
+                              const Cancelled& cancelled)
 {
     Installed installed;
-    const bool ok = upSong(path, musicTitle, ToneKind::Ringtone, error, &installed);
+    const bool ok = upSong(path, musicTitle, ToneKind::Ringtone, error, &installed, cancelled);
     if (ok && usedName != nullptr)
         *usedName = installed.name;
     return ok;
 }
 
 bool iphoneController::upSong(const QString& path, const QString&, ToneKind kind, PhoneError* error,
-                              Installed* installed)
+                              Installed* installed, const Cancelled& cancelled)
 {
     const QString name = QFileInfo(path).completeBaseName();
     if (!isSafeFileName(name) || !isAcceptableName(name))
@@ -429,6 +440,17 @@ bool iphoneController::upSong(const QString& path, const QString&, ToneKind kind
         return refuse(error, Cause::TransferFailed, QStringLiteral("%1 is not there to send").arg(path));
 
     std::lock_guard guard(sessionMutex());
+    m_cancelled = cancelled;
+    const bool sent = upload(path, name, kind, error, installed);
+    m_cancelled = nullptr;
+    return sent;
+}
+
+bool iphoneController::upload(const QString& path, const QString& name, ToneKind kind, PhoneError* error,
+                              Installed* installed)
+{
+    if (stopped(error))
+        return false;
     if (user_Data == nullptr || user_Data->afcConnection == nullptr)
         return detached(error);
     if (ensureWorkingFolder().isEmpty())
@@ -438,12 +460,12 @@ bool iphoneController::upSong(const QString& path, const QString&, ToneKind kind
             return deviceRefuse(error, Cause::TransferFailed,
                                 QStringLiteral("the phone's folder %1 can't be made").arg(QString::fromUtf8(folder)));
     }
-    if (!takeSyncLock(error))
+    if (stopped(error) || !takeSyncLock(error))
         return false;
     std::optional<RingtoneIndex> index;
     bool sent = false;
     Installed made;
-    const Fetched fetched = fetchIndex(true, &index, error);
+    const Fetched fetched = stopped(error) ? Fetched::Failed : fetchIndex(true, &index, error);
     if (fetched == Fetched::Missing)
         index.emplace();
     if (fetched != Fetched::Failed)
@@ -463,6 +485,8 @@ bool iphoneController::upSong(const QString& path, const QString&, ToneKind kind
 bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name, ToneKind kind,
                                   Installed* installed, PhoneError* error)
 {
+    if (stopped(error))
+        return false;
     sweepOurPartials(kIndexFolder);
     sweepOurPartials(kRingtoneFolder.toUtf8());
     const std::optional<QString> chosen = freeName(name, *index, error);
@@ -481,10 +505,13 @@ bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index
     index->add(entry);
     const QByteArray devicePath = ringtonePath(entry.fileName);
     const QByteArray local = QFile::encodeName(localPath);
+    if (stopped(error))
+        return false;
     if (put_file(user_Data, local.constData(), devicePath.constData()) != 0)
         return deviceRefuse(error, Cause::TransferFailed,
                             QStringLiteral("%1 can't be sent to the phone").arg(entry.fileName));
-    if (!storeIndex(*index, error)) {
+    // The last moment to stop: once the index lists the ringtone, the upload is done.
+    if (stopped(error) || !storeIndex(*index, error)) {
         // The file has a name nothing else used, and no index lists it: it goes again.
         AFCRemovePath(user_Data->afcConnection, devicePath.constData());
         return false;
@@ -672,23 +699,35 @@ bool iphoneController::saveRingtone(const QString& guid, const QString& folder, 
     if (!isSafeFileName(*file))
         return refuse(error, Cause::NameRefused, QStringLiteral("the ringtone's file name leaves its folder"));
     const QFileInfo info(*file);
-    QString target = QDir(folder).filePath(*file);
-    for (int n = 0; QFileInfo::exists(target) && n < kMaxNameTries; ++n)
-        target = QDir(folder).filePath(
-            QStringLiteral("%1_%2.%3").arg(info.completeBaseName(), QString::number(n), info.suffix()));
-    QSaveFile local(target);
-    if (QFileInfo::exists(target) || !local.open(QIODevice::WriteOnly))
-        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(target));
+    const auto candidate = [&](int attempt) {
+        return QDir(folder).filePath(
+            attempt == 0
+                ? *file
+                : QStringLiteral("%1_%2.%3").arg(info.completeBaseName(), QString::number(attempt - 1), info.suffix()));
+    };
+    // Copied into a new part file of ours, then moved to the first name free at that moment without replacing:
+    // a file, or a link planted at the name, stays as it is and is never written through.
+    QString part;
+    const int fd = FileClaim::createPart(folder, QStringLiteral(".m4r"), &part);
+    QFile local;
+    if (fd < 0 || !local.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(candidate(0)));
+    }
     const PhoneFileReader::Result read =
         PhoneFileReader::read(user_Data, ringtonePath(*file), kMaxRingtoneBytes, &local, Cause::TransferFailed, error);
     if (read == PhoneFileReader::Result::Missing)
         refuse(error, Cause::NotFound, QStringLiteral("the phone has no file %1").arg(*file));
-    if (read != PhoneFileReader::Result::Done) {
-        local.cancelWriting();
-        return false;
+    const bool written = read == PhoneFileReader::Result::Done && local.flush() && fsync(local.handle()) == 0;
+    local.close();
+    const QString target = written ? FileClaim::moveToFreeName(part, candidate) : QString();
+    if (target.isEmpty()) {
+        QFile::remove(part);
+        return read == PhoneFileReader::Result::Done
+                   ? refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(candidate(0)))
+                   : false;
     }
-    if (!local.commit())
-        return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(target));
     if (savedPath != nullptr)
         *savedPath = target;
     return true;

@@ -55,13 +55,19 @@ public:
     QString randValue(const QSet<QString>& inUse);
     static bool isSameValue(const QStringList& values, const QString& value);
 
+    // Asked before each call to the phone; true stops the work there.
+    using Cancelled = std::function<bool()>;
+
     // True only when the ringtone file and the index entry that lists it were read back from the phone as sent.
     // A name the phone already uses gets the next free one (name_0, name_1 ...); `usedName` is the name given.
+    // `cancelled` stops the upload at its next call to the phone (cause Cancelled) until the index that lists the
+    // new ringtone is sent: a ringtone already sent is taken away again, and the index stays as it was.
     bool upSong(const QString& path, const QString& musicTitle, PhoneError* error = nullptr,
-                QString* usedName = nullptr);
+                QString* usedName = nullptr, const Cancelled& cancelled = {});
     // The same as a ringtone or an alert tone; the entry holds the file's length ("Total Time") when the file
     // tells it.
-    bool upSong(const QString& path, const QString& musicTitle, ToneKind kind, PhoneError* error, Installed* installed);
+    bool upSong(const QString& path, const QString& musicTitle, ToneKind kind, PhoneError* error, Installed* installed,
+                const Cancelled& cancelled = {});
     // File name to every key of each entry; empty when the phone has no index yet (or no ringtone folder);
     // nullopt when the index can't be had.
     std::optional<QVariantMap> ringtonesName(PhoneError* error = nullptr);
@@ -96,6 +102,10 @@ private:
     void sweepOurPartials(const QByteArray& folder);
     std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
     std::optional<qint64> freePid(const QSet<qint64>& inUse);
+    // upSong() with the session lock held.
+    bool upload(const QString& path, const QString& name, ToneKind kind, PhoneError* error, Installed* installed);
+    // True, with the error set, once the running upload's caller has stopped it.
+    bool stopped(PhoneError* error) const;
     bool verifyUpload(const RingtoneIndex::NewEntry& sent, qint64 size, PhoneError* error);
     bool sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name, ToneKind kind,
                     Installed* installed, PhoneError* error);
@@ -108,6 +118,7 @@ private:
                    PhoneError* error);
 
     std::unique_ptr<userDataIphone> m_record;
+    Cancelled m_cancelled; // the running upload's, under the session lock
     RandomSource m_random;
     QString m_workingFolder; // made and read under the session lock
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,35 +22,16 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The output's name cut short enough that the temporary name, with its dot and suffix, is still a valid
-// name; the cut falls between UTF-8 characters.
-std::string tempStem(const std::string& path)
-{
-    constexpr size_t kAddedBytes = 1 + 1 + 8 + 5; // ".", ".", the random digits, ".part"
-    std::string name = nameOf(path);
-    size_t keep = std::min(name.size(), size_t{NAME_MAX} - kAddedBytes);
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xc0) == 0x80)
-        --keep;
-    name.resize(keep);
-    return folderOf(path) + "/." + name + ".";
-}
-
 // A fresh hidden file beside the output, so the final rename stays within one file system. Made with
-// O_EXCL and mode 0666, so the finished file gets the user's usual permissions.
+// O_EXCL and mode 0666, so the finished file gets the user's usual permissions. Named
+// ".brevallo-<pid>-<8 hex>.part", so a later run can tell one left by a program that was killed.
 std::string makeTempFile(const std::string& path)
 {
-    const std::string stem = tempStem(path);
     std::random_device random;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x.part", random());
-        const std::string candidate = stem + suffix;
+        char name[64];
+        std::snprintf(name, sizeof name, "/.brevallo-%d-%08x.part", static_cast<int>(getpid()), random());
+        const std::string candidate = folderOf(path) + name;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             close(fd);

@@ -7,6 +7,7 @@
 #include "platform/media/SegmentedAacEncoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace brevallo::media {
@@ -31,6 +32,22 @@ AVDictionary* collectTags(const MediaSource& source)
     av_dict_copy(&tags, source.stream().metadata, 0);
     av_dict_copy(&tags, source.format().metadata, 0);
     return tags;
+}
+
+// m:ss.s, with hours when there are any.
+std::string clockText(int64_t us)
+{
+    const int64_t tenths = us / (kMicrosPerSecond / 10);
+    const int64_t seconds = tenths / 10;
+    char text[48];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%lld", static_cast<long long>(seconds / 3600),
+                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60),
+                      static_cast<long long>(tenths % 10));
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld.%lld", static_cast<long long>(seconds / 60),
+                      static_cast<long long>(seconds % 60), static_cast<long long>(tenths % 10));
+    return text;
 }
 
 } // namespace
@@ -121,6 +138,8 @@ Conversion::Result Conversion::run()
         return result;
     if (writer->samplesWritten() == 0)
         return failWith(NothingInRange, "The clip holds no sound: it starts past the file's end");
+    if (const Result whole = checkWhole(*writer); whole != Done)
+        return whole;
     if (!writer->finish()) {
         const MediaFailure& finished = writer->failure();
         return failWith(finished.cause == MediaFailure::None
@@ -150,6 +169,7 @@ Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& re
         if (read == MediaSource::Read::End)
             break;
         const int rate = frame->sample_rate;
+        m_frameSamples = std::max(m_frameSamples, av_rescale(frame->nb_samples, m_outputRate, rate));
         const int64_t position = source.placeFrame(*frame);
         const int64_t first = av_rescale(startUs, rate, kMicrosPerSecond);
         const int64_t last =
@@ -227,6 +247,16 @@ bool Conversion::encodeHeld(AacFileWriter& writer)
     std::vector<PacketPtr> packets;
     const auto progress = [this, samples](int64_t encoded) { reportSamples(std::min(encoded, samples), false); };
     return held->encode(segments, m_stopped, progress, packets) && writer.writeEncoded(std::move(packets), samples);
+}
+
+// A source whose sound stops before its container says (a cut-off download, a damaged file) must not pass for
+// the clip that was asked for.
+Conversion::Result Conversion::checkWhole(const AacFileWriter& writer)
+{
+    if (!m_arguments.lengthUs || m_outputLimit - writer.samplesWritten() <= m_frameSamples)
+        return Done;
+    const int64_t endUs = m_arguments.startUs + av_rescale(writer.samplesWritten(), kMicrosPerSecond, m_outputRate);
+    return failWith(SoundEndsEarly, "The file's sound ends at " + clockText(endUs) + ", before the clip's end");
 }
 
 void Conversion::report(const AacFileWriter& writer, bool always)

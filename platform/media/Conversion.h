@@ -33,6 +33,7 @@ public:
         NothingInRange = -7,
         NoSound = -8,
         DiskFull = -9,
+        SoundEndsEarly = -12,
     };
 
     // Seconds of output written so far.
@@ -64,6 +65,8 @@ private:
     bool encodeHeld(AacFileWriter& writer);
     void report(const AacFileWriter& writer, bool always);
     void reportSamples(int64_t samples, bool always);
+    // Done when the writer holds the whole clip, give or take one frame.
+    Result checkWhole(const AacFileWriter& writer);
 
     ConversionArguments m_arguments;
     Progress m_progress;
@@ -72,6 +75,8 @@ private:
     std::unique_ptr<SegmentedAacEncoder> m_held;
     int64_t m_outputLimit = INT64_MAX;
     int64_t m_reported = 0;
+    // The longest source frame seen, in output samples: how far short of the clip the output may fall.
+    int64_t m_frameSamples = 1024;
     int m_outputRate = 0;
     std::string m_errorText;
 };

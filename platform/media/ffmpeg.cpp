@@ -1,6 +1,7 @@
 #include "media/ffmpeg.h"
 
 #include "platform/media/Conversion.h"
+#include "platform/media/MediaLog.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/MediaSource.h"
 
@@ -76,6 +77,11 @@ BREVALLO_EXPORT int init(MediaPositionCallback callback, void* context, char** a
 BREVALLO_EXPORT const char* ffmpeg_lastErrorText(void)
 {
     return t_lastError.c_str();
+}
+
+BREVALLO_EXPORT void ffmpeg_setLogCallback(MediaLogCallback callback, void* context)
+{
+    brevallo::media::MediaLog::route(callback, context);
 }
 
 BREVALLO_EXPORT void doStop(void)

@@ -6,6 +6,7 @@
 #include "tests/support/Fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,11 +14,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -191,10 +194,17 @@ public:
 
     bool waitForPhone(int) override { return attached; }
     QString notReadyReason() const override { return notReady; }
-    QString nameTaken; // the name the phone gives, when not the file's own
-    bool upload(const QString& path, const QString&, QString* reason, QString* usedName) override
+    QString nameTaken;              // the name the phone gives, when not the file's own
+    bool cancelledAnswersNo = true; // false: the copy was done before the stop reached it
+    std::function<void()> duringUpload;
+    bool upload(const QString& path, const QString&, QString* reason, QString* usedName,
+                const std::function<bool()>& cancelled) override
     {
         uploaded << path;
+        if (duringUpload)
+            duringUpload();
+        if (cancelledAnswersNo && cancelled && cancelled())
+            return false;
         *usedName = nameTaken.isEmpty() ? QFileInfo(path).completeBaseName() : nameTaken;
         if (!uploads)
             *reason = "the iPhone is locked. Unlock it and try again.";
@@ -210,6 +220,7 @@ public:
     FakeMaker maker;
     FakePhone phoneState;
     int phonesMade = 0;
+    bool interrupted = false;
     QString out;
     QString err;
 
@@ -228,6 +239,7 @@ public:
                 return std::make_unique<FakePhone>(phoneState);
             },
             outStream, errStream, terminal);
+        runner.setInterrupted([this] { return interrupted; });
         return runner.run(CommandLine::parse(argv(args)));
     }
 
@@ -282,12 +294,26 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
         {"clip after the end",
          {"--cut", "40-50", "--out", outDir, path("song.mp3")},
          {},
-         1,
+         2,
          "",
-         "after the file ends",
+         "the clip starts at 00:00:40, after the file ends (it is 00:00:30 long)",
          0},
-        {"clip past the end stops at it",
+        {"clip past the end",
          {"--cut", "20-50", "--out", outDir, path("song.mp3")},
+         {},
+         2,
+         "",
+         "the clip ends at 00:00:50, after the file ends (it is 00:00:30 long)",
+         0},
+        {"a clip the end would cut under a second",
+         {"--cut", "29.5-31", "--out", outDir, path("other.ogg"), path("song.mp3")},
+         {},
+         2,
+         "",
+         "song.mp3: the clip ends at 00:00:31",
+         0},
+        {"a clip to the very end",
+         {"--cut", "20-30", "--out", outDir, path("song.mp3")},
          {},
          0,
          "(00:00:20-00:00:30)",
@@ -385,6 +411,25 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
         if (request.mode == CommandLineRequest::Mode::Cut && c.exitCode <= 1) {
             EXPECT_EQ(out.count('\n') + err.count('\n'), request.files.size()) << out.toStdString();
         }
+    }
+}
+
+// Ctrl+C during the copy to the phone: a copy it stopped takes the ringtone with it; one that was done counts.
+TEST_F(Runner, AnInterruptDuringTheUploadExitsWith130OnlyWhenItTookTheRingtone)
+{
+    for (const bool stoppedInTime : {true, false}) {
+        SCOPED_TRACE(stoppedInTime ? "stopped in time" : "copied before it landed");
+        interrupted = false;
+        phoneState.cancelledAnswersNo = stoppedInTime;
+        phoneState.duringUpload = [this] { interrupted = true; };
+        const QString made = path("out/song.m4a");
+        const int code = run({"--cut", "1-5", "--to-iphone", "--out", path("out"), path("song.mp3")});
+        EXPECT_EQ(code, stoppedInTime ? 130 : 0) << err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(made), !stoppedInTime);
+        EXPECT_EQ(out.contains("song.m4a"), !stoppedInTime) << out.toStdString();
+        EXPECT_TRUE(err.contains(stoppedInTime ? "song.mp3: stopped." : "interrupted after the last ringtone was made"))
+            << err.toStdString();
+        QFile::remove(made);
     }
 }
 
@@ -568,6 +613,127 @@ TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartFile)
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// Two runs at once, each unaware of the other, pick the same free name: each ringtone must keep its own.
+TEST_F(Program, TwoRunsConvertingOneSongIntoOneFolderKeepTwoRingtones)
+{
+    const QString source = dir.path() + "/Long.wav";
+    ASSERT_TRUE(fixtures::makeTone(source, 300.0, 8000, 1));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    QProcess runs[2];
+    for (QProcess& run : runs) {
+        prepare(run);
+        run.start(BREVALLO_PROGRAM, {"--cut", "0-5:00", "--out", out, source});
+    }
+    QStringList named;
+    for (QProcess& run : runs) {
+        ASSERT_TRUE(run.waitForFinished(60000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        named << QString::fromUtf8(run.readAllStandardOutput()).section(" -> ", 1).section(" (", 0, 0);
+    }
+    named.sort();
+    EXPECT_EQ(named, (QStringList{out + "/Long.m4a", out + "/Long_0.m4a"}));
+    for (const QString& ringtone : named)
+        EXPECT_NEAR(fixtures::probeDuration(ringtone), 300.0, 0.1) << ringtone.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// A download cut off half way still says 5:00 in its header: the clip past where its sound ends is no ringtone,
+// on the computer or on the phone.
+TEST_F(Program, ASourceWhoseSoundEndsBeforeTheClipMakesNothingAndSaysWhere)
+{
+    const QString whole = dir.path() + "/whole.mp3";
+    ASSERT_TRUE(fixtures::makeMedia(whole, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=300",
+                                            "-c:a", "libmp3lame", "-b:a", "32k"}));
+    const QByteArray bytes = fixtures::readFile(whole);
+    const QString cutOff = dir.path() + "/Song.mp3";
+    ASSERT_TRUE(fixtures::writeFile(cutOff, bytes.left(bytes.size() / 2)));
+    const QString out = dir.path() + "/out";
+    const QString phone = dir.path() + "/phone";
+    QDir().mkpath(out);
+    QDir().mkpath(phone);
+    const fixtures::ToolResult made =
+        brevallo({"--simulated-phone", phone, "--cut", "140-170", "--to-iphone", "--out", out, cutOff});
+    EXPECT_EQ(made.exitCode, 1) << made.out.toStdString();
+    EXPECT_EQ(made.out, QString());
+    const QRegularExpressionMatch said =
+        QRegularExpression(R"(^brevallo: \S+Song\.mp3: .*sound ends at 2:(\d\d\.\d), before the clip's end\.\n$)")
+            .match(made.err);
+    ASSERT_TRUE(said.hasMatch()) << made.err.toStdString();
+    EXPECT_NEAR(said.captured(1).toDouble(), 30.0, 0.5);
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(phone + "/iTunes_Control/iTunes/Ringtones.plist"));
+}
+
+// What reaches the terminal on a failure: one line of ours, never FFmpeg's own, which --verbose alone shows.
+TEST_F(Program, EachFailureIsOneLineOfOursAndFfmpegSpeaksOnlyWithVerbose)
+{
+    const QString mute = dir.path() + "/mute.mp4";
+    ASSERT_TRUE(
+        fixtures::makeMedia(mute, {"-f", "lavfi", "-i", "color=size=32x32:duration=3", "-c:v", "mpeg4", "-an"}));
+    const QString song = dir.path() + "/song.mp3";
+    ASSERT_TRUE(fixtures::makeMedia(
+        song, {"-f", "lavfi", "-i", "sine=sample_rate=8000:duration=180", "-c:a", "libmp3lame", "-b:a", "32k"}));
+    QByteArray damaged = fixtures::readFile(song).left(40000);
+    damaged += QByteArray(20000, 'x') + fixtures::readFile(song).mid(40000, 20000);
+    ASSERT_TRUE(fixtures::writeFile(dir.path() + "/damaged.mp3", damaged));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no sound", {"--cut", "1-2", mute}, 1, "no sound"},
+        {"past the end", {"--cut", "170-200", song}, 2, "ends at 00:03:20, after the file ends (it is 00:03:00"},
+        {"cut down under a second", {"--cut", "179.5-181", song}, 2, "after the file ends (it is 00:03:00"},
+        {"damaged", {"--cut", "1-20", dir.path() + "/damaged.mp3"}, 1, "sound ends at 0:"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const fixtures::ToolResult quiet = brevallo(QStringList{"--out", out} + k.args);
+        EXPECT_EQ(quiet.exitCode, k.exitCode);
+        EXPECT_EQ(quiet.err.count('\n'), 1) << quiet.err.toStdString();
+        EXPECT_TRUE(quiet.err.startsWith("brevallo: ")) << quiet.err.toStdString();
+        EXPECT_EQ(quiet.err.count(k.says), 1) << "said once: " << quiet.err.toStdString();
+    }
+    const fixtures::ToolResult verbose =
+        brevallo({"--verbose", "--out", out, "--cut", "1-20", dir.path() + "/damaged.mp3"});
+    EXPECT_TRUE(verbose.err.contains(QRegularExpression(R"(brevallo\.media: \[mp3\w* @ 0x)")))
+        << verbose.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Names as the system has them: bytes that aren't UTF-8 still open, and control characters never reach the
+// terminal raw.
+TEST_F(Program, NamesThatArentUtf8OpenAndControlCharactersArePrintedEscaped)
+{
+    ASSERT_TRUE(fixtures::makeTone(dir.path() + "/tone.wav", 4.0));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::rename((folder + "/tone.wav").constData(), (folder + "/caf\xe9.wav").constData()), 0);
+    ASSERT_TRUE(fixtures::makeTone(dir.path() + "/evil\x1b[2J.wav", 4.0));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    QProcess latin1;
+    prepare(latin1);
+    latin1.start("sh", {"-c", R"sh(exec "$0" --cut 1-3 --out "$1" "$(printf "$2")")sh", BREVALLO_PROGRAM, out,
+                        dir.path() + "/caf\\351.wav"});
+    ASSERT_TRUE(latin1.waitForFinished(60000));
+    EXPECT_EQ(latin1.exitCode(), 0) << latin1.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(latin1.readAllStandardOutput()),
+              QString("%1/caf\\xe9.wav -> %2/caf\u00e9.m4a (00:00:01-00:00:03)\n").arg(dir.path(), out));
+    EXPECT_NEAR(fixtures::probeDuration(out + "/caf\u00e9.m4a"), 2.0, 0.1);
+
+    const fixtures::ToolResult evil = brevallo({"--cut", "1-3", "--out", out, dir.path() + "/evil\x1b[2J.wav"});
+    EXPECT_EQ(evil.exitCode, 0) << evil.err.toStdString();
+    EXPECT_FALSE(evil.out.contains('\x1b'));
+    EXPECT_TRUE(evil.out.contains("evil\\x1b[2J.wav ->")) << evil.out.toStdString();
+    // Qt can't name it to remove it.
+    ::unlink((folder + "/caf\xe9.wav").constData());
+}
+
 } // namespace
 
 namespace {
@@ -590,8 +756,9 @@ TEST_F(Program, ABatchOnSeveralCoresAnswersInTheFilesOrder)
     const QString gone = dir.path() + "/Gone.wav";
     const QString last = dir.path() + "/Last.wav";
     ASSERT_TRUE(fixtures::makeTone(slow, 150.0, 44100, 2));
+    // Long enough for the clip (one past a file's end is refused), but quick to make: mono at 8 kHz.
     for (const QString& quick : {first, second, last})
-        ASSERT_TRUE(fixtures::makeTone(quick, 3.0, 8000, 1));
+        ASSERT_TRUE(fixtures::makeTone(quick, 121.0, 8000, 1));
     const QString out = dir.path() + "/out";
     QDir().mkpath(out);
 
@@ -604,14 +771,14 @@ TEST_F(Program, ABatchOnSeveralCoresAnswersInTheFilesOrder)
     const QStringList lines = QString::fromUtf8(process.readAll()).split('\n', Qt::SkipEmptyParts);
     const QStringList expected = {
         slow + " -> " + out + "/Slow.m4a (00:00:00-00:02:00)",
-        first + " -> " + out + "/Same.m4a (00:00:00-00:00:03)",
+        first + " -> " + out + "/Same.m4a (00:00:00-00:02:00)",
         "brevallo: " + gone + ": no such file.",
-        second + " -> " + out + "/Same_0.m4a (00:00:00-00:00:03)",
-        last + " -> " + out + "/Last.m4a (00:00:00-00:00:03)",
+        second + " -> " + out + "/Same_0.m4a (00:00:00-00:02:00)",
+        last + " -> " + out + "/Last.m4a (00:00:00-00:02:00)",
     };
     EXPECT_EQ(lines, expected);
     for (const char* name : {"Slow.m4a", "Same.m4a", "Same_0.m4a", "Last.m4a"})
-        EXPECT_GT(fixtures::probeDuration(out + '/' + name), 2.9) << name;
+        EXPECT_GT(fixtures::probeDuration(out + '/' + name), 119.9) << name;
     EXPECT_EQ(partFiles(out), QStringList());
 }
 

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
@@ -72,6 +73,10 @@ TEST(ConversionCommand, OutputNameIsTheFirstFreeOne)
         {{"song.m4a", "song_0.m4a"}, "/m/song.mp3", "song_1.m4a"},
         {{"song.m4a/"}, "/m/song.mp3", "song_0.m4a"},
         {{}, "/m/clip.final.mov", "clip.final.m4a"},
+        // A name as long as a file name may be: cut to fit with its suffix, between characters.
+        {{}, "/m/" + QString(252, 'a') + ".mp3", QString(251, 'a') + ".m4a"},
+        {{QString(251, 'a') + ".m4a"}, "/m/" + QString(252, 'a') + ".mp3", QString(249, 'a') + "_0.m4a"},
+        {{}, "/m/" + QString(100, QChar(0x3042)) + ".mp3", QString(83, QChar(0x3042)) + ".m4a"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.source.toStdString() + " -> " + k.expected.toStdString());
@@ -103,6 +108,7 @@ TEST(FailureCauses, EachCodeOfTheConverterHasItsCause)
         {"the source is no media", "noise.mp3", 0.5, 2.5, Cause::SourceUnreadable},
         {"a video without sound", "silent.mp4", 0.5, 2.5, Cause::NoSound},
         {"a clip past the file's end", "tone.wav", 10.0, 12.0, Cause::EmptyClip},
+        {"a clip that runs past the file's end", "tone.wav", 2.0, 5.0, Cause::SoundEndsEarly},
         {"a clip that ends before it starts", "tone.wav", 2.0, 1.0, Cause::EmptyClip},
     };
     for (const Case& k : cases) {
@@ -142,6 +148,7 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
         {Cause::NoSound, "song.mp3"},
         {Cause::EmptyClip, "clip"},
         {Cause::OutputTaken, "/out/folder/song.m4a"},
+        {Cause::SoundEndsEarly, "song.mp3"},
         {Cause::ConverterFailed, "song.mp3"},
     };
     QSet<QString> texts;
@@ -165,7 +172,8 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
     QSet<QString> phoneTexts;
     const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,       PhoneCause::Locked,
                                       PhoneCause::NotTrusted,  PhoneCause::Busy,           PhoneCause::IndexUnreadable,
-                                      PhoneCause::NameRefused, PhoneCause::TransferFailed, PhoneCause::NotFound};
+                                      PhoneCause::NameRefused, PhoneCause::TransferFailed, PhoneCause::Cancelled,
+                                      PhoneCause::NotFound};
     for (const PhoneCause cause : phoneCauses) {
         const QString text = FailureText::forUpload({cause, "afc", 10, QString()});
         EXPECT_TRUE(text.contains("saved in the output folder")) << text.toStdString();
@@ -180,7 +188,7 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
 class RecordingUploader : public RingtoneUploader
 {
 public:
-    bool upload(const QString& path, PhoneError* error, QString* usedName) override
+    bool upload(const QString& path, PhoneError* error, QString* usedName, const std::function<bool()>&) override
     {
         paths.push_back(path);
         if (!refuse)
@@ -654,7 +662,96 @@ TEST_F(Conversion, AStopLeavesAFileThatAnotherProgramPutAtTheNameAlone)
     ASSERT_TRUE(fixtures::writeFile(theirs, "someone else's"));
     pressAgain();
     ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
-    EXPECT_TRUE(QFileInfo::exists(theirs));
+    EXPECT_EQ(fixtures::readFile(theirs), "someone else's");
+    EXPECT_EQ(outputs(), QStringList{"long.m4a"});
+}
+
+// Nobody stops the job this time: the other program's file keeps its bytes and the ringtone takes the next name.
+TEST_F(Conversion, AFileThatAppearsAtTheNameDuringTheConversionKeepsItsBytes)
+{
+    open(longTone());
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
+    const QString theirs = QDir(outputFolder()).filePath("long.m4a");
+    ASSERT_TRUE(fixtures::writeFile(theirs, "someone else's"));
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }, 60000));
+    EXPECT_EQ(fixtures::readFile(theirs), "someone else's");
+    EXPECT_EQ(alerts(), QStringList{made("long_0.m4a", false)});
+    EXPECT_EQ(outputs(), (QStringList{"long.m4a", "long_0.m4a"}));
+    EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("long_0.m4a")), 600.0, 0.1);
+}
+
+// Part files of a program that was killed are ours to sweep; those of a running one, or anyone else's, are not.
+TEST_F(Conversion, PartFilesThatAKilledRunLeftAreRemovedOnTheNextRun)
+{
+    QProcess ended;
+    ended.start("sleep", {"0.1"});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    ASSERT_TRUE(QDir().mkpath(outputFolder()));
+    const QStringList stale = {QString(".brevallo-%1-0badf00d.part").arg(gone),
+                               QString(".brevallo-%1-1234abcd.m4a").arg(gone)};
+    const QStringList kept = {".brevallo-1-0badf00d.part", QString(".brevallo-%1-x.part.mine").arg(gone), "song.part"};
+    for (const QString& name : stale + kept)
+        ASSERT_TRUE(fixtures::writeFile(QDir(outputFolder()).filePath(name), "left over"));
+    open(tone());
+    typeClip("000001", "000003");
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".brevallo-1-0badf00d.part", kept[1], "song.m4a", "song.part"}));
+}
+
+// The upload waits for a sync lock another program holds; a stop or a quit then must end it at once, and the
+// phone must be left as it was.
+TEST_F(Conversion, AStopOrQuitDuringTheUploadEndsItWithinASecondAndLeavesNothing)
+{
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "stop");
+        attachPhone();
+        open(tone());
+        typeClip("000001", "000003");
+        env.phone().setLockBusy(1000);
+        pressAgain();
+        const QString made = QDir(outputFolder()).filePath("song.m4a");
+        ASSERT_TRUE(processEventsUntil([&] { return QFileInfo::exists(made); }, 60000));
+        QTest::qWait(ClipEditor::RepeatPressMs + 50);
+        QElapsedTimer clock;
+        clock.start();
+        if (quit) {
+            env.panels().alertPanelAnswers = {1}; // "Stop and quit"
+            ui.mainWindow()->close();
+            EXPECT_EQ(env.terminateCalls(), 1);
+        } else {
+            c.ripButton().click();
+            EXPECT_TRUE(idleImages());
+            EXPECT_TRUE(c.openButton().isEnabled()) << "the window is idle at once";
+            EXPECT_TRUE(processEventsUntil([&] { return !c.isConverting(); }, 5000));
+        }
+        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_FALSE(c.isConverting());
+        EXPECT_EQ(alerts().size(), quit ? 1 : 0) << "only the question to quit: " << alerts().join("|").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist")));
+        EXPECT_TRUE(QDir(env.phone().localPath("/iTunes_Control/Ringtones"))
+                        .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
+                        .isEmpty());
+        EXPECT_TRUE(outputs().isEmpty()) << "a stopped job leaves nothing behind";
+        env.phone().clearFaults();
+    }
+}
+
+TEST_F(Conversion, OpeningAFileDuringAJobIsRefused)
+{
+    open(longTone());
+    c.ripButton().click();
+    ASSERT_TRUE(processEventsUntil([&] { return c.ripProgress().curValue() > 0.0; }));
+    EXPECT_FALSE(c.openFile(tone())) << "a dropped file";
+    env.panels().openPanelAnswers.push_back(QStringList{tone()});
+    c.addFile(nullptr); // Ctrl+O
+    EXPECT_TRUE(env.panels().openPanelRequests.size() == 1u) << "only the first open asked";
+    EXPECT_EQ(c.musicfile()->fileName(), longTone());
+    pressAgain();
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isConverting(); }));
 }
 
 TEST_F(Conversion, ADoublePressMakesOneRingtoneNeitherStoppedNorTwice)

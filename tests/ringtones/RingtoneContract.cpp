@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <thread>
@@ -320,6 +321,36 @@ TEST_P(RingtoneContract, ATransientFailureAtAnyCallLeavesTheIndexWholeAndNeverAF
     }
 }
 
+// However late a stop comes, the upload either finished whole or left the phone as it was.
+TEST_P(RingtoneContract, AStopBeforeAnyCallOfAnUploadLeavesThePhoneAsItWasOrTheUploadWhole)
+{
+    const QVariantMap index = indexOf({{QStringLiteral("old.m4r"), entry(kFirstGuid, "old")}});
+    const QString song = lib().makeLocal(QStringLiteral("new.m4a"), tone(700));
+    auto faulty = std::make_shared<FaultyPhone>(MobileDevice::backend(), std::function<void()>());
+    MobileDevice::setBackend(faulty);
+    const QString ringtones = lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"));
+    bool reached = true;
+    for (int call = 0; reached; ++call) {
+        SCOPED_TRACE("stopped at call " + std::to_string(call));
+        ASSERT_TRUE(lib().writeIndex(index));
+        ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("old.m4r"), tone(10)));
+        QFile::remove(lib().ringtoneFile(QStringLiteral("new.m4r")));
+        faulty->clearRecords();
+        PhoneError error;
+        const bool yes = controller().upSong(song, {}, &error, nullptr, [&] { return faulty->callCount() >= call; });
+        reached = faulty->callCount() >= call;
+        const QVariantMap after = lib().ringtonesOnPhone();
+        if (yes) {
+            EXPECT_TRUE(after.contains(QStringLiteral("new.m4r")));
+            EXPECT_EQ(fileBytes(lib().ringtoneFile(QStringLiteral("new.m4r"))), tone(700));
+            continue;
+        }
+        EXPECT_EQ(error.cause, PhoneError::Cause::Cancelled) << error.text.toStdString();
+        EXPECT_EQ(after, index.value(QStringLiteral("Ringtones")).toMap());
+        EXPECT_EQ(QDir(ringtones).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.m4r")});
+    }
+}
+
 TEST_P(RingtoneContract, AnUploadSweepsOurLeftOverPartialFilesAndNothingElse)
 {
     ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
@@ -353,6 +384,27 @@ TEST_P(RingtoneContract, SaveToComputerCopiesTheRingtoneUnderAFreeName)
     EXPECT_FALSE(controller().saveRingtone(QStringLiteral("0000000000009999"), folder.path(), &saved, &error));
     EXPECT_TRUE(error);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A link planted at the name, even one to nowhere, is never written through: the copy takes the next name.
+TEST_P(RingtoneContract, SaveToComputerNeverWritesThroughALink)
+{
+    lib().queueRandom({0x2000});
+    ASSERT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(1234)), {}));
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                        QFile::encodeName(folder.filePath(QStringLiteral("song.m4r"))).constData()),
+              0);
+    QString saved;
+    ASSERT_TRUE(controller().saveRingtone(kFirstGuid, folder.path(), &saved));
+    EXPECT_EQ(saved, folder.filePath(QStringLiteral("song_0.m4r")));
+    EXPECT_EQ(fileBytes(saved), tone(1234));
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("song.m4r"))).isSymLink());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{QStringLiteral("song.m4r"), QStringLiteral("song_0.m4r")}));
 }
 
 TEST_P(RingtoneContract, SaveToComputerKeepsThePhonesNameInsideTheChosenFolder)

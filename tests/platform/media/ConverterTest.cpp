@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -280,6 +281,45 @@ TEST_F(ConverterTest, BadInputsFailWithoutWritingAnything)
         EXPECT_FALSE(QFile::exists("/proc/brevallo-out.m4a"));
     }
     EXPECT_EQ(fixtures::readFile(truncated).size(), whole.size() / 2);
+}
+
+// A file whose sound stops before its header says, or a clip past the end, must not make a short ringtone.
+TEST_F(ConverterTest, SoundEndingBeforeTheClipsEndIsAFailureThatSaysWhereItEnds)
+{
+    const QByteArray mp3 = fixtures::readFile(source("burst.mp3"));
+    const QByteArray wav = fixtures::readFile(source("tone.wav"));
+    ASSERT_TRUE(fixtures::writeFile(source("cut-off.mp3"), mp3.left(mp3.size() * 6 / 10)));
+    ASSERT_TRUE(fixtures::writeFile(source("cut-off.wav"), wav.left(wav.size() / 2)));
+    struct Case {
+        const char* name;
+        QString in;
+        const char* start;
+        const char* length;
+        int code;
+        double endsAt; // seconds: where the error text says the sound ends
+    };
+    const Case cases[] = {
+        {"mp3 cut off at 3 of 5 s", source("cut-off.mp3"), "1", "3.5", -12, 3.0},
+        {"wav cut off at 2 of 4 s", source("cut-off.wav"), "1", "2.5", -12, 2.0},
+        {"clip past the end", source("tone.wav"), "3", "2", -12, 4.0},
+        {"clip to the very end", source("tone.wav"), "3", "1", 0, 0},
+        {"clip inside the cut-off part", source("cut-off.wav"), "0.5", "1", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_out = std::make_unique<QTemporaryDir>();
+        EXPECT_EQ(convert(cut(c.start, c.length, c.in, output())), c.code) << ffmpeg_lastErrorText();
+        if (c.code == 0) {
+            EXPECT_NEAR(probeDuration(output()), QString(c.length).toDouble(), 0.03);
+            continue;
+        }
+        const QRegularExpressionMatch said =
+            QRegularExpression(R"(^The file's sound ends at (\d+):(\d\d\.\d), before the clip's end$)")
+                .match(ffmpeg_lastErrorText());
+        ASSERT_TRUE(said.hasMatch()) << ffmpeg_lastErrorText();
+        EXPECT_NEAR(said.captured(1).toDouble() * 60 + said.captured(2).toDouble(), c.endsAt, 0.15);
+        EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty()) << "no part file, no short ringtone";
+    }
 }
 
 TEST_F(ConverterTest, SourcesThatAreNoRegularFileAreRefusedAtOnce)
