@@ -24,7 +24,6 @@ void describe(const MainWindowController::Widgets& w, QLabel& phoneStatusLine)
     w.ripButton->setAccessibleName(QObject::tr("Generate"));
     w.ripProgress->setAccessibleName(QObject::tr("Progress"));
     w.closeButton->setAccessibleName(QObject::tr("Close Brevallo"));
-    w.closeButton->setFocusPolicy(Qt::TabFocus);
     SkinAccessibility::markAsLiveRegion(phoneStatusLine);
 }
 

@@ -27,7 +27,7 @@ QSize ImageButton::sizeHint() const
 {
     if (!m_image.isValid())
         return QSize(120, 40);
-    return m_image.qimage().size();
+    return {static_cast<int>(m_image.size().width), static_cast<int>(m_image.size().height)};
 }
 
 void ImageButton::paintEvent(QPaintEvent*)

@@ -6,12 +6,18 @@ namespace {
 
 enum Tag : quint8 { None = 0, ImageTag = 1, ColorTag = 2, TextTag = 3 };
 
+// A sharp image keeps its pixels per point in the PNG's text, so it reads back at the size it had.
+const char* const ScaleKey = "Brevallo-Scale";
+
 QByteArray pngOf(const Image& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.qimage().save(&buffer, "PNG");
+    QImage pixels = image.qimage();
+    if (pixels.devicePixelRatio() != 1.0)
+        pixels.setText(ScaleKey, QString::number(pixels.devicePixelRatio()));
+    pixels.save(&buffer, "PNG");
     return bytes;
 }
 
@@ -20,7 +26,12 @@ Image imageFromPng(const QByteArray& bytes)
     QImage image;
     if (!image.loadFromData(bytes, "PNG"))
         return Image();
-    return Image(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    bool scaled = false;
+    const qreal scale = image.text(ScaleKey).toDouble(&scaled);
+    QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (scaled && scale >= 1.0 && scale <= 4.0)
+        premultiplied.setDevicePixelRatio(scale);
+    return Image(std::move(premultiplied));
 }
 
 void writeImage(QDataStream& stream, const Image& image)

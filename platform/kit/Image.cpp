@@ -2,6 +2,8 @@
 
 #include "platform/kit/Bundle.h"
 
+#include <QGuiApplication>
+
 namespace {
 
 const QImage& emptyImage()
@@ -12,7 +14,14 @@ const QImage& emptyImage()
 
 Size sizeOf(const QImage& image)
 {
-    return {static_cast<float>(image.width()), static_cast<float>(image.height())};
+    const QSizeF points = image.deviceIndependentSize();
+    return {static_cast<float>(points.width()), static_cast<float>(points.height())};
+}
+
+// A screen of twice the density (or more) draws the skin from its @2x images where there are some.
+bool wantsSharpImages()
+{
+    return qGuiApp != nullptr && qGuiApp->devicePixelRatio() >= 1.5;
 }
 
 } // namespace
@@ -23,8 +32,15 @@ Image::Image(QImage image) : m_image(std::make_shared<QImage>(std::move(image)))
 
 Image Image::named(const QString& name)
 {
-    const QString file = name.endsWith(".png") ? name : name + ".png";
-    return fromFile(Bundle::resourcePath() + '/' + file);
+    const QString base = Bundle::resourcePath() + '/' + (name.endsWith(".png") ? name.chopped(4) : name);
+    if (wantsSharpImages()) {
+        Image sharp = fromFile(base + "@2x.png");
+        if (sharp.isValid()) {
+            sharp.m_image->setDevicePixelRatio(2.0);
+            return sharp;
+        }
+    }
+    return fromFile(base + ".png");
 }
 
 Image Image::fromFile(const QString& path)

@@ -8,14 +8,15 @@
 #include <memory>
 
 // A shared image: copies refer to the same pixels, and drawing into one (ImageCanvas) is seen by every
-// holder. Sizes are in points, one pixel per point.
+// holder. Sizes are in points: one pixel per point, or two for an image of the sharp (@2x) set.
 class Image
 {
 public:
     Image() = default;
     explicit Image(QImage image);
 
-    // "name" or "name.png" from the application's resource folder.
+    // "name" or "name.png" from the application's resource folder; "name@2x.png" instead, where there is one,
+    // on a screen of twice the density.
     static Image named(const QString& name);
     static Image fromFile(const QString& path);
     // A fully transparent image of the given size.

@@ -11,10 +11,12 @@ QPainter::CompositionMode modeFor(CompositeOp op)
     return op == CompositeOp::Copy ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver;
 }
 
-// An image's source rectangle is y-up from its bottom row.
+// An image's source rectangle is y-up from its bottom row, in points; QPainter takes it in the image's pixels.
 QRectF imageSourceRect(const Image& image, const Rect& source)
 {
-    return toQtRect(source, image.size().height);
+    const QRectF points = toQtRect(source, image.size().height);
+    const qreal scale = image.qimage().devicePixelRatio();
+    return {points.x() * scale, points.y() * scale, points.width() * scale, points.height() * scale};
 }
 
 QPainterPath toQtPath(const Path& path, float height)

@@ -137,6 +137,17 @@ dark_window "$about" 7-about-box
 xdotool windowactivate --sync "$about" key alt+F4
 sleep 0.5
 click "$main" 618 31                       # close button: the app ends
-for _ in $(seq 25); do kill -0 "$app" 2>/dev/null || { echo "walkthrough passed; screenshots in $shots"; exit 0; }; sleep 0.2; done
-echo "the app did not end" >&2
-exit 1
+for _ in $(seq 25); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$app" 2>/dev/null && { echo "the app did not end" >&2; exit 1; }
+
+# Twice the density: the window is twice as large and its skin comes from the sharp images.
+HOME="$work/home" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 \
+    "$build/bin/brevallo" --simulated-phone "$work/phone" "$work/Melody.wav" &
+app=$!
+main=$(wait_window '^Brevallo$')
+sleep 1.5
+import -window "$main" "$shots/8-scale-2.png"
+read -r width height < <(identify -format '%w %h\n' "$shots/8-scale-2.png")
+((width >= 1280 && height >= 800)) || { echo "at scale 2 the window is ${width}x${height}" >&2; exit 1; }
+kill "$app"
+echo "walkthrough passed; screenshots in $shots"

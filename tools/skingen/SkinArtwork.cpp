@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -36,9 +37,21 @@ constexpr qreal MainHeaderHeight = 46;
 // The generate row sits on a darker footer band from here to the panel's bottom.
 constexpr qreal MainFooterTop = 333;
 
+// Pixels per point of the images being drawn: 1, or 2 for the sharp set a high-density screen loads.
+qreal g_scale = 1.0;
+
+// An image of width x height points, its painters drawing in points whatever the scale.
+QImage sized(int width, int height)
+{
+    const auto pixels = [](int points) { return static_cast<int>(std::lround(points * g_scale)); };
+    QImage image(pixels(width), pixels(height), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(g_scale);
+    return image;
+}
+
 QImage blank(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image = sized(width, height);
     image.fill(Qt::transparent);
     return image;
 }
@@ -118,7 +131,7 @@ QImage dropShadow(const QSize& size, const QPainterPath& shape, QPointF offset, 
         painter.translate(offset);
         painter.fillPath(shape, withAlpha(Qt::black, opacity));
     }
-    boxBlur(shadow, blur);
+    boxBlur(shadow, static_cast<int>(std::lround(blur * g_scale)));
     return shadow;
 }
 
@@ -223,6 +236,11 @@ QImage pillButton(const QString& title, ButtonIcon icon, const QColor& light, co
 
 } // namespace
 
+void SkinArtwork::setScale(qreal pixelsPerPoint)
+{
+    g_scale = pixelsPerPoint;
+}
+
 std::vector<SkinArtwork::Item> SkinArtwork::allImages()
 {
     const QImage handle = rangeHandle();
@@ -256,7 +274,7 @@ QImage SkinArtwork::mainBackground()
     const QPainterPath panel = roundedRect(MainPanel, MainRadius);
     QPainter painter(&image);
     beginPainter(painter);
-    painter.drawImage(0, 0, dropShadow(image.size(), panel, QPointF(0, 3), 4, 0.55));
+    painter.drawImage(0, 0, dropShadow(QSize(640, 400), panel, QPointF(0, 3), 4, 0.55));
 
     painter.fillPath(panel, Body);
     painter.save();
@@ -298,7 +316,7 @@ QImage SkinArtwork::managerBackground()
     constexpr int Height = 320;
     constexpr int HeaderHeight = 40;
     constexpr int FooterHeight = 36;
-    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    QImage image = sized(Width, Height);
     image.fill(Body);
     QPainter painter(&image);
     const QRectF header(0, 0, Width, HeaderHeight);
@@ -317,7 +335,7 @@ QImage SkinArtwork::managerBackground()
 // Tiled behind the slider: the panel's body colour, so the slider sits on the window seamlessly.
 QImage SkinArtwork::sliderBackdrop()
 {
-    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QImage image = sized(8, 8);
     image.fill(Body);
     return image;
 }
@@ -335,9 +353,10 @@ QImage SkinArtwork::sliderTrack()
 // Drawn as an unscaled slice a quarter of the bar height up, so 10 high it sits centred in the 16 bar.
 QImage SkinArtwork::sliderBand()
 {
-    QImage image(4096, 10, QImage::Format_ARGB32_Premultiplied);
+    QImage image = sized(4096, 10);
     QPainter painter(&image);
-    painter.fillRect(image.rect(), vertical(image.rect(), AmberLight, AmberDeep));
+    const QRectF band(0, 0, 4096, 10);
+    painter.fillRect(band, vertical(band, AmberLight, AmberDeep));
     painter.fillRect(QRectF(0, 0, 4096, 1), withAlpha(Qt::white, 0.35));
     painter.fillRect(QRectF(0, 9, 4096, 1), withAlpha(Qt::black, 0.18));
     return image;

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Brevallo's skin: every image the program looks up by name, drawn with QPainter so the look can be
-// regenerated and restyled in one place. Images are drawn y-down like any QImage; one pixel per point.
+// regenerated and restyled in one place. Images are drawn y-down like any QImage, in points: one pixel per point, or
+// two for the sharp set.
 class SkinArtwork
 {
 public:
@@ -15,6 +16,8 @@ public:
         QImage image;
     };
 
+    // Pixels per point for the images drawn from now on (default 1); a scale of 2 draws the @2x set.
+    static void setScale(qreal pixelsPerPoint);
     static std::vector<Item> allImages();
 
     static QImage mainBackground();

@@ -219,7 +219,12 @@ void CustomWindow::updateShape()
         clearMask();
         return;
     }
-    const QImage& drawn = view->bgImage().qimage();
+    // The shape is in points: a sharp image is brought down to one pixel a point first.
+    QImage drawn = view->bgImage().qimage();
+    if (drawn.devicePixelRatio() != 1.0) {
+        drawn = drawn.scaled(drawn.deviceIndependentSize().toSize());
+        drawn.setDevicePixelRatio(1.0);
+    }
     QRegion shape(QBitmap::fromImage(drawn.createAlphaMask(Qt::ThresholdAlphaDither)));
     // The image stands at the view's bottom-left corner.
     shape.translate(view->geometry().left(), view->geometry().bottom() + 1 - drawn.height());

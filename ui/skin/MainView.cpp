@@ -18,16 +18,19 @@ constexpr int FooterEdgeAbove = 7;
 constexpr int FooterEdgeBelow = 7;
 constexpr int BottomHeight = 28;
 
-// Each range of `from` drawn into the matching range of `to`, across the three columns.
-void drawRow(QPainter& painter, const QImage& skin, int fromTop, int fromHeight, int toTop, int toHeight, int width)
+// Each range of `from` drawn into the matching range of `to`, across the three columns; all in pixels, the cuts
+// scaled by `scale`, the skin's pixels to a point.
+void drawRow(QPainter& painter, const QImage& skin, qreal scale, int fromTop, int fromHeight, int toTop, int toHeight,
+             int width)
 {
     if (fromHeight <= 0 || toHeight <= 0)
         return;
-    const int right = skin.width() - ColumnCuts[1];
-    const std::array<std::pair<int, int>, 3> from{
-        {{0, ColumnCuts[0]}, {ColumnCuts[0], ColumnCuts[1] - ColumnCuts[0]}, {ColumnCuts[1], right}}};
-    const int middle = std::max(width - ColumnCuts[0] - right, 0);
-    const std::array<std::pair<int, int>, 3> to{{{0, ColumnCuts[0]}, {ColumnCuts[0], middle}, {width - right, right}}};
+    const int left = qRound(ColumnCuts[0] * scale);
+    const int rightCut = qRound(ColumnCuts[1] * scale);
+    const int right = skin.width() - rightCut;
+    const std::array<std::pair<int, int>, 3> from{{{0, left}, {left, rightCut - left}, {rightCut, right}}};
+    const int middle = std::max(width - left - right, 0);
+    const std::array<std::pair<int, int>, 3> to{{{0, left}, {left, middle}, {width - right, right}}};
     for (size_t i = 0; i < from.size(); ++i)
         painter.drawImage(QRect(to[i].first, toTop, to[i].second, toHeight), skin,
                           QRect(from[i].first, fromTop, from[i].second, fromHeight));
@@ -59,28 +62,37 @@ void MainView::setFooter(QWidget* footer)
 
 QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // The sharp skin has two pixels a point: every cut and length below is in the skin's pixels.
+    const qreal scale = skin.isNull() ? 1.0 : skin.devicePixelRatio();
+    const auto px = [scale](int points) { return qRound(points * scale); };
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     if (skin.isNull() || size.isEmpty())
         return image;
-    const int height = size.height();
-    const int bottomTop = std::max(height - BottomHeight, 0);
-    const int edgeTop = std::clamp(footerTop - FooterEdgeAbove, std::min(HeaderBottom, bottomTop), bottomTop);
-    const int edgeBottom = std::min(edgeTop + FooterEdgeAbove + FooterEdgeBelow, bottomTop);
-    const int skinEdgeTop = FooterLine - FooterEdgeAbove;
-    const int skinEdgeBottom = FooterLine + FooterEdgeBelow;
-    const int skinBottomTop = skin.height() - BottomHeight;
+    const int width = image.width();
+    const int height = image.height();
+    const int bottomTop = std::max(height - px(BottomHeight), 0);
+    const int edgeTop = std::clamp(px(footerTop - FooterEdgeAbove), std::min(px(HeaderBottom), bottomTop), bottomTop);
+    const int edgeBottom = std::min(edgeTop + px(FooterEdgeAbove + FooterEdgeBelow), bottomTop);
+    const int skinEdgeTop = px(FooterLine - FooterEdgeAbove);
+    const int skinEdgeBottom = px(FooterLine + FooterEdgeBelow);
+    const int skinBottomTop = skin.height() - px(BottomHeight);
+    const int headerHeight = std::min(px(HeaderBottom), edgeTop);
+    QImage source = skin;
+    source.setDevicePixelRatio(1.0);
     QPainter painter(&image);
+    // Drawn pixel to pixel: the result's density is the skin's.
+    painter.scale(1.0 / scale, 1.0 / scale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const int headerHeight = std::min(HeaderBottom, edgeTop);
-    drawRow(painter, skin, 0, HeaderBottom, 0, headerHeight, size.width());
-    drawRow(painter, skin, HeaderBottom, skinEdgeTop - HeaderBottom, headerHeight, edgeTop - headerHeight,
-            size.width());
-    drawRow(painter, skin, skinEdgeTop, skinEdgeBottom - skinEdgeTop, edgeTop, edgeBottom - edgeTop, size.width());
-    drawRow(painter, skin, skinEdgeBottom, skinBottomTop - skinEdgeBottom, edgeBottom, bottomTop - edgeBottom,
-            size.width());
-    drawRow(painter, skin, skinBottomTop, BottomHeight, bottomTop, height - bottomTop, size.width());
+    drawRow(painter, source, scale, 0, px(HeaderBottom), 0, headerHeight, width);
+    drawRow(painter, source, scale, px(HeaderBottom), skinEdgeTop - px(HeaderBottom), headerHeight,
+            edgeTop - headerHeight, width);
+    drawRow(painter, source, scale, skinEdgeTop, skinEdgeBottom - skinEdgeTop, edgeTop, edgeBottom - edgeTop, width);
+    drawRow(painter, source, scale, skinEdgeBottom, skinBottomTop - skinEdgeBottom, edgeBottom, bottomTop - edgeBottom,
+            width);
+    drawRow(painter, source, scale, skinBottomTop, px(BottomHeight), bottomTop, height - bottomTop, width);
     return image;
 }
 

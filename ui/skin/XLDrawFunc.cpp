@@ -37,11 +37,14 @@ Image cutStrip(const Image& skin, const Rect& source)
 
 QColor pixelAt(const Image& image, int column, int row)
 {
+    // The point's first pixel, whatever the image's density.
     const QImage& pixels = image.qimage();
-    const int y = pixels.height() - 1 - row;
-    if (!pixels.valid(column, y))
+    const qreal scale = pixels.devicePixelRatio();
+    const int x = static_cast<int>(column * scale);
+    const int y = pixels.height() - static_cast<int>((row + 1) * scale);
+    if (!pixels.valid(x, y))
         return QColor(0, 0, 0, 0);
-    return pixels.pixelColor(column, y);
+    return pixels.pixelColor(x, y);
 }
 
 qint32 normalised(qint32 splitter, float extent)

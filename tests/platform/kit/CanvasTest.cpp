@@ -105,3 +105,28 @@ TEST(Image, NamedLoadsFromTheResourceFolderAndMissingIsInvalid)
     EXPECT_FALSE(Image().isValid());
     EXPECT_EQ(Image::withSize({3, 2}).size(), (Size{3, 2}));
 }
+
+// A sharp image has two pixels a point: it measures in points, and a part of it drawn on a sharp target
+// keeps every pixel instead of a point's worth of blur.
+TEST(Image, SharpImageMeasuresInPointsAndDrawsEveryPixel)
+{
+    QImage pixels(4, 4, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            pixels.setPixelColor(x, y, QColor(x * 60, y * 60, (x + y) % 2 == 0 ? 255 : 0));
+    pixels.setDevicePixelRatio(2.0);
+    const Image sharp(pixels);
+    ASSERT_EQ(sharp.size(), (Size{2, 2}));
+
+    Image target(pixels.copy());
+    target.mutableQImage().fill(Qt::black);
+    {
+        ImageCanvas canvas(target);
+        // The bottom-right point of the source into the top-left point of the target (both y-up).
+        canvas.drawImage(sharp, Rect(0, 1, 1, 1), Rect(1, 0, 1, 1), CompositeOp::Copy);
+    }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(target.qimage().pixelColor(x, y), pixels.pixelColor(2 + x, 2 + y)) << x << "," << y;
+    EXPECT_EQ(target.qimage().pixelColor(3, 3), QColor(Qt::black));
+}

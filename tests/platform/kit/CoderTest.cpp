@@ -64,6 +64,21 @@ TEST(KeyedCoder, DecodedBlackIsNotTheSharedBlack)
     EXPECT_EQ(decoded->rgba(), Color::blackColor()->rgba());
 }
 
+TEST(KeyedCoder, SharpImageReadsBackAtItsSizeInPoints)
+{
+    QImage pixels(6, 4, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(QColor(10, 20, 30, 255));
+    pixels.setDevicePixelRatio(2.0);
+    KeyedCoder writer;
+    writer.encodeObject(Image(pixels), "image");
+
+    KeyedCoder reader(writer.data());
+    const Image image = archivedAs<Image>(reader.decodeObjectForKey("image"));
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.size(), (Size{3, 2}));
+    EXPECT_EQ(image.qimage().width(), 6);
+}
+
 TEST(SequentialCoder, RoundTripsInOrderWithTypeCodes)
 {
     SequentialCoder writer;

@@ -66,9 +66,10 @@ TEST(CustomView, TheTwoBackgroundsLoadTheirNamedResources)
 }
 
 // A skin whose every pixel differs from its neighbours, so any slice drawn in the wrong place shows.
-QImage patternedSkin()
+QImage patternedSkin(int scale = 1)
 {
-    QImage skin(640, 400, QImage::Format_ARGB32_Premultiplied);
+    QImage skin(640 * scale, 400 * scale, QImage::Format_ARGB32_Premultiplied);
+    skin.setDevicePixelRatio(scale);
     for (int y = 0; y < skin.height(); ++y)
         for (int x = 0; x < skin.width(); ++x)
             skin.setPixel(x, y, qRgba(x % 256, y % 256, (x / 256) * 64 + (y / 256) * 16, 255));
@@ -94,4 +95,13 @@ TEST(MainView, TheSkinStretchesItsBodyAndFooterAndKeepsItsHeaderAndCorners)
     };
     for (const Case& k : cases)
         EXPECT_EQ(big.pixel(k.inBig), skin.pixel(k.inSkin)) << k.part;
+
+    const QImage sharp = patternedSkin(2);
+    const QImage sharpAtItsSize = MainView::stretchedSkin(sharp, QSize(640, 400), 333);
+    EXPECT_EQ(sharpAtItsSize.devicePixelRatio(), 2.0);
+    EXPECT_EQ(sharpAtItsSize, sharp) << "the sharp skin is cut at the same points";
+    const QImage sharpBig = MainView::stretchedSkin(sharp, QSize(1000, 700), 600);
+    ASSERT_EQ(sharpBig.size(), QSize(2000, 1400));
+    EXPECT_EQ(sharpBig.pixel(1990, 1390), sharp.pixel(1270, 790)) << "the bottom right corner";
+    EXPECT_EQ(sharpBig.pixel(200, 1200), sharp.pixel(200, 666)) << "the footer's hairline";
 }
