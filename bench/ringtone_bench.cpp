@@ -1,6 +1,7 @@
 // Times listing and uploading against a phone whose ringtone index holds 100,000 entries, beside libplist's
 // plistutil converting that same index to the other form (binary to XML, XML to binary), and prints each ratio
-// (the goal: within 3x of plistutil).
+// (the goal: within 3x of plistutil). Then times one upload of "song" into a 50,000-entry index that already
+// holds song and song_0 ... song_9999 (the goal: under a second).
 #include "device/loadiPhone.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/mobiledevice/MobileDevice.h"
@@ -25,6 +26,22 @@ namespace {
 constexpr int kEntries = 100000;
 constexpr int kRuns = 5;
 constexpr double kGoal = 3.0;
+
+// Entries "song", "song_0" ... "song_<taken - 2>" and then others, `entries` in all.
+QByteArray crowdedIndexXml(int entries, int taken)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                     "\t<key>Ringtones</key>\n\t<dict>\n";
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray name = i == 0      ? QByteArray("song")
+                                : i < taken ? "song_" + QByteArray::number(i - 1)
+                                            : "other " + QByteArray::number(i);
+        xml += "\t\t<key>" + name + ".m4r</key>\n\t\t<dict>\n\t\t\t<key>GUID</key>\n\t\t\t<string>" +
+               QByteArray::number(0x1000000000000000LL + i, 16).toUpper() +
+               "</string>\n\t\t\t<key>Name</key>\n\t\t\t<string>" + name + "</string>\n\t\t</dict>\n";
+    }
+    return xml + "\t</dict>\n</dict>\n</plist>\n";
+}
 
 QByteArray indexXml(int entries)
 {
@@ -108,6 +125,18 @@ int main(int argc, char** argv)
         ok = ok && list > 0 && upload > 0 && list / reference <= kGoal && upload / reference <= kGoal;
     }
     std::printf(ok ? "within %.0fx of plistutil\n" : "NOT within %.0fx of plistutil\n", kGoal);
+
+    if (!writeFile(index, crowdedIndexXml(50000, 10001)))
+        return 3;
+    QElapsedTimer timer;
+    timer.start();
+    QString used;
+    const bool crowded = controller.upSong(song, {}, nullptr, &used);
+    const double crowdedMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("upload of song into 50,000 entries holding song, song_0 ... song_9999: %.0f ms as %s (goal: under "
+                "1000 ms)\n",
+                crowdedMs, qPrintable(used));
+    ok = ok && crowded && crowdedMs < 1000;
     NotificationCenter::defaultCenter().removeObserver(&mounts);
     MobileDevice::setBackend(nullptr);
     return ok ? 0 : 1;

@@ -57,12 +57,21 @@ bool isSafeFileName(const QString& name)
            name != QStringLiteral(".") && name != QStringLiteral("..");
 }
 
-// Names go into the index's text; control characters have no place there (XML can't even hold NUL).
+// Names go into the index's text: only characters an XML 1.0 document may hold, without control characters, so
+// no reader refuses the whole index over one name.
 bool isAcceptableName(const QString& name)
 {
-    for (const QChar ch : name) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t ch = name[i].unicode();
+        if (ch < 0x20 || ch == 0x7F || ch == 0xFFFE || ch == 0xFFFF)
             return false;
+        if (QChar::isLowSurrogate(ch))
+            return false;
+        if (QChar::isHighSurrogate(ch)) {
+            if (i + 1 >= name.size() || !name[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        }
     }
     return true;
 }
@@ -559,7 +568,8 @@ bool iphoneController::editIndex(bool ringtonesRequired, const std::function<boo
 bool iphoneController::renameRingtone(const QString& name, const QString& guid, PhoneError* error)
 {
     if (!isAcceptableName(name))
-        return refuse(error, Cause::NameRefused, QStringLiteral("a ringtone's name can't hold control characters"));
+        return refuse(error, Cause::NameRefused,
+                      QStringLiteral("a ringtone's name can't hold control or non-text characters"));
     return editIndex(
         false,
         [&](RingtoneIndex* index, PhoneError* why) {

@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 
@@ -19,7 +24,13 @@ constexpr afc_result_t kWriteError = 5;
 constexpr afc_result_t kInvalidArg = 7;
 constexpr afc_result_t kObjectNotFound = 8;
 constexpr afc_result_t kObjectIsDir = 9;
+constexpr afc_result_t kPermissionDenied = 10;
 constexpr afc_result_t kNotConnected = 11;
+constexpr afc_result_t kOpNotSupported = 15;
+constexpr afc_result_t kObjectExists = 16;
+constexpr afc_result_t kObjectBusy = 17;
+constexpr afc_result_t kNoSpaceLeft = 18;
+constexpr afc_result_t kIoError = 20;
 constexpr afc_result_t kWouldBlock = 19;
 constexpr afc_result_t kDirNotEmpty = 33;
 // Lockdown-style failures (negative, a separate family).
@@ -93,6 +104,37 @@ void SimulatedPhone::sendEvent(uint32_t kind)
     std::lock_guard guard(m_mutex);
     if (m_subscribed)
         m_events->postEvent(m_device, kind);
+}
+
+afc_result_t SimulatedPhone::afcErrorFor(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOENT:
+    case ENOTDIR:
+        return kObjectNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kPermissionDenied;
+    case EISDIR:
+        return kObjectIsDir;
+    case EEXIST:
+        return kObjectExists;
+    case EBUSY:
+    case ETXTBSY:
+        return kObjectBusy;
+    case ENOSPC:
+    case EDQUOT:
+        return kNoSpaceLeft;
+    case ENXIO:
+    case ENODEV:
+        return kOpNotSupported;
+    case EINVAL:
+    case ENAMETOOLONG:
+        return kInvalidArg;
+    default:
+        return kIoError;
+    }
 }
 
 bool SimulatedPhone::isAttached() const
@@ -334,14 +376,26 @@ afc_result_t SimulatedPhone::fileRefOpen(afc_connection* connection, const char*
         return kInvalidArg;
     if (QFileInfo(local).isDir())
         return kObjectIsDir;
-    if (mode == 1 && !QFileInfo::exists(local))
-        return kObjectNotFound;
-    auto file = std::make_unique<QFile>(local);
+    // Opened without blocking, so a FIFO or device planted in the file area is refused, never waited on.
+    const int flags = mode == 1 ? O_RDONLY : mode == 2 ? O_RDWR | O_CREAT : O_WRONLY | O_CREAT | O_TRUNC;
+    const int fd = ::open(QFile::encodeName(local).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return afcErrorFor(errno);
+    struct stat info {
+    };
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(info.st_mode) ? kObjectIsDir : kOpNotSupported;
+    }
+    fcntl(fd, F_SETFL, flags);
+    auto file = std::make_unique<QFile>();
     const QIODevice::OpenMode openMode = mode == 1   ? QIODevice::ReadOnly
                                          : mode == 2 ? QIODevice::ReadWrite
-                                                     : QIODevice::WriteOnly | QIODevice::Truncate;
-    if (!file->open(openMode))
-        return kObjectNotFound;
+                                                     : QIODevice::WriteOnly;
+    if (!file->open(fd, openMode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return kIoError;
+    }
     *ref = nextToken();
     m_files[*ref] = OpenFile{m_generation, argument, mode, std::move(file)};
     return 0;

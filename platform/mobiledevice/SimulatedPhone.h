@@ -32,6 +32,8 @@ public:
     // An event of any kind for the current device handle.
     void sendEvent(uint32_t kind);
     bool isAttached() const;
+    // The AFC status a phone answers for a failed open(2): not found, permission denied, and so on.
+    static afc_result_t afcErrorFor(int errnoValue);
 
 #define BREVALLO_PHONE_FUNCTION_END override
 #include "platform/mobiledevice/PhoneBackendFunctions.inc"

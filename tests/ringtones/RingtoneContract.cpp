@@ -536,3 +536,29 @@ TEST_P(RingtoneContract, RowsThatReadAlikeStaySeparateAndRemoveTakesOnlyTheOneAs
     EXPECT_FALSE(controller().removeRingtone(QStringLiteral("ONE"), after->at(2).key));
     EXPECT_EQ(controller().ringtoneEntries()->size(), 3);
 }
+
+TEST_P(RingtoneContract, TheWrittenIndexStaysWellFormedXml)
+{
+    const QString indexPath = lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist"));
+    const auto wellFormed = [&] {
+        const fixtures::ToolResult lint = fixtures::runTool(QStringLiteral("xmllint"), {"--noout", indexPath});
+        return lint.exitCode == 0 && lint.err.isEmpty();
+    };
+    iphoneController::Installed made;
+    ASSERT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("Çà & <va> \"'🎵.m4a"), tone(10)), {},
+                                    ToneKind::Ringtone, nullptr, &made));
+    EXPECT_TRUE(wellFormed());
+    const QString refused[] = {QStringLiteral("a\uFFFEb"), QStringLiteral("a\uFFFF"), QString(QChar(0xD800)),
+                               QStringLiteral("x") + QChar(0xDC00), QStringLiteral("tab\there")};
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        PhoneError error;
+        EXPECT_FALSE(controller().renameRingtone(name, made.guid, &error));
+        EXPECT_EQ(error.cause, PhoneError::Cause::NameRefused);
+        EXPECT_FALSE(controller().upSong(lib().makeLocal(name + QStringLiteral(".m4a"), tone(10)), {}, &error));
+        EXPECT_TRUE(wellFormed());
+    }
+    EXPECT_TRUE(controller().renameRingtone(QStringLiteral("Ünï \U0001F514 ]]> &amp;"), made.guid));
+    EXPECT_TRUE(wellFormed());
+    EXPECT_EQ(controller().ringtoneEntries()->at(0).name(), QStringLiteral("Ünï \U0001F514 ]]> &amp;"));
+}

@@ -15,12 +15,15 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace {
@@ -362,4 +365,53 @@ TEST_F(iphoneControllerSimulated, APhoneWithoutTheIndexFolderGetsOne)
     ASSERT_TRUE(QDir(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes"))).removeRecursively());
     EXPECT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
     EXPECT_TRUE(lib().ringtonesOnPhone().contains(QStringLiteral("song.m4r")));
+}
+
+TEST_F(iphoneControllerSimulated, AnIndexThatCantBeOpenedIsNeitherListedAsEmptyNorReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
+    const QByteArray indexPath =
+        QFile::encodeName(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes/Ringtones.plist")));
+    // A link to itself can't be opened (ELOOP), whoever runs the test; a FIFO would block an open that waits.
+    ASSERT_EQ(symlink(indexPath.constData(), indexPath.constData()), 0);
+    PhoneError error;
+    EXPECT_FALSE(controller().ringtonesName(&error));
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
+    EXPECT_TRUE(QFileInfo(QFile::decodeName(indexPath)).isSymLink());
+    ASSERT_EQ(unlink(indexPath.constData()), 0);
+
+    ASSERT_EQ(mkfifo(indexPath.constData(), 0600), 0);
+    auto listing = std::async(std::launch::async, [&] { return controller().ringtonesName(); });
+    if (listing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked open go, so the test ends.
+        const int writer = open(indexPath.constData(), O_WRONLY | O_NONBLOCK);
+        listing.wait();
+        close(writer);
+        FAIL() << "listing an index that is a FIFO waited on it";
+    }
+    EXPECT_FALSE(listing.get());
+    EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}));
+    struct stat info {
+    };
+    ASSERT_EQ(lstat(indexPath.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(iphoneControllerSimulated, ANameTakenTenThousandTimesAmongFiftyThousandStillGetsTheNextOne)
+{
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Ringtones</key><dict>";
+    for (int i = 0; i < 50000; ++i) {
+        const QByteArray name = i == 0       ? QByteArray("song")
+                                : i <= 10000 ? "song_" + QByteArray::number(i - 1)
+                                             : "other " + QByteArray::number(i);
+        xml += "<key>" + name + ".m4r</key><dict><key>GUID</key><string>G" + QByteArray::number(i) +
+               "</string><key>Name</key><string>" + name + "</string></dict>";
+    }
+    ASSERT_TRUE(lib().writeIndexBytes(xml + "</dict></dict></plist>"));
+    QString used;
+    EXPECT_TRUE(controller().upSong(lib().makeLocal(QStringLiteral("song.m4a"), tone(10)), {}, nullptr, &used));
+    EXPECT_EQ(used, QStringLiteral("song_10000"));
+    EXPECT_EQ(lib().ringtonesOnPhone().size(), 50001);
 }

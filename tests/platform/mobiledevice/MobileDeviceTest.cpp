@@ -18,6 +18,7 @@
 
 #include <plist/plist.h>
 
+#include <cerrno>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -235,4 +236,18 @@ TEST(SimulatedPhone, PathsStayInsideTheFileArea)
     EXPECT_EQ(AFCFileRefOpen(connection, "/inside/../ok", 3, &ref), 0);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("area/ok"))));
     MobileDevice::setBackend(nullptr);
+}
+
+TEST(SimulatedPhone, OnlyAMissingFileAnswersObjectNotFound)
+{
+    struct Case {
+        int error;
+        afc_result_t answer;
+    };
+    const Case cases[] = {{ENOENT, 8},  {ENOTDIR, 8}, {EACCES, 10}, {EPERM, 10}, {EROFS, 10}, {EISDIR, 9},
+                          {ENOSPC, 18}, {ENXIO, 15},  {ELOOP, 20},  {EIO, 20},   {EMFILE, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        EXPECT_EQ(SimulatedPhone::afcErrorFor(c.error), c.answer);
+    }
 }
