@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brevallo::media {
+
+// Beats and onsets of a mono stream, found by aubio's tempo tracker and onset detector as samples are fed in.
+// Times are seconds from the stream's first sample. Used on one thread.
+class BeatTracker
+{
+public:
+    explicit BeatTracker(int sampleRate);
+    ~BeatTracker();
+    BeatTracker(const BeatTracker&) = delete;
+    BeatTracker& operator=(const BeatTracker&) = delete;
+
+    bool valid() const { return m_detectors != nullptr; }
+    void feed(const float* samples, size_t count);
+    // Completes the beat grid once the stream has ended.
+    void finish();
+
+    const std::vector<double>& beats() const { return m_beats; }
+    const std::vector<double>& onsets() const { return m_onsets; }
+    // The median spacing of the beats, as beats per minute; 0 with fewer than two.
+    double bpm() const;
+
+private:
+    struct Detectors;
+    void runHop();
+    void buildGrid();
+    std::optional<double> onsetNear(double t, double reach) const;
+    void keepOnTheBeat(double step);
+    double strengthAt(const std::vector<double>& times) const;
+    // The median gap between beats.
+    double period() const;
+
+    int m_rate;
+    std::unique_ptr<Detectors> m_detectors;
+    size_t m_filled = 0;
+    std::vector<double> m_beats;
+    std::vector<double> m_onsets;
+    // The tracker's beat period, in seconds, as it stood at each beat it reported.
+    std::vector<double> m_periods;
+    // The onset detector's measure of attack at each hop.
+    std::vector<float> m_strength;
+};
+
+} // namespace brevallo::media
