@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -34,6 +35,8 @@ struct Options {
             "  brevallo [FILE]            opens the window, with FILE if given\n"
             "  brevallo --cut START-END [options] FILE...\n"
             "                             makes one ringtone per FILE and prints one line per result\n"
+            "  brevallo --to-iphone FILE.m4r...\n"
+            "                             installs ringtones you have (.m4r or .m4a) on the iPhone\n"
             "  brevallo --list-iphone     prints the iPhone's ringtones\n\n"
             "Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.\n"
             "Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,\n"
@@ -181,6 +184,23 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
         return request;
     }
     const bool cut = parser.isSet(o.cut);
+    // Existing ringtones go straight to the phone, checked there.
+    if (!cut && parser.isSet(o.toPhone) && !request.files.isEmpty() && !parser.isSet(o.listPhone)) {
+        for (const QString& file : request.files) {
+            const QString suffix = QFileInfo(file).suffix().toLower();
+            if (suffix != QLatin1String("m4r") && suffix != QLatin1String("m4a"))
+                return invalid(QStringLiteral("--to-iphone without --cut installs .m4r or .m4a files, not \"%1\"; "
+                                              "give --cut to make a ringtone of it.")
+                                   .arg(file));
+        }
+        for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out}) {
+            if (parser.isSet(*option))
+                return invalid(QStringLiteral("--%1 goes with --cut.").arg(option->names().constFirst()));
+        }
+        request.mode = CommandLineRequest::Mode::Install;
+        request.toPhone = true;
+        return request;
+    }
     for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out, &o.toPhone}) {
         if (!cut && parser.isSet(*option))
             return invalid(QStringLiteral("--%1 goes with --cut.").arg(option->names().constFirst()));

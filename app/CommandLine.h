@@ -7,9 +7,9 @@
 
 // What the user asked for on the command line. Times are seconds from the file's beginning.
 struct CommandLineRequest {
-    enum class Mode { Window, Help, Cut, ListPhone, Invalid };
+    enum class Mode { Window, Help, Cut, Install, ListPhone, Invalid };
     Mode mode = Mode::Window;
-    QStringList files; // Window: the file to open first; Cut: every file to cut
+    QStringList files; // Window: the file to open first; Cut: every file to cut; Install: every tone to install
     double start = 0.0;
     double end = 0.0;
     double fadeIn = 0.0;

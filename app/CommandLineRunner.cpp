@@ -3,6 +3,7 @@
 #include "app/ConverterRingtoneMaker.h"
 #include "app/LibraryPhoneLink.h"
 #include "app/Settings.h"
+#include "app/SourceProbe.h"
 #include "app/Translations.h"
 #include "media/ffmpeg.h"
 #include "platform/mobiledevice/MobileDevice.h"
@@ -20,6 +21,10 @@
 #include <unistd.h>
 
 namespace {
+
+// The longest ringtone the phone plays; an AAC file's container may say a few milliseconds more than its clip.
+constexpr int kRingtoneSeconds = 40;
+constexpr double kLengthSlackSeconds = 0.05;
 
 std::atomic<bool> g_interrupted = false;
 
@@ -67,6 +72,8 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         return listPhone();
     case CommandLineRequest::Mode::Cut:
         return cut(request);
+    case CommandLineRequest::Mode::Install:
+        return install(request);
     case CommandLineRequest::Mode::Window:
         break;
     }
@@ -203,6 +210,56 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
         if (!usedName.isEmpty() && usedName != QFileInfo(outcome.outputPath).completeBaseName())
             line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
     }
+    m_out << line << '\n' << Qt::flush;
+    return true;
+}
+
+int CommandLineRunner::install(const CommandLineRequest& request)
+{
+    if (attachedPhone() == nullptr) {
+        fail(QString(), noPhoneReason() + QStringLiteral("; nothing was installed."));
+        return NoPhone;
+    }
+    bool allInstalled = true;
+    for (const QString& file : request.files) {
+        if (m_interrupted && m_interrupted()) {
+            fail(QString(), QStringLiteral("interrupted; %1 was not installed.").arg(file));
+            return Interrupted;
+        }
+        allInstalled = installOne(file) && allInstalled;
+    }
+    return allInstalled ? Success : FileFailed;
+}
+
+// Checked before anything reaches the phone: a file the phone can't play, or won't as a ringtone, stays here.
+bool CommandLineRunner::installOne(const QString& file)
+{
+    const SourceProbe::Result probed = SourceProbe::probe(file);
+    if (const QString refusal = SourceProbe::refusal(probed, file); !refusal.isEmpty()) {
+        fail(file, refusal);
+        return false;
+    }
+    if (!probed.aacInMp4) {
+        fail(file, QStringLiteral("not AAC sound in an MP4 file, so the iPhone can't use it as a ringtone; make one "
+                                  "with --cut."));
+        return false;
+    }
+    const double seconds = probed.durationUs / 1e6;
+    if (seconds > kRingtoneSeconds + kLengthSlackSeconds) {
+        fail(file, QStringLiteral("%1 long; the iPhone plays ringtones of up to %2 seconds.")
+                       .arg(CommandLine::formatTime(seconds))
+                       .arg(kRingtoneSeconds));
+        return false;
+    }
+    QString why;
+    QString usedName;
+    if (!m_phone->upload(file, QString(), &why, &usedName)) {
+        fail(file, QStringLiteral("not copied to the iPhone%1").arg(why.isEmpty() ? QStringLiteral(".") : ": " + why));
+        return false;
+    }
+    QString line = QStringLiteral("%1 -> on the iPhone").arg(file);
+    if (!usedName.isEmpty() && usedName != QFileInfo(file).completeBaseName())
+        line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
     m_out << line << '\n' << Qt::flush;
     return true;
 }

@@ -37,6 +37,8 @@ public:
 
 private:
     int cut(const CommandLineRequest& request);
+    int install(const CommandLineRequest& request);
+    bool installOne(const QString& file);
     int listPhone();
     // True when this file became a ringtone (and reached the phone when asked).
     bool cutOne(const CommandLineRequest& request, const QString& folder, const QString& file);

@@ -1,6 +1,7 @@
 #include "app/PhoneStatusLine.h"
 
 #include "device/PhoneStatus.h"
+#include "platform/kit/Sleep.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -9,6 +10,9 @@
 #include <pthread.h>
 
 namespace {
+
+constexpr double kPairInterval = 1.0;
+constexpr double kCancelCheck = 0.1; // how soon a cancelled wait between requests ends
 
 bool waitsForTrust(PhoneState state)
 {
@@ -47,6 +51,7 @@ PhoneStatusLine::PhoneStatusLine(QLabel& line, QAbstractButton& trustButton, QOb
 
 PhoneStatusLine::~PhoneStatusLine()
 {
+    m_pairingCancelled = true;
     if (m_pairing.joinable())
         m_pairing.join();
 }
@@ -80,7 +85,13 @@ void PhoneStatusLine::show(PhoneState state, const QString& deviceName)
     m_deviceName = deviceName;
     if (state == PhoneState::NoPhone || state == PhoneState::Ready)
         m_answer.reset();
-    m_line.setText(text(state, deviceName, m_answer));
+    if (state == PhoneState::NoPhone)
+        m_pairingCancelled = true;
+    // While the requests go on, the phone's dialog waits for the user, not for another press.
+    const bool asking = m_pairingRunning && state == PhoneState::PairingPending;
+    m_line.setText(asking ? text(state, deviceName, std::nullopt) +
+                                QStringLiteral("\nWaiting for Trust on the phone\u2026")
+                          : text(state, deviceName, m_answer));
     const bool offered = waitsForTrust(state) || (state == PhoneState::Locked && m_answer);
     m_trustButton.setVisible(offered);
     m_trustButton.setEnabled(offered && !m_pairingRunning);
@@ -95,13 +106,36 @@ void PhoneStatusLine::trust()
         m_pairing.join();
     am_device* device = user_Data->device;
     m_pairingRunning = true;
+    m_pairingCancelled = false;
     m_trustButton.setEnabled(false);
     m_pairing = std::thread([this, device] {
         pthread_setname_np(pthread_self(), "pairing");
-        const PairingAnswer answer = requestPairing(device);
+        const PairingAnswer answer = pairUntilAnswered(device);
         QMetaObject::invokeMethod(
             this, [this, answer] { pairingAnswered(answer); }, Qt::QueuedConnection);
     });
+}
+
+PairingAnswer PhoneStatusLine::pairUntilAnswered(am_device* device)
+{
+    PairingAnswer answer = requestPairing(device);
+    for (int retry = 0; answer == PairingAnswer::Pending && retry < PairRetries; ++retry) {
+        if (!waitUnlessCancelled(kPairInterval))
+            break;
+        answer = requestPairing(device);
+    }
+    return answer;
+}
+
+bool PhoneStatusLine::waitUnlessCancelled(double seconds)
+{
+    const int slices = static_cast<int>(seconds / kCancelCheck + 0.5);
+    for (int slice = 0; slice < slices; ++slice) {
+        if (m_pairingCancelled)
+            return false;
+        Sleep::seconds(kCancelCheck);
+    }
+    return !m_pairingCancelled;
 }
 
 void PhoneStatusLine::pairingAnswered(PairingAnswer answer)

@@ -1,5 +1,7 @@
 #include "app/PhoneWorker.h"
 
+#include "app/LockedPhoneWatch.h"
+#include "device/PhoneStatus.h"
 #include "device/loadiPhone.h"
 #include "ringtones/iphoneController.h"
 
@@ -30,6 +32,7 @@ PhoneWorker::~PhoneWorker()
     QMetaObject::invokeMethod(
         m_context.get(), [this] { m_thread.quit(); }, Qt::QueuedConnection);
     m_thread.wait();
+    m_lockedWatch.reset();
 }
 
 void PhoneWorker::watchDevices(userDataIphone* session)
@@ -38,6 +41,26 @@ void PhoneWorker::watchDevices(userDataIphone* session)
     g_watching = this;
     am_device_notification* subscription = nullptr;
     AMDeviceNotificationSubscribe(&PhoneWorker::deviceEvent, 0, 0, nullptr, &subscription);
+    m_lockedWatch = std::make_unique<LockedPhoneWatch>([this](std::function<void()> done) {
+        post([this, done = std::move(done)] {
+            recheckLocked();
+            done();
+        });
+    });
+}
+
+// A phone that refused us only for its passcode gets its attach again; one locked while being asked to pair
+// waits for the Trust press instead.
+void PhoneWorker::recheckLocked()
+{
+    if (m_session == nullptr || m_session->device == nullptr || PhoneStatus::instance().state() != PhoneState::Locked)
+        return;
+    if (AMDeviceIsPaired(m_session->device) == 0)
+        return;
+    am_device_notification_callback_info event;
+    event.dev = m_session->device;
+    event.msg = ADNCI_MSG_CONNECTED;
+    notification(&event, m_session);
 }
 
 void PhoneWorker::deviceEvent(am_device_notification_callback_info* info, void*)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class LockedPhoneWatch;
 class iphoneController;
 struct am_device_notification_callback_info;
 struct userDataIphone;
@@ -35,8 +36,8 @@ public:
 
     // Attaches (and other device events) go to the phone's thread, in order, and the attach sequence runs there
     // with `session`, so only that thread touches the session; its notifications are posted there too, so their
-    // observers must not touch widgets directly. A detach is announced at once on the GUI thread. Once, on the
-    // GUI thread.
+    // observers must not touch widgets directly. A detach is announced at once on the GUI thread. While the
+    // phone is locked its attach runs again every few seconds. Once, on the GUI thread.
     void watchDevices(userDataIphone* session);
 
     // True from a request until the phone's thread has nothing left to do.
@@ -53,6 +54,7 @@ signals:
 private:
     static void deviceEvent(am_device_notification_callback_info* info, void* context);
     void post(std::function<void()> work);
+    void recheckLocked();
     void begin();
     void end();
 
@@ -61,4 +63,5 @@ private:
     std::unique_ptr<QObject> m_context; // lives on m_thread; the queue the requests run from
     std::atomic<int> m_pending{0};
     userDataIphone* m_session = nullptr;
+    std::unique_ptr<LockedPhoneWatch> m_lockedWatch; // goes after the thread, whose tasks may still tell it
 };

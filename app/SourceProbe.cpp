@@ -14,9 +14,10 @@ SourceProbe::Result SourceProbe::probe(const QString& path)
     Result result;
     const QByteArray name = QFile::encodeName(path);
     std::unique_ptr<QThread> thread(QThread::create([&result, name] {
-        MediaInfo info{0, 0};
+        MediaInfo info{0, 0, 0};
         result.code = getMediaInfo(name.constData(), TimeLimitMs, &info);
         result.durationUs = info.durationUs;
+        result.aacInMp4 = info.aacInMp4 != 0;
     }));
     thread->setObjectName("probe");
     QEventLoop loop;

@@ -14,6 +14,7 @@ public:
     struct Result {
         int code = -2; // the converter library's getMediaInfo() answer
         qint64 durationUs = 0;
+        bool aacInMp4 = false;
     };
 
     static Result probe(const QString& path);

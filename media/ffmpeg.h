@@ -17,6 +17,7 @@ int64_t getMediaDuration(const char* path);
 typedef struct MediaInfo {
     int64_t durationUs; // 0 or less when the container doesn't say
     int hasSound;       // 1 when it holds a sound stream that can be decoded
+    int aacInMp4;       // 1 when that sound is AAC in an MP4 (.m4a, .m4r) file, as a phone's ringtone must be
 } MediaInfo;
 
 // Fills `info` for the file at `path`, giving up after `timeLimitMs` milliseconds. Returns 0 for a media file with

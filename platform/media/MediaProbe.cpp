@@ -2,13 +2,33 @@
 
 #include "platform/media/MediaSource.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <cstring>
 #include <sys/stat.h>
 
 namespace brevallo::media {
 
-MediaProbe::Result MediaProbe::probe(const std::string& path, std::chrono::milliseconds limit, int64_t& durationUs)
+namespace {
+
+// The MP4 family's demuxer is named "mov,mp4,m4a,3gp,3g2,mj2".
+bool isAacInMp4(const MediaSource& source)
+{
+    const AVInputFormat* container = source.format().iformat;
+    const bool mp4 = container && container->name && std::strstr(container->name, "mp4") != nullptr;
+    return mp4 && source.stream().codecpar->codec_id == AV_CODEC_ID_AAC;
+}
+
+} // namespace
+
+MediaProbe::Result MediaProbe::probe(const std::string& path, std::chrono::milliseconds limit, int64_t& durationUs,
+                                     bool* aacInMp4)
 {
     durationUs = 0;
+    if (aacInMp4)
+        *aacInMp4 = false;
     struct stat info {
     };
     // A FIFO or a device would be read without end (or block the open itself); a symlink counts as its target.
@@ -20,6 +40,8 @@ MediaProbe::Result MediaProbe::probe(const std::string& path, std::chrono::milli
     const auto expired = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
     if (const auto source = MediaSource::open(path, expired)) {
         durationUs = source->durationUs().value_or(0);
+        if (aacInMp4)
+            *aacInMp4 = isAacInMp4(*source);
         return Done;
     }
     if (expired())

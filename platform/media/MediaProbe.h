@@ -13,8 +13,10 @@ class MediaProbe
 public:
     enum Result { Done = 0, Unreadable = -2, NoSound = -8, NotRegularFile = -10, TooSlow = -11 };
 
-    // `durationUs` is set when the container tells it, also for NoSound.
-    static Result probe(const std::string& path, std::chrono::milliseconds limit, int64_t& durationUs);
+    // `durationUs` is set when the container tells it, also for NoSound; `aacInMp4`, when given, whether the
+    // sound is AAC in an MP4 container.
+    static Result probe(const std::string& path, std::chrono::milliseconds limit, int64_t& durationUs,
+                        bool* aacInMp4 = nullptr);
 };
 
 } // namespace brevallo::media

@@ -41,14 +41,16 @@ BREVALLO_EXPORT int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* i
     using brevallo::media::MediaProbe;
     if (!info)
         return MediaProbe::Unreadable;
-    *info = MediaInfo{0, 0};
+    *info = MediaInfo{0, 0, 0};
     if (!path || !*path)
         return MediaProbe::Unreadable;
     int64_t durationUs = 0;
+    bool aacInMp4 = false;
     const MediaProbe::Result result =
-        MediaProbe::probe(path, std::chrono::milliseconds(std::max(timeLimitMs, 0)), durationUs);
+        MediaProbe::probe(path, std::chrono::milliseconds(std::max(timeLimitMs, 0)), durationUs, &aacInMp4);
     info->durationUs = durationUs;
     info->hasSound = result == MediaProbe::Done ? 1 : 0;
+    info->aacInMp4 = aacInMp4 ? 1 : 0;
     return result;
 }
 

@@ -105,7 +105,10 @@ TEST(CommandLine, Options)
         {{"--cut", "0-3", "--fade-in", "2", "--fade-out", "2", "a.mp3"}, Mode::Invalid, "longer than the clip"},
         {{"--cut", "0-10", "--out", "", "a.mp3"}, Mode::Invalid, "--out needs a folder"},
         {{"--fade-in", "2", "a.mp3"}, Mode::Invalid, "--fade-in goes with --cut"},
-        {{"--to-iphone", "a.mp3"}, Mode::Invalid, "--to-iphone goes with --cut"},
+        {{"--to-iphone", "a.mp3"}, Mode::Invalid, "--to-iphone without --cut installs .m4r or .m4a files"},
+        {{"--to-iphone", "a.m4r", "b.M4A"}, Mode::Install, ""},
+        {{"--to-iphone", "--fade-in", "2", "a.m4r"}, Mode::Invalid, "--fade-in goes with --cut"},
+        {{"--to-iphone"}, Mode::Invalid, "--to-iphone goes with --cut"},
         {{"--list-iphone", "--cut", "0-10", "a.mp3"}, Mode::Invalid, "--list-iphone takes no files"},
         {{"--cut"}, Mode::Invalid, "Missing value"},
         {{"--frobnicate"}, Mode::Invalid, "Unknown option"},
@@ -481,6 +484,23 @@ TEST_F(Program, MakesRingtonesWithoutADisplayAndHandsThemToThePhone)
     const fixtures::ToolResult listed = brevallo({"--simulated-phone", phone, "--list-iphone"});
     EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(listed.out, "Tone_0\tTone_0.m4r\n");
+
+    // Ringtones the user already has go straight on, once they are checked.
+    const QString bell = dir.path() + "/Bell.m4r";
+    const QString mp3 = dir.path() + "/Mp3.m4a";
+    const QString longOne = dir.path() + "/Long.m4a";
+    ASSERT_TRUE(fixtures::makeTone(bell, 3.0, 44100, 2, {"-c:a", "aac", "-f", "mp4"}));
+    ASSERT_TRUE(fixtures::makeTone(mp3, 3.0, 44100, 2, {"-c:a", "libmp3lame", "-f", "mp4"}));
+    ASSERT_TRUE(fixtures::makeTone(longOne, 41.0, 8000, 1, {"-c:a", "aac"}));
+    const fixtures::ToolResult installed = brevallo({"--simulated-phone", phone, "--to-iphone", bell, mp3, longOne});
+    EXPECT_EQ(installed.exitCode, 1) << installed.err.toStdString();
+    EXPECT_EQ(installed.out, QString("%1 -> on the iPhone\n").arg(bell));
+    EXPECT_TRUE(installed.err.contains(mp3 + ": not AAC sound in an MP4 file")) << installed.err.toStdString();
+    EXPECT_TRUE(installed.err.contains(longOne + ": 00:00:41")) << installed.err.toStdString();
+    EXPECT_TRUE(installed.err.contains("up to 40 seconds")) << installed.err.toStdString();
+    EXPECT_EQ(fixtures::readFile(phone + "/iTunes_Control/Ringtones/Bell.m4r"), fixtures::readFile(bell));
+    EXPECT_FALSE(QFileInfo::exists(phone + "/iTunes_Control/Ringtones/Mp3.m4r"));
+    EXPECT_FALSE(QFileInfo::exists(phone + "/iTunes_Control/Ringtones/Long.m4r"));
 
     const fixtures::ToolResult broken = brevallo({"--cut", "0-2", "--out", out, dir.path() + "/Tone.wav.missing"});
     EXPECT_EQ(broken.exitCode, 1);

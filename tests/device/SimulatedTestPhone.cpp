@@ -3,6 +3,7 @@
 #include "platform/mobiledevice/MobileDevice.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -21,6 +22,8 @@ bool pumpUntil(const std::function<bool()>& done)
 
 SimulatedTestPhone::SimulatedTestPhone() : m_phone(std::make_shared<FaultyPhone>(m_dir.path()))
 {
+    // A phone synced with iTunes: its file area holds the folder of its index.
+    QDir().mkpath(localPath(QStringLiteral("/iTunes_Control/iTunes")));
     MobileDevice::setBackend(m_phone);
 }
 

@@ -321,6 +321,7 @@ TEST_P(RingtoneContract, ATransientFailureAtAnyCallLeavesTheIndexWholeAndNeverAF
 TEST_P(RingtoneContract, AnUploadSweepsOurLeftOverPartialFilesAndNothingElse)
 {
     ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"))));
+    ASSERT_TRUE(QDir().mkpath(lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes"))));
     const QStringList ours = {QStringLiteral("/iTunes_Control/Ringtones/.brevallo-partial-999999-0badf00d"),
                               QStringLiteral("/iTunes_Control/iTunes/.brevallo-partial-1-deadbeef")};
     const QStringList theirs = {QStringLiteral("/iTunes_Control/Ringtones/other.m4r.partial"),

@@ -61,8 +61,6 @@ RingtoneLibrary::RingtoneLibrary(std::unique_ptr<TestPhone> phone)
         m_random.pop_front();
         return next;
     });
-    // A phone's file area always holds the folder of its index.
-    QDir().mkpath(m_phone->localPath(QStringLiteral("/iTunes_Control/iTunes")));
     m_controller->awakeFromNib();
     m_phone->plugIn();
     m_ready = pumpUntil([this] { return mounts == 1; });

@@ -70,10 +70,11 @@ void FaultyPhone::setPaired(bool paired)
     m_paired = paired;
 }
 
-void FaultyPhone::failCall(const QString& function, int times)
+void FaultyPhone::failCall(const QString& function, int times, int answer)
 {
     std::lock_guard guard(m_mutex);
     m_failures[function] = times;
+    m_failureAnswers[function] = answer == 0 ? kUnknownError : answer;
 }
 
 void FaultyPhone::failStartService(const QString& service, int times)
@@ -124,6 +125,7 @@ void FaultyPhone::clearFaults()
     std::lock_guard guard(m_mutex);
     m_paired = true;
     m_failures.clear();
+    m_failureAnswers.clear();
     m_serviceFailures.clear();
     m_lockBusy = 0;
     m_readCap = 0;
@@ -187,7 +189,7 @@ int FaultyPhone::enter(const char* function, const QString& argument)
         } else if (failure != m_failures.end() && failure.value() != 0) {
             if (failure.value() > 0)
                 --failure.value();
-            result = record(function, argument, kUnknownError);
+            result = record(function, argument, m_failureAnswers.value(failure.key(), kUnknownError));
         }
     }
     if (pullOut && m_pullOut)

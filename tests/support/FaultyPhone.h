@@ -43,9 +43,10 @@ public:
     void sendEvent(uint32_t kind);
     bool isAttached() const;
 
-    // Faults. `function` is a framework function's name ("AFCFileRefWrite"); it fails `times` more calls.
+    // Faults. `function` is a framework function's name ("AFCFileRefWrite"); it fails `times` more calls, each
+    // answering `answer` (an unknown error unless given).
     void setPaired(bool paired);
-    void failCall(const QString& function, int times = Always);
+    void failCall(const QString& function, int times = Always, int answer = 0);
     void failStartService(const QString& service, int times = Always);
     void setLockBusy(int tries);
     // Each read answers at most this many bytes (0: no cap), as a file that shrank would.
@@ -89,6 +90,7 @@ private:
 
     bool m_paired = true;
     QHash<QString, int> m_failures;
+    QHash<QString, int> m_failureAnswers;
     QHash<QString, int> m_serviceFailures;
     int m_lockBusy = 0;
     uint32_t m_readCap = 0;
