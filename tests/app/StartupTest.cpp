@@ -65,8 +65,8 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
     EXPECT_EQ(ui.mainWindow()->windowTitle(), "Brevallo");
     EXPECT_EQ(c.musicfile(), nullptr);
     expectControls(false, false);
-    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00");
-    EXPECT_EQ(c.endTimeTextField().text(), "00:00:00");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00.000");
+    EXPECT_EQ(c.endTimeTextField().text(), "00:00:00.000");
     EXPECT_EQ(c.outPutPathTextField().text(), Settings::defaultOutputFolder());
     EXPECT_FALSE(c.isRiping());
     EXPECT_FALSE(c.isplayingMusic());
@@ -125,8 +125,8 @@ TEST_F(Startup, SliderNotificationsReachTheirHandlers)
     c.slider().setSelectionRangeStartPosition(3599.9f);
     post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
     post(SliderSetSelectionRangeEndPosition.toUtf8().constData());
-    EXPECT_EQ(c.startTimeTextField().text(), "00:59:59");
-    EXPECT_EQ(c.endTimeTextField().text(), "01:02:05");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:59:59.900");
+    EXPECT_EQ(c.endTimeTextField().text(), "01:02:05.000");
     EXPECT_EQ(c.musicfile(), nullptr) << "without a file only the fields change";
 }
 
@@ -140,7 +140,7 @@ TEST_F(Startup, AHandleMovedByTheUserReachesTheRecordExactly)
     c.slider().setSelectionRangeStartPosition(75.6f);
     post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
     EXPECT_EQ(c.musicfile()->startTime(), 75.6f);
-    EXPECT_EQ(c.startTimeTextField().text(), "00:01:15");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:01:15.600");
 }
 
 TEST_F(Startup, AFinishFromAnotherThreadAlertsOnTheMainThread)
