@@ -208,7 +208,8 @@ double ClipEditor::markedEnd() const
 
 double ClipEditor::editedSeconds(const TimeTextField& field, double fallback) const
 {
-    if (!field.hasFocus())
+    // A refused time changed nothing: the clip is still the marked one.
+    if (!field.hasFocus() || !field.refusal().isEmpty())
         return fallback;
     return ClockTime::parse(field.text()).value_or(fallback);
 }
