@@ -58,8 +58,6 @@ ClipEditor::ClipEditor(MainWindowController& controller, QWidget* view, std::vec
     buildReadouts(view);
     buildOptions(view);
     m_clipWaveform = std::make_unique<ClipWaveform>(controller, *this, *m_waveformPanel);
-    // Shown once the window's layout gives it its room above the slider.
-    m_waveformPanel->hide();
     observe();
     // Typing a path is the only use of the folder field: it never takes the focus by itself.
     m_controller.outPutPathTextField().setFocusPolicy(Qt::ClickFocus);

@@ -41,21 +41,18 @@ void ClipWaveform::observe()
     NotificationCenter& center = NotificationCenter::defaultCenter();
     EditClipSlider* slider = &m_controller.slider();
     center.addObserver(this, SliderSetCursorCurrentPosition, slider, [this](const Notification&) { sync(); });
-    center.addObserver(this, SliderSetSelectionRangeStartPosition, slider, [this](const Notification&) {
-        m_sliderMovedStart = true;
-        sync();
-    });
-    center.addObserver(this, SliderSetSelectionRangeEndPosition, slider, [this](const Notification&) {
-        m_sliderMovedEnd = true;
-        sync();
-    });
-    // A handle drag on the overview snaps where it ends, as one on the detail view does.
+    center.addObserver(this, SliderSetSelectionRangeStartPosition, slider, [this](const Notification&) { sync(); });
+    center.addObserver(this, SliderSetSelectionRangeEndPosition, slider, [this](const Notification&) { sync(); });
+    // An edge the overview's press moved snaps where the press ends, as a drag on the detail view does; a press
+    // that moved nothing snaps nothing.
     center.addObserver(this, SliderSetCursorCurrentPositionByMouseUp, slider, [this](const Notification&) {
         const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-        if (std::exchange(m_sliderMovedStart, false))
+        const auto [start, end] = m_settledClip;
+        if (edgeTime(Edge::Start) != start)
             edgeSet(Edge::Start, shift);
-        if (std::exchange(m_sliderMovedEnd, false))
+        if (edgeTime(Edge::End) != end)
             edgeSet(Edge::End, shift);
+        sync();
     });
 }
 
@@ -73,6 +70,8 @@ void ClipWaveform::sync()
     if (!m_controller.musicfile())
         return;
     view.setClip(edgeTime(Edge::Start), edgeTime(Edge::End));
+    if (const EditClipSlider& slider = m_controller.slider(); !slider.bMouseDown() && !slider.bMouseDragged())
+        m_settledClip = {edgeTime(Edge::Start), edgeTime(Edge::End)};
     view.setFollowing(m_controller.preview().isPlaying());
     view.setPlayhead(m_controller.slider().currentPosition());
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+
 class ClipEditor;
 class DetailWaveformLoader;
 class EdgeSnapper;
@@ -45,7 +47,6 @@ private:
     WaveformPanel& m_panel;
     DetailWaveformLoader* m_loader = nullptr;
     EdgeSnapper* m_snapper = nullptr;
-    // The slider's handles moved during the press that is under way.
-    bool m_sliderMovedStart = false;
-    bool m_sliderMovedEnd = false;
+    // The clip's edges as they stood outside the slider's last press.
+    std::pair<double, double> m_settledClip;
 };

@@ -19,6 +19,7 @@ constexpr double LongestTime = ClockTime::LongestSeconds;
 struct Options {
     QCommandLineOption cut{"cut", "Make a ringtone of the clip from START to END of each FILE, without a window.",
                            "START-END"};
+    QCommandLineOption suggest{"suggest", "Print the three best clips of each FILE for a ringtone: start, end, score."};
     QCommandLineOption fadeIn{"fade-in", "Fade the clip in over S seconds.", "S"};
     QCommandLineOption fadeOut{"fade-out", "Fade the clip out over S seconds.", "S"};
     QCommandLineOption evenLoudness{"even-loudness", "Even out the clip's loudness."};
@@ -36,7 +37,10 @@ struct Options {
             "Makes iPhone ringtones from audio and video files.\n\n"
             "  brevallo [FILE]            opens the window, with FILE if given\n"
             "  brevallo --cut START-END [options] FILE...\n"
-            "                             makes one ringtone per FILE and prints one line per result\n"
+            "                             makes one ringtone per FILE and prints one line per result;\n"
+            "                             --cut auto takes each FILE's best suggested clip\n"
+            "  brevallo --suggest FILE... prints each FILE's three best clips, a line each:\n"
+            "                             FILE, rank, start, end (seconds) and score (0 to 1), tab-separated\n"
             "  brevallo --to-iphone FILE.m4r...\n"
             "                             installs ringtones you have (.m4r or .m4a) on the iPhone\n"
             "  brevallo --list-iphone     prints the iPhone's ringtones\n\n"
@@ -45,8 +49,8 @@ struct Options {
             "130 interrupted (the file being made is dropped).");
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addPositionalArgument("FILE", "Audio or video files.", "[FILE...]");
-        for (const QCommandLineOption* option :
-             {&cut, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone, &listPhone, &simulatedPhone, &verbose, &help})
+        for (const QCommandLineOption* option : {&cut, &suggest, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone,
+                                                 &listPhone, &simulatedPhone, &verbose, &help})
             parser.addOption(*option);
     }
 };
@@ -66,10 +70,19 @@ std::optional<double> finiteTime(double value)
     return value;
 }
 
+// The shortest clip --cut auto may get, which its fades must fit.
+constexpr double kShortestSuggestion = 20.0;
+
+QString readFades(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request, double length);
+
 // Fills the clip and its fades; empty when they are fine, or what is wrong.
 QString readClip(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request)
 {
     const QString range = parser.value(o.cut);
+    if (range == QLatin1String("auto")) {
+        request.autoClip = true;
+        return readFades(parser, o, request, kShortestSuggestion);
+    }
     const QStringList ends = range.split('-');
     if (ends.size() != 2)
         return QStringLiteral("--cut wants START-END, such as 0:30-1:05 or 30-65.5, not \"%1\".").arg(range);
@@ -85,7 +98,11 @@ QString readClip(const QCommandLineParser& parser, const Options& o, CommandLine
         return QStringLiteral("The clip must be at least a second long (%1-%2).").arg(ends[0], ends[1]);
     request.start = *start;
     request.end = *end;
-    const double length = *end - *start;
+    return readFades(parser, o, request, *end - *start);
+}
+
+QString readFades(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request, double length)
+{
     for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut}) {
         if (!parser.isSet(*option))
             continue;
@@ -172,6 +189,14 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
         return request;
     }
     const bool cut = parser.isSet(o.cut);
+    if (parser.isSet(o.suggest)) {
+        if (cut || parser.isSet(o.listPhone))
+            return invalid(QStringLiteral("--suggest goes with neither --cut nor --list-iphone."));
+        if (request.files.isEmpty())
+            return invalid(QStringLiteral("--suggest needs at least one file."));
+        request.mode = CommandLineRequest::Mode::Suggest;
+        return request;
+    }
     // Existing ringtones go straight to the phone, checked there.
     if (!cut && parser.isSet(o.toPhone) && !request.files.isEmpty() && !parser.isSet(o.listPhone)) {
         for (const QString& file : request.files) {

@@ -7,9 +7,12 @@
 
 // What the user asked for on the command line. Times are seconds from the file's beginning.
 struct CommandLineRequest {
-    enum class Mode { Window, Help, Cut, Install, ListPhone, Invalid };
+    enum class Mode { Window, Help, Cut, Suggest, Install, ListPhone, Invalid };
     Mode mode = Mode::Window;
-    QStringList files; // Window: the file to open first; Cut: every file to cut; Install: every tone to install
+    // Window: the file to open first; Cut, Suggest: every file to cut or suggest clips of; Install: every tone to
+    // install
+    QStringList files;
+    bool autoClip = false; // Cut: each file's best suggested clip instead of start and end
     double start = 0.0;
     double end = 0.0;
     double fadeIn = 0.0;

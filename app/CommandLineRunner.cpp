@@ -1,5 +1,7 @@
 #include "app/CommandLineRunner.h"
 
+#include "app/ClipSuggestions.h"
+
 #include "app/ConverterRingtoneMaker.h"
 #include "app/LibraryPhoneLink.h"
 #include "app/Settings.h"
@@ -72,6 +74,8 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         return listPhone();
     case CommandLineRequest::Mode::Cut:
         return cut(request);
+    case CommandLineRequest::Mode::Suggest:
+        return suggest(request);
     case CommandLineRequest::Mode::Install:
         return install(request);
     case CommandLineRequest::Mode::Window:
@@ -154,33 +158,80 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
     return allMade ? Success : FileFailed;
 }
 
-bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString& folder, const QString& file)
+double CommandLineRunner::readableDuration(const QString& file, const QFileInfo& info)
 {
-    const QFileInfo info(file);
     if (!info.exists()) {
         fail(file, QStringLiteral("no such file."));
-        return false;
+        return 0;
     }
     if (!info.isFile() || !info.isReadable()) {
         fail(file, info.isDir() ? QStringLiteral("is a folder.") : QStringLiteral("can't be read."));
-        return false;
+        return 0;
     }
     const double duration = m_maker.durationSeconds(info.absoluteFilePath());
     if (!(duration > 0.0)) {
         fail(file, QStringLiteral("no sound Brevallo can read."));
-        return false;
+        return 0;
     }
-    if (request.start >= duration) {
+    return duration;
+}
+
+// One line per suggested clip: the file, its rank, start and end in seconds, and its score, tab-separated.
+int CommandLineRunner::suggest(const CommandLineRequest& request)
+{
+    bool allFound = true;
+    for (const QString& file : request.files) {
+        if (m_interrupted && m_interrupted())
+            return Interrupted;
+        const QFileInfo info(file);
+        if (readableDuration(file, info) <= 0) {
+            allFound = false;
+            continue;
+        }
+        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        if (found.clips.empty()) {
+            fail(file, QStringLiteral("no suggestion: %1.").arg(found.reason));
+            allFound = false;
+            continue;
+        }
+        for (size_t i = 0; i < found.clips.size(); ++i) {
+            const ClipSuggestions::Clip& c = found.clips[i];
+            m_out << file << '\t' << (i + 1) << '\t' << QString::number(c.start, 'f', 3) << '\t'
+                  << QString::number(c.end, 'f', 3) << '\t' << QString::number(c.score, 'f', 3) << '\n';
+        }
+        m_out.flush();
+    }
+    return allFound ? Success : FileFailed;
+}
+
+bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString& folder, const QString& file)
+{
+    const QFileInfo info(file);
+    const double duration = readableDuration(file, info);
+    if (duration <= 0)
+        return false;
+    double start = request.start;
+    double end = request.end;
+    if (request.autoClip) {
+        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        if (found.clips.empty()) {
+            fail(file, QStringLiteral("no clip to cut: %1.").arg(found.reason));
+            return false;
+        }
+        start = found.clips.front().start;
+        end = found.clips.front().end;
+    }
+    if (start >= duration) {
         fail(file, QStringLiteral("the clip starts at %1, after the file ends (%2).")
-                       .arg(CommandLine::formatTime(request.start), CommandLine::formatTime(duration)));
+                       .arg(CommandLine::formatTime(start), CommandLine::formatTime(duration)));
         return false;
     }
     RingtoneMaker::Clip clip;
     clip.source = info.absoluteFilePath();
     clip.duration = duration;
-    clip.start = request.start;
+    clip.start = start;
     // A clip running past the end stops at the end, as the window's end field does.
-    clip.end = std::min(request.end, duration);
+    clip.end = std::min(end, duration);
     clip.fadeIn = request.fadeIn;
     clip.fadeOut = request.fadeOut;
     clip.evenLoudness = request.evenLoudness;

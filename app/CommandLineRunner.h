@@ -8,6 +8,7 @@
 #include <memory>
 
 class PhoneLink;
+class QFileInfo;
 class QTextStream;
 class RingtoneMaker;
 
@@ -37,6 +38,9 @@ public:
 
 private:
     int cut(const CommandLineRequest& request);
+    int suggest(const CommandLineRequest& request);
+    // The file's length in seconds, or 0 after saying why it can't be used.
+    double readableDuration(const QString& file, const QFileInfo& info);
     int install(const CommandLineRequest& request);
     bool installOne(const QString& file);
     int listPhone();

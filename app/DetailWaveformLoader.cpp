@@ -13,6 +13,9 @@ namespace {
 
 // How often a running computation looks whether a newer range was asked for.
 constexpr auto SupersededPoll = std::chrono::milliseconds(5);
+// A zoomed range is short: two threads decode it within the moment, and leave the other cores to the overview
+// and the preview.
+constexpr int Threads = 2;
 
 // One range's columns as the library's threads deliver them.
 struct Gathered {

@@ -75,6 +75,8 @@ QString phoneProblem(const PhoneError& error)
         return "the iPhone refused the ringtone's name. Rename the file and try again.";
     case PhoneCause::TransferFailed:
         return "the copy broke off. Try again.";
+    case PhoneCause::NotFound:
+        return "the ringtone is no longer on the iPhone.";
     case PhoneCause::None:
         break;
     }

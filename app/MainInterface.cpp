@@ -21,6 +21,7 @@
 #include "ui/skin/WindowStyle.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
+#include "ui/waveform/WaveformPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -248,10 +249,13 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
 
     m_detailSlot = new QWidget(view);
     m_detailSlot->setObjectName("detailSlot");
-    m_detailSlot->setMinimumHeight(DetailMinimumHeight);
+    // The detail waveform's own tools and scrollbar come on top of the view's least height.
+    m_detailSlot->setMinimumHeight(std::max(DetailMinimumHeight, clip.waveformPanel().minimumSizeHint().height()));
     m_detailSlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* slot = new QVBoxLayout(m_detailSlot);
     slot->setContentsMargins(0, 0, 0, 0);
+    slot->addWidget(&clip.waveformPanel());
+    clip.waveformPanel().show();
     body->addWidget(m_detailSlot, 1);
     body->addWidget(c.slider);
 

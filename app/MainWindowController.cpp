@@ -439,14 +439,29 @@ void MainWindowController::startPreviewAt(double seconds, const QString& audioFi
                      audioFilters);
 }
 
-void MainWindowController::previewEnded(bool failed)
+void MainWindowController::previewEnded(int result)
 {
     if (m_musicfile != nullptr)
         setPausedPattern();
-    if (!failed)
+    if (result == 0)
         return;
-    qCInfo(brevalloApp) << "the preview of" << (m_musicfile ? m_musicfile->fileName() : QString()) << "can't start";
-    Alerts::error("The preview can't start: the file can't be played, or no sound device is available.");
+    const QString file = m_musicfile ? QFileInfo(m_musicfile->fileName()).fileName() : QString();
+    qCWarning(brevalloApp) << "the preview of" << file << "can't start:" << result;
+    Alerts::error(QStringLiteral("The preview can't start: %1").arg(previewProblem(result, file)));
+}
+
+QString MainWindowController::previewProblem(int result, const QString& file)
+{
+    switch (result) {
+    case -2:
+        return QStringLiteral("\u201c%1\u201d can't be read any more.").arg(file);
+    case -8:
+        return QStringLiteral("\u201c%1\u201d holds no sound.").arg(file);
+    case -12:
+        return QStringLiteral("no sound device is available.");
+    default:
+        return QStringLiteral("the player refused the clip's effects.");
+    }
 }
 
 void MainWindowController::stopMusic(QObject*)

@@ -120,6 +120,8 @@ public:
     Settings& settings() const { return *m_settings; }
     // The hh:mm:ss.mmm form of a slider position, as both time fields show it.
     static QString timeText(float seconds);
+    // Why the player couldn't start, from its result code, as the end of a sentence.
+    static QString previewProblem(int result, const QString& file);
     // The application's name from the information file, or the build's when it can't be read.
     static QString applicationName();
     // Enters the menu's titled items into `items`, submenus before the next item; a title seen again
@@ -185,7 +187,7 @@ private:
     void setPausedPattern();
     void stopPreview();
     void startPreviewAt(double seconds, const QString& audioFilters = QString());
-    void previewEnded(bool failed);
+    void previewEnded(int result);
     void setRipButtonImages(bool running);
     void ripProgressed(double fraction);
     void rememberClipEffects();

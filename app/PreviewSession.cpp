@@ -47,13 +47,13 @@ void PreviewSession::start(const QString& path, double startSeconds, const QByte
         QThread* self = QThread::currentThread();
         if (wasStopped(generation)) {
             QMetaObject::invokeMethod(
-                this, [this, self, generation] { playerReturned(self, generation, false); }, Qt::QueuedConnection);
+                this, [this, self, generation] { playerReturned(self, generation, 0); }, Qt::QueuedConnection);
             return;
         }
-        const bool failed = ffplay_initPlayClip(path.constData(), startSeconds, filters.constData(),
-                                                windowHandle.constData(), viewHandle.constData()) != 0;
+        const int result = ffplay_initPlayClip(path.constData(), startSeconds, filters.constData(),
+                                               windowHandle.constData(), viewHandle.constData());
         QMetaObject::invokeMethod(
-            this, [this, self, generation, failed] { playerReturned(self, generation, failed); }, Qt::QueuedConnection);
+            this, [this, self, generation, result] { playerReturned(self, generation, result); }, Qt::QueuedConnection);
     }));
     thread->setObjectName("preview");
     thread->start();
@@ -123,7 +123,7 @@ void PreviewSession::queryPositionAfter(double seconds)
     QTimer::singleShot(ms, Qt::PreciseTimer, this, &PreviewSession::queryPosition);
 }
 
-void PreviewSession::playerReturned(QThread* thread, int generation, bool failed)
+void PreviewSession::playerReturned(QThread* thread, int generation, int result)
 {
     reap(thread);
     // A later preview owns the flags now.
@@ -133,7 +133,7 @@ void PreviewSession::playerReturned(QThread* thread, int generation, bool failed
     // a new preview instead of toggling a player that is gone.
     m_playing = false;
     m_paused = false;
-    emit ended(failed);
+    emit ended(result);
 }
 
 void PreviewSession::reap(QThread* thread)

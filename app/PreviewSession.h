@@ -53,11 +53,12 @@ public slots:
 signals:
     // The position being heard, in seconds.
     void positionReported(float seconds);
-    // The latest preview's player has returned: it ran to its end or was stopped, or never started (failed).
-    void ended(bool failed);
+    // The latest preview's player has returned: it ran to its end or was stopped (0), or never started (the
+    // player's negative code, as ffplay_initPlayClip() returns it).
+    void ended(int result);
 
 private:
-    void playerReturned(QThread* thread, int generation, bool failed);
+    void playerReturned(QThread* thread, int generation, int result);
     void reap(QThread* thread);
     // On a player thread: whether its preview was stopped before the player could start.
     bool wasStopped(int generation);

@@ -1,5 +1,6 @@
 #include "app/RingtoneManagerController.h"
 
+#include "app/AppLog.h"
 #include "app/FailureText.h"
 #include "app/PhoneWorker.h"
 #include "app/RingtoneTableView.h"
@@ -36,8 +37,7 @@ RingtoneManagerController::RingtoneManagerController(const Widgets& widgets, Pho
     connect(remove, &QShortcut::activated, this, &RingtoneManagerController::removeRingtone);
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), &editRingtoneWindow());
     connect(close, &QShortcut::activated, this, &RingtoneManagerController::closeEditRingtone);
-    connect(&m_phone, &PhoneWorker::listed, this,
-            [this](bool ok, const QVariantMap& ringtones, const PhoneError&) { ringtonesListed(ok, ringtones); });
+    connect(&m_phone, &PhoneWorker::listed, this, &RingtoneManagerController::ringtonesListed);
     connect(&m_phone, &PhoneWorker::renamed, this, &RingtoneManagerController::changed);
     connect(&m_phone, &PhoneWorker::removed, this, &RingtoneManagerController::changed);
     connect(&m_phone, &PhoneWorker::saved, this, &RingtoneManagerController::ringtoneSaved);
@@ -67,20 +67,21 @@ void RingtoneManagerController::closeEditRingtone()
     Panels::handler().stopModal();
 }
 
-void RingtoneManagerController::ringtonesListed(bool ok, const QVariantMap& ringtones)
+void RingtoneManagerController::ringtonesListed(bool ok, const QVariantMap& ringtones, const PhoneError& error)
 {
     if (!m_open)
         return;
     m_editRingtoneNames = ok ? std::optional<QVariantMap>(ringtones) : std::nullopt;
     ringtoneNamesTableView().reloadData();
     ringtoneNameTextField().clear();
+    if (!ok)
+        tellFailure(QStringLiteral("The iPhone's ringtones can't be listed"), error);
 }
 
 void RingtoneManagerController::changed(bool ok, const PhoneError& error)
 {
-    if (!ok && error && !FailureText::phoneProblem(error).isEmpty())
-        Panels::handler().runAlert(
-            AlertTitle, QStringLiteral("The change didn't reach the iPhone: %1").arg(FailureText::phoneProblem(error)));
+    if (!ok)
+        tellFailure(QStringLiteral("The change didn't reach the iPhone"), error);
     if (ok && m_open)
         m_phone.requestList();
 }
@@ -90,7 +91,20 @@ void RingtoneManagerController::ringtoneSaved(bool ok, const QString& path, cons
     if (ok)
         Panels::handler().runAlert(AlertTitle, QStringLiteral("The ringtone was saved as %1.").arg(path));
     else
-        Panels::handler().runAlert(AlertTitle, QStringLiteral("The ringtone could not be saved: %1").arg(error.text));
+        tellFailure(QStringLiteral("The ringtone could not be saved"), error);
+}
+
+void RingtoneManagerController::tellFailure(const QString& what, const PhoneError& error)
+{
+    // The phone's own reason when it gave one, else the words of whatever failed.
+    const QString reason = error.cause == PhoneError::Cause::Detached
+                               ? QStringLiteral("the iPhone was disconnected. Connect it again and try once more.")
+                               : FailureText::phoneProblem(error);
+    const QString text = !reason.isEmpty()      ? QStringLiteral("%1: %2").arg(what, reason)
+                         : error.text.isEmpty() ? what + QLatin1Char('.')
+                                                : QStringLiteral("%1: %2.").arg(what, error.text);
+    qCWarning(brevalloApp).noquote() << what << "-" << error.text;
+    Panels::handler().runAlert(AlertTitle, text);
 }
 
 void RingtoneManagerController::showWaiting(bool waiting)

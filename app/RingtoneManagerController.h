@@ -59,10 +59,12 @@ private:
     // The entry shown in `row`, if there is one.
     std::optional<QVariantMap> ringtoneEntry(int row) const;
     bool nameTakenByAnother(const QString& name, const QString& guid) const;
-    void ringtonesListed(bool ok, const QVariantMap& ringtones);
+    void ringtonesListed(bool ok, const QVariantMap& ringtones, const PhoneError& error);
     void changed(bool ok, const PhoneError& error);
     void ringtoneSaved(bool ok, const QString& path, const PhoneError& error);
     void showWaiting(bool waiting);
+    // An alert: `what` failed, and the phone's reason.
+    void tellFailure(const QString& what, const PhoneError& error);
 
     Widgets m_widgets;
     PhoneWorker& m_phone;

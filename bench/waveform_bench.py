@@ -7,7 +7,9 @@ H.264 + AAC MP4. Prints wall times, their ratio, and when the first columns arri
 ffmpeg's time on 2 cores, first columns within 300 ms.
 
 Then the detail view's zoom: the peaks of 10 s ranges across the 60-minute MP3 at 600 columns, each against
-`ffmpeg -v error -ss S -t 10 -i FILE -f null -` over the same range. Goal: at most 100 ms a range.
+`ffmpeg -v error -ss S -t 10 -i FILE -f null -` over the same range. Goal: at most 100 ms a range. Last, zoom
+steps in the view itself (through brevallo-zoom-step, beside the driver): how long each holds the GUI thread,
+and how long its levels take to arrive.
 
     waveform_bench.py [--work DIR] [--driver PATH/brevallo-waveform] [--cores 0,1] [--runs N]
 """
@@ -75,7 +77,9 @@ def main():
         best = min(seconds for seconds, _ in runs)
         first = statistics.median(first for _, first in runs)
         print(f"{name:<22}{decode:>10.2f}{best:>12.2f}{best / decode:>8.2f}{first:>10.0f}")
-    zoomed_ranges(args, make_fixtures(args.work)[0][1])
+    mp3 = make_fixtures(args.work)[0][1]
+    zoomed_ranges(args, mp3)
+    zoom_steps(args, mp3)
 
 
 # 10 s ranges from the start, the middle and the end of the hour, and a few between.
@@ -90,11 +94,23 @@ def zoomed_ranges(args, mp3):
     for start in RANGES:
         decode = min(wall(pinned(["ffmpeg", "-v", "error", "-ss", str(start), "-t", "10", "-i", mp3, "-f", "null",
                                   "-"], args.cores))[0] for _ in range(args.runs))
-        extra = ["600", "0", str(start), str(start + 10.0)]
+        extra = ["600", "2", str(start), str(start + 10.0)]
         best = min(waveform(args.driver, mp3, args.cores, extra)[0] for _ in range(args.runs))
         worst = max(worst, best)
         print(f"{start:>8.1f}{decode * 1000:>11.0f}{best * 1000:>10.0f}{best / decode:>8.2f}")
     print(f"slowest range: {worst * 1000:.0f} ms (goal: 100 ms)")
+
+
+def zoom_steps(args, mp3):
+    stepper = os.path.join(os.path.dirname(args.driver), "brevallo-zoom-step")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run(pinned([stepper, mp3, "40"], args.cores), check=True, stdin=subprocess.DEVNULL,
+                         capture_output=True, text=True, env=env).stdout.split()
+    figures = {out[i]: out[i + 1] for i in range(0, len(out) - 1, 2)}
+    print()
+    print(f"40 zoom steps in the detail view: the GUI thread held {figures['held_median_ms']} ms "
+          f"(median), {figures['held_max_ms']} ms (most); levels in {figures['levels_median_ms']} ms "
+          f"(median), {figures['levels_max_ms']} ms (most)")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,16 @@ function(brevallo_test_layer out folder)
     set(${out} ${layer} PARENT_SCOPE)
 endfunction()
 
+# What a sanitizer build's tests run with: every finding fails the test, with the stack that made it.
+set(BREVALLO_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy)
+if(BREVALLO_SANITIZE)
+    list(APPEND BREVALLO_TEST_ENVIRONMENT
+        "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0"
+        "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+endif()
+
 function(brevallo_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -30,5 +40,5 @@ function(brevallo_add_test name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         LABELS "${labels}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+        ENVIRONMENT "${BREVALLO_TEST_ENVIRONMENT}")
 endfunction()

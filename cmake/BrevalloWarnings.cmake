@@ -1,6 +1,6 @@
 # Applied to every target of ours; third-party headers come in as system includes.
 add_library(brevallo_warnings INTERFACE)
-target_compile_options(brevallo_warnings INTERFACE -Wall -Wextra -Wshadow)
+target_compile_options(brevallo_warnings INTERFACE -Wall -Wextra -Wshadow -Wformat=2)
 
 # CI turns warnings into errors (the Makefile sets this when $CI is non-empty), so a warning cannot land.
 option(BREVALLO_WERROR "Treat compiler warnings as errors" OFF)
@@ -19,4 +19,10 @@ endif()
 if(BREVALLO_SANITIZE)
     add_compile_options(-fsanitize=${BREVALLO_SANITIZE} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${BREVALLO_SANITIZE})
+    # The instrumentation hides initialisation from GCC's flow analysis: std::optional reads turn into false alarms.
+    target_compile_options(brevallo_warnings INTERFACE -Wno-maybe-uninitialized)
+    if(BREVALLO_SANITIZE MATCHES "undefined")
+        # Undefined behaviour fails the test that shows it instead of scrolling past.
+        add_compile_options(-fno-sanitize-recover=undefined)
+    endif()
 endif()

@@ -14,6 +14,7 @@ struct PhoneError {
         IndexUnreadable, // the ringtone index is there but can't be read or parsed
         NameRefused,     // a ringtone name or key the phone can't take
         TransferFailed,  // a file could not be sent or fetched
+        NotFound,        // no ringtone with that identifier, or its file, on the phone
     };
 
     Cause cause = Cause::None;

@@ -1,5 +1,6 @@
 #include "device/loadiPhone.h"
 
+#include "device/PhoneLogging.h"
 #include "device/PhoneStatus.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Sleep.h"
@@ -99,6 +100,7 @@ int failed(Family family, int code, const char* what, std::optional<PhoneError::
     t_lastError.text = family == Family::Local
                            ? QString::fromUtf8(what)
                            : QStringLiteral("%1 answered %2").arg(QString::fromUtf8(what)).arg(code);
+    qCDebug(lcPhone).noquote() << "failed:" << t_lastError.text;
     return -1;
 }
 
@@ -108,17 +110,15 @@ int noPhone()
     return failed(Family::Local, 0, "no phone is attached", PhoneError::Cause::Detached);
 }
 
+// A failed transfer is a warning in the phone's log; standard output belongs to the command line's results.
 void say(const char* line)
 {
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    qCWarning(lcPhone).noquote() << line;
 }
 
-void sayPath(const char* format, const char* path)
+void sayPath(const char* before, const char* path)
 {
-    std::printf(format, path);
-    std::fflush(stdout);
+    qCWarning(lcPhone).noquote() << QString::fromUtf8(before) + QFile::decodeName(path);
 }
 
 bool tooLong(const char* path)
@@ -135,7 +135,7 @@ std::optional<uint64_t> deviceFileSize(afc_connection* connection, const char* p
 {
     afc_dictionary* info = nullptr;
     if (AFCFileInfoOpen(connection, path, &info) != 0) {
-        sayPath("AFCFileInfoOpen: could not open file %s !\n", path);
+        sayPath("AFCFileInfoOpen: could not open file ", path);
         return std::nullopt;
     }
     std::optional<uint64_t> size;
@@ -265,6 +265,7 @@ void notification(am_device_notification_callback_info* info, void* context)
         data->device = info->dev;
         if (info->msg == ADNCI_MSG_DISCONNECTED) {
             ++g_detaches;
+            qCInfo(lcPhone) << "phone detached";
             PhoneStatus::instance().publish(PhoneState::NoPhone, {});
             NotificationCenter::defaultCenter().postNotification(DeviceUnMountNotification);
         }
@@ -278,6 +279,8 @@ void notification(am_device_notification_callback_info* info, void* context)
     }
     PhoneStatus::instance().publish(outcome.state,
                                     outcome.state == PhoneState::NoPhone ? QString() : deviceName(info->dev));
+    qCInfo(lcPhone).noquote() << "phone attached:" << (outcome.mounted ? "ready" : "not usable:")
+                              << (outcome.mounted ? QString() : t_lastError.text);
     // Posted without the session lock, so observers may use the phone at once.
     if (outcome.mounted)
         NotificationCenter::defaultCenter().postNotification(DeviceMountNotification);
@@ -410,11 +413,11 @@ int get_file(userDataIphone* data, const char* localPath, const char* devicePath
     }
     QSaveFile local(QFile::decodeName(localPath));
     if (!local.open(QIODevice::WriteOnly)) {
-        sayPath("getfile: Failed to open local file: %s !\n", localPath);
+        sayPath("getfile: Failed to open local file: ", localPath);
         return failed(Family::Local, 0, "the local file can't be made");
     }
     if (local.write(buffer.data(), static_cast<qint64>(count)) != static_cast<qint64>(count) || !local.commit()) {
-        sayPath("getfile: Failed to write local file: %s !\n", localPath);
+        sayPath("getfile: Failed to write local file: ", localPath);
         return failed(Family::Local, 0, "the local file can't be written");
     }
     succeeded();
@@ -436,7 +439,7 @@ int put_file(userDataIphone* data, const char* localPath, const char* devicePath
     struct stat info {
     };
     if (!local || fstat(fileno(local.get()), &info) != 0) {
-        sayPath("putfile: Failed to open local file %s !\n", localPath);
+        sayPath("putfile: Failed to open local file ", localPath);
         return failed(Family::Local, 0, "the local file can't be opened");
     }
     const uint64_t size = static_cast<uint64_t>(info.st_size);
@@ -456,7 +459,7 @@ int put_file(userDataIphone* data, const char* localPath, const char* devicePath
         return failed(Family::Local, 0, "out of memory");
     }
     if (std::fread(buffer.data(), 1, size, local.get()) != size) {
-        sayPath("putfile: Failed to read local file %s !\n", localPath);
+        sayPath("putfile: Failed to read local file ", localPath);
         return failed(Family::Local, 0, "the local file can't be read");
     }
     local.reset();
@@ -532,6 +535,7 @@ int post(userDataIphone* data, const char* name)
 // The sync won't start: the phone is told so, and its connection goes. Keeps the failure already recorded.
 int abandonSync(userDataIphone* data)
 {
+    qCWarning(lcPhone).noquote() << "the sync could not start:" << t_lastError.text;
     if (data->notifyService != 0)
         AMDPostNotification(data->notifyService, kSyncFailedToStart, nullptr);
     closeNotifier(data);
@@ -573,6 +577,7 @@ int startToSync(userDataIphone* data)
         return abandonSync(data);
     if (post(data, kSyncDidStart) != 0)
         return abandonSync(data);
+    qCDebug(lcPhone) << "sync lock taken";
     succeeded();
     return 0;
 }

@@ -13,6 +13,16 @@ extern "C" {
 
 typedef struct MediaAnalysis MediaAnalysis;
 
+// A clip worth a ringtone: seconds from the file's start, and its score, 0 to 1 (higher is better).
+typedef struct MediaSuggestion {
+    double start;
+    double end;
+    double score;
+} MediaSuggestion;
+
+// Why analysis_suggest() has none to give.
+enum { MEDIA_ANALYSIS_TOO_SHORT = -4, MEDIA_ANALYSIS_NO_BEAT = -5 };
+
 // How much of the file is decoded, 0 to 1. Called on the analysis thread, a few times a second.
 typedef void (*MediaAnalysisProgress)(void* context, double fraction);
 // The analysis is complete (0) or the file could not be read (negative). Called once, on the analysis thread.
@@ -33,6 +43,12 @@ int analysis_beats(const MediaAnalysis* analysis, const double** times);
 int analysis_onsets(const MediaAnalysis* analysis, const double** times);
 // After done reported 0: the tempo in beats per minute, 0 without a beat.
 double analysis_bpm(const MediaAnalysis* analysis);
+// After done reported 0: up to `capacity` clips, best first, each starting on a beat where a section starts and
+// ending whole bars later, about `length` seconds long (20 to 40) and at most `longest` (30 for an alert tone).
+// Returns how many were written, or MEDIA_ANALYSIS_TOO_SHORT (under 15 s) or MEDIA_ANALYSIS_NO_BEAT. Quick: it
+// uses what the analysis found and may be called again for another length.
+int analysis_suggest(const MediaAnalysis* analysis, double length, double longest, MediaSuggestion* suggestions,
+                     int capacity);
 
 #ifdef __cplusplus
 }

@@ -8,7 +8,8 @@ extern "C" {
 #endif
 
 // Plays the file's best audio stream from its beginning, occupying the calling thread until
-// ffplay_do_Stop(). Returns non-zero at once when the file or the audio device can't be opened.
+// ffplay_do_Stop(); then returns 0. Returns at once when it can't play: -1 bad arguments, -2 the file is
+// unreadable or no media, -8 it holds no sound, -12 no audio device can be opened.
 int ffplay_initPlay(const char* path, const char* windowHandle, const char* viewHandle);
 // As ffplay_initPlay, but the first sample heard is the one at `startSeconds`.
 int ffplay_initPlayAt(const char* path, double startSeconds, const char* windowHandle, const char* viewHandle);

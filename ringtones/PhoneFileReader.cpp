@@ -1,6 +1,7 @@
 #include "ringtones/PhoneFileReader.h"
 
 #include "device/loadiPhone.h"
+#include "ringtones/RingtonesLogging.h"
 
 #include <vector>
 
@@ -20,6 +21,7 @@ bool usable(userDataIphone* data)
 
 void PhoneFileReader::fail(PhoneError* error, PhoneError::Cause cause, const QString& text, int code)
 {
+    qCWarning(lcRingtones).noquote() << (code != 0 ? QStringLiteral("%1 (afc %2)").arg(text).arg(code) : text);
     if (error == nullptr)
         return;
     error->cause = code == kNotConnected ? PhoneError::Cause::Detached : cause;

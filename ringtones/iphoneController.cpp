@@ -574,7 +574,7 @@ bool iphoneController::renameRingtone(const QString& name, const QString& guid, 
         false,
         [&](RingtoneIndex* index, PhoneError* why) {
             return index->rename(guid, name) > 0 ||
-                   refuse(why, Cause::None, QStringLiteral("no ringtone carries %1").arg(guid));
+                   refuse(why, Cause::NotFound, QStringLiteral("no ringtone carries %1").arg(guid));
         },
         error);
 }
@@ -585,7 +585,7 @@ bool iphoneController::setToneKind(const QString& guid, ToneKind kind, PhoneErro
         true,
         [&](RingtoneIndex* index, PhoneError* why) {
             return index->setKind(guid, kind) > 0 ||
-                   refuse(why, Cause::None, QStringLiteral("no ringtone carries %1").arg(guid));
+                   refuse(why, Cause::NotFound, QStringLiteral("no ringtone carries %1").arg(guid));
         },
         error);
 }
@@ -629,7 +629,7 @@ bool iphoneController::removeEntries(const std::function<QStringList(RingtoneInd
         for (const QString& file : files)
             safe = safe && isSafeFileName(file) && fitsPathBuffer(ringtonePath(file));
         if (files.isEmpty())
-            refuse(error, Cause::None, QStringLiteral("no ringtone carries %1").arg(guid));
+            refuse(error, Cause::NotFound, QStringLiteral("no ringtone carries %1").arg(guid));
         else if (!safe)
             refuse(error, Cause::NameRefused, QStringLiteral("the ringtone's file name leaves its folder"));
         if (safe && storeIndex(*index, error)) {
@@ -667,8 +667,10 @@ bool iphoneController::saveRingtone(const QString& guid, const QString& folder, 
         return false;
     QFile::remove(fetchedCopy());
     const std::optional<QString> file = index->fileOf(guid);
-    if (!file || !isSafeFileName(*file))
-        return refuse(error, Cause::NameRefused, QStringLiteral("no ringtone on the phone carries %1").arg(guid));
+    if (!file)
+        return refuse(error, Cause::NotFound, QStringLiteral("no ringtone on the phone carries %1").arg(guid));
+    if (!isSafeFileName(*file))
+        return refuse(error, Cause::NameRefused, QStringLiteral("the ringtone's file name leaves its folder"));
     const QFileInfo info(*file);
     QString target = QDir(folder).filePath(*file);
     for (int n = 0; QFileInfo::exists(target) && n < kMaxNameTries; ++n)
@@ -680,7 +682,7 @@ bool iphoneController::saveRingtone(const QString& guid, const QString& folder, 
     const PhoneFileReader::Result read =
         PhoneFileReader::read(user_Data, ringtonePath(*file), kMaxRingtoneBytes, &local, Cause::TransferFailed, error);
     if (read == PhoneFileReader::Result::Missing)
-        refuse(error, Cause::TransferFailed, QStringLiteral("the phone has no file %1").arg(*file));
+        refuse(error, Cause::NotFound, QStringLiteral("the phone has no file %1").arg(*file));
     if (read != PhoneFileReader::Result::Done) {
         local.cancelWriting();
         return false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 namespace brevallo::media {
@@ -23,19 +24,28 @@ constexpr double kSilentBeats = 4;
 constexpr double kTempoFollow = 0.1;
 constexpr double kOffBeatMargin = 1.25;
 
+// aubio plans its FFTs with FFTW, whose planner must not run on two threads at once.
+std::mutex& aubioPlanning()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 // aubio's objects, created together: the tracker exists only when all of them do.
 struct BeatTracker::Detectors {
     explicit Detectors(uint_t rate)
-        : tempo(new_aubio_tempo("default", kWindow, kHop, rate)),
+        : planning(aubioPlanning()), tempo(new_aubio_tempo("default", kWindow, kHop, rate)),
           onset(new_aubio_onset("specflux", kWindow, kHop, rate)), input(new_fvec(kHop)), output(new_fvec(1))
     {
         if (onset)
             aubio_onset_set_minioi_ms(onset, kMinimumOnsetGapMs);
+        planning.unlock();
     }
     ~Detectors()
     {
+        const std::lock_guard lock(aubioPlanning());
         if (tempo)
             del_aubio_tempo(tempo);
         if (onset)
@@ -49,6 +59,8 @@ struct BeatTracker::Detectors {
     Detectors& operator=(const Detectors&) = delete;
     bool complete() const { return tempo && onset && input && output; }
 
+    // Held while the objects are made, released once the constructor is done.
+    std::unique_lock<std::mutex> planning;
     aubio_tempo_t* tempo;
     aubio_onset_t* onset;
     fvec_t* input;

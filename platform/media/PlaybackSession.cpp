@@ -52,15 +52,17 @@ void PlaybackSession::setClipFilters(int64_t startUs, std::string filters)
     m_filterDescription = std::move(filters);
 }
 
-bool PlaybackSession::open()
+PlaybackSession::OpenResult PlaybackSession::open()
 {
     if (!m_frame)
-        return false;
-    m_source = MediaSource::open(m_path, [this] { return m_stop.load(); });
+        return Unreadable;
+    MediaFailure failure;
+    m_source = MediaSource::open(
+        m_path, [this] { return m_stop.load(); }, &failure);
     if (!m_source)
-        return false;
+        return failure.cause == MediaFailure::NoSound ? NoSound : Unreadable;
     m_durationUs = m_source->durationUs().value_or(0);
-    return openDevice();
+    return openDevice() ? Opened : NoAudioDevice;
 }
 
 bool PlaybackSession::openDevice()

@@ -36,8 +36,10 @@ public:
     using DeviceTap =
         std::function<void(uint64_t segment, const float* samples, size_t frames, int channels, int rate)>;
     void setDeviceTap(DeviceTap tap) { m_tap = std::move(tap); }
-    // Opens the file and the audio device; false when either can't be had.
-    bool open();
+    // What open() found: the player library's result codes.
+    enum OpenResult { Opened = 0, Unreadable = -2, NoSound = -8, NoAudioDevice = -12 };
+    // Opens the file and the audio device.
+    OpenResult open();
     // Plays until requestStop(), holding at the end of the file meanwhile; releases the device before returning.
     void run();
 

@@ -3,6 +3,7 @@
 #include "platform/media/AudioResampler.h"
 #include "platform/media/BeatTracker.h"
 #include "platform/media/MediaSource.h"
+#include "platform/media/SpectralFrames.h"
 
 #include <chrono>
 #include <pthread.h>
@@ -49,13 +50,15 @@ bool SongAnalysis::analyse()
     const double duration = static_cast<double>(source->durationUs().value_or(0)) / kMicrosPerSecond;
     AudioResampler resampler(AV_SAMPLE_FMT_FLT, kSampleRate, 1);
     BeatTracker tracker(kSampleRate);
+    SpectralFrames frames(kSampleRate);
     FramePtr frame(av_frame_alloc());
-    if (!frame || !tracker.valid())
+    if (!frame || !tracker.valid() || !frames.valid())
         return false;
     int64_t fed = 0;
     const auto feed = [&] {
         const auto* samples = reinterpret_cast<const float*>(resampler.data()[0]);
         tracker.feed(samples, static_cast<size_t>(resampler.samples()));
+        frames.feed(samples, static_cast<size_t>(resampler.samples()));
         fed += resampler.samples();
     };
     std::chrono::steady_clock::time_point lastReport{};
@@ -89,6 +92,8 @@ bool SongAnalysis::analyse()
     m_result.beats = tracker.beats();
     m_result.onsets = tracker.onsets();
     m_result.bpm = tracker.bpm();
+    m_result.structure = std::make_unique<SongStructure>(m_result.beats, frames);
+    m_result.hooks = std::make_unique<HookFinder>(*m_result.structure, m_result.onsets, m_result.durationSeconds);
     return true;
 }
 

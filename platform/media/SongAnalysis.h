@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/media/HookFinder.h"
+#include "platform/media/SongStructure.h"
+
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,8 +13,9 @@
 namespace brevallo::media {
 
 // One file's sound analysed once, on a thread of its own ("brevallo-analysis", owned here and joined by stop()):
-// decoded to mono at a low rate, its beats and onsets found with aubio. The result is read once done has
-// reported 0, and stays as it is from then on.
+// decoded to mono at a low rate, its beats and onsets found with aubio, its harmony and loudness per beat with
+// libavutil's FFT, and from them its sections. The result is read once done has reported 0, and stays as it is
+// from then on; suggestions for any clip length come from it without decoding again.
 class SongAnalysis
 {
 public:
@@ -25,6 +30,8 @@ public:
         std::vector<double> beats;
         std::vector<double> onsets;
         double bpm = 0;
+        std::unique_ptr<SongStructure> structure;
+        std::unique_ptr<HookFinder> hooks;
     };
 
     // The rate the sound is analysed at: enough for beats and for the harmony of a song.

@@ -64,3 +64,26 @@ BREVALLO_EXPORT double analysis_bpm(const MediaAnalysis* analysis)
 {
     return analysis ? analysis->analysis->result().bpm : 0;
 }
+
+BREVALLO_EXPORT int analysis_suggest(const MediaAnalysis* analysis, double length, double longest,
+                                     MediaSuggestion* suggestions, int capacity)
+{
+    using brevallo::media::HookFinder;
+    if (!analysis || !analysis->analysis->result().hooks)
+        return MEDIA_ANALYSIS_NO_BEAT;
+    const HookFinder& hooks = *analysis->analysis->result().hooks;
+    switch (hooks.refusal()) {
+    case HookFinder::Refusal::TooShort:
+        return MEDIA_ANALYSIS_TOO_SHORT;
+    case HookFinder::Refusal::NoBeat:
+        return MEDIA_ANALYSIS_NO_BEAT;
+    case HookFinder::Refusal::None:
+        break;
+    }
+    if (!suggestions || capacity <= 0)
+        return 0;
+    const auto found = hooks.suggest(length, longest, static_cast<size_t>(capacity));
+    for (size_t i = 0; i < found.size(); ++i)
+        suggestions[i] = {found[i].start, found[i].end, found[i].score};
+    return static_cast<int>(found.size());
+}

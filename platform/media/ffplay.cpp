@@ -74,9 +74,9 @@ BREVALLO_EXPORT int ffplay_initPlayClip(const char* path, double startSeconds, c
             g_current->requestStop();
         g_current = session;
     }
-    if (!session->open()) {
+    if (const PlaybackSession::OpenResult opened = session->open(); opened != PlaybackSession::Opened) {
         forget(session);
-        return -1;
+        return opened;
     }
     if (startSeconds > 0.0)
         session->requestSeekSeconds(startSeconds);

@@ -2,6 +2,7 @@
 
 #include "platform/mobiledevice/AfcReadLoop.h"
 #include "platform/mobiledevice/DeviceEventQueue.h"
+#include "platform/mobiledevice/MobileDeviceLogging.h"
 #include "platform/mobiledevice/PairRecord.h"
 
 #include <libimobiledevice/afc.h>
@@ -160,8 +161,10 @@ struct LibimobiledeviceBackend::Device {
         session = false;
         lockdownd_client_t client = nullptr;
         const lockdownd_error_t result = lockdownd_client_new_with_handshake(idevice.get(), &client, kLabel);
-        if (result != LOCKDOWN_E_SUCCESS)
+        if (result != LOCKDOWN_E_SUCCESS) {
+            qCInfo(lcMobileDevice) << "lockdown session refused:" << result;
             return result;
+        }
         lockdown.reset(client);
         session = true;
         lastUse = std::chrono::steady_clock::now();
@@ -325,8 +328,10 @@ mach_error_t LibimobiledeviceBackend::deviceConnect(am_device* handle)
         idevice_t idevice = nullptr;
         const idevice_error_t result = idevice_new_with_options(
             &idevice, dev->udid.c_str(), static_cast<idevice_options>(IDEVICE_LOOKUP_USBMUX | IDEVICE_LOOKUP_NETWORK));
-        if (result != IDEVICE_E_SUCCESS)
+        if (result != IDEVICE_E_SUCCESS) {
+            qCInfo(lcMobileDevice) << "usbmuxd has no connection to the phone:" << result;
             return result;
+        }
         dev->idevice.reset(idevice);
     }
     SigpipeHeld held;
@@ -334,8 +339,10 @@ mach_error_t LibimobiledeviceBackend::deviceConnect(am_device* handle)
     dev->session = false;
     lockdownd_client_t client = nullptr;
     lockdownd_error_t result = lockdownd_client_new(dev->idevice.get(), &client, kLabel);
-    if (result != LOCKDOWN_E_SUCCESS)
+    if (result != LOCKDOWN_E_SUCCESS) {
+        qCInfo(lcMobileDevice) << "lockdown refused the connection:" << result;
         return result;
+    }
     dev->lockdown.reset(client);
     dev->lastUse = std::chrono::steady_clock::now();
     // What the phone is decides how its pairing is checked; an unpaired phone tells these too.
@@ -413,16 +420,20 @@ mach_error_t LibimobiledeviceBackend::deviceStartService(am_device* handle, cons
             if (result == LOCKDOWN_E_SUCCESS)
                 result = lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
         }
-        if (result != LOCKDOWN_E_SUCCESS)
+        if (result != LOCKDOWN_E_SUCCESS) {
+            qCInfo(lcMobileDevice) << "service" << serviceName << "refused:" << result;
             return result;
+        }
         dev->lastUse = std::chrono::steady_clock::now();
         started->descriptor.reset(descriptor);
         // The proxy's port waits for us only briefly: connect now, post later.
         if (std::strcmp(serviceName, kNotifyService) == 0) {
             np_client_t notifier = nullptr;
             const np_error_t npResult = np_client_new(dev->idevice.get(), descriptor, &notifier);
-            if (npResult != NP_E_SUCCESS)
+            if (npResult != NP_E_SUCCESS) {
+                qCInfo(lcMobileDevice) << "notification proxy refused:" << npResult;
                 return npResult;
+            }
             started->notifier.reset(notifier);
         }
     }
@@ -476,8 +487,10 @@ mach_error_t LibimobiledeviceBackend::devicePair(am_device* handle)
     SigpipeHeld held;
     lockdownd_client_t client = nullptr;
     lockdownd_error_t result = lockdownd_client_new(dev->idevice.get(), &client, kLabel);
-    if (result != LOCKDOWN_E_SUCCESS)
+    if (result != LOCKDOWN_E_SUCCESS) {
+        qCInfo(lcMobileDevice) << "lockdown refused the connection:" << result;
         return result;
+    }
     std::unique_ptr<std::remove_pointer_t<lockdownd_client_t>, LockdownFree> owner(client);
     return lockdownd_pair(client, nullptr);
 }
@@ -492,8 +505,10 @@ afc_result_t LibimobiledeviceBackend::connectionOpen(service_conn_t handle, afc_
         std::lock_guard guard(svc->device->mutex);
         afc_client_t client = nullptr;
         const afc_error_t result = afc_client_new(svc->device->idevice.get(), svc->descriptor.get(), &client);
-        if (result != AFC_E_SUCCESS)
+        if (result != AFC_E_SUCCESS) {
+            qCInfo(lcMobileDevice) << "AFC connection refused:" << result;
             return result;
+        }
         opened->client.reset(client);
     }
     opened->deviceToken = svc->deviceToken;

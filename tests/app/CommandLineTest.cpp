@@ -112,6 +112,10 @@ TEST(CommandLine, Options)
         {{"--list-iphone", "--cut", "0-10", "a.mp3"}, Mode::Invalid, "--list-iphone takes no files"},
         {{"--cut"}, Mode::Invalid, "Missing value"},
         {{"--frobnicate"}, Mode::Invalid, "Unknown option"},
+        {{"--suggest", "a.mp3", "b.mp3"}, Mode::Suggest, ""},
+        {{"--suggest"}, Mode::Invalid, "--suggest needs at least one file"},
+        {{"--suggest", "--cut", "0-30", "a.mp3"}, Mode::Invalid, "--suggest goes with neither"},
+        {{"--cut", "auto", "--fade-in", "5", "--fade-out", "5", "a.mp3"}, Mode::Cut, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -133,6 +137,8 @@ TEST(CommandLine, Options)
     EXPECT_TRUE(CommandLine::parse(argv({"--verbose", "song.mp3"})).verbose);
     EXPECT_TRUE(CommandLine::parse(argv({"--verbose", "--cut", "0-5", "song.mp3"})).verbose);
     EXPECT_FALSE(CommandLine::parse(argv({"song.mp3"})).verbose);
+    EXPECT_TRUE(CommandLine::parse(argv({"--cut", "auto", "song.mp3"})).autoClip);
+    EXPECT_FALSE(CommandLine::parse(argv({"--cut", "0-30", "song.mp3"})).autoClip);
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes)
@@ -555,3 +561,46 @@ TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartFile)
 }
 
 } // namespace
+
+// --suggest prints each file's clips, each on a kick, and --cut auto makes the first of them; a file too short
+// for a ringtone gets none and says why.
+TEST_F(Program, SuggestsClipsAndCutsTheBest)
+{
+    const QString kicks = dir.path() + "/Kicks.wav";
+    ASSERT_TRUE(fixtures::makeMedia(
+        kicks, {"-f", "lavfi", "-i", "aevalsrc=0.8*sin(2*PI*70*t)*exp(-25*mod(t\\,0.5)):s=22050:d=60"}));
+    const fixtures::ToolResult suggested = brevallo({"--suggest", kicks});
+    ASSERT_EQ(suggested.exitCode, 0) << suggested.err.toStdString();
+    const QStringList lines = suggested.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    ASSERT_LE(lines.size(), 3);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split('\t');
+        ASSERT_EQ(fields.size(), 5) << lines[i].toStdString();
+        EXPECT_EQ(fields[0], kicks);
+        EXPECT_EQ(fields[1].toInt(), i + 1);
+        const double start = fields[2].toDouble();
+        const double end = fields[3].toDouble();
+        EXPECT_LT(std::abs(std::remainder(start, 0.5)), 0.06) << "not on a kick: " << start;
+        EXPECT_GE(end - start, 20 - 1e-3);
+        EXPECT_LE(end - start, 40 + 1e-3);
+        EXPECT_GE(fields[4].toDouble(), 0.0);
+        EXPECT_LE(fields[4].toDouble(), 1.0);
+    }
+    const QStringList best = lines[0].split('\t');
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    const fixtures::ToolResult cut = brevallo({"--cut", "auto", "--out", out, kicks});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+    EXPECT_NEAR(fixtures::probeDuration(out + "/Kicks.m4a"), best[3].toDouble() - best[2].toDouble(), 0.05);
+
+    const QString shortTone = dir.path() + "/Short.wav";
+    ASSERT_TRUE(fixtures::makeTone(shortTone, 10.0));
+    for (const QStringList& args :
+         {QStringList{"--suggest", shortTone}, QStringList{"--cut", "auto", "--out", out, shortTone}}) {
+        const fixtures::ToolResult refused = brevallo(args);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains("shorter than 15 seconds")) << refused.err.toStdString();
+        EXPECT_EQ(refused.out, QString());
+    }
+}

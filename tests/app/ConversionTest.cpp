@@ -82,32 +82,48 @@ TEST(ConversionCommand, OutputNameIsTheFirstFreeOne)
     }
 }
 
+// The converter's real answer to each situation a user can meet, through the job, ends in that situation's cause.
 TEST(FailureCauses, EachCodeOfTheConverterHasItsCause)
 {
     using Cause = ConversionJob::Cause;
+    QTemporaryDir dir;
+    ASSERT_TRUE(fixtures::makeTone(dir.filePath("tone.wav"), 3.0, 8000, 1));
+    ASSERT_TRUE(fixtures::makeMedia(dir.filePath("silent.mp4"),
+                                    {"-f", "lavfi", "-i", "color=size=64x64:duration=3", "-c:v", "mpeg4"}));
+    ASSERT_TRUE(fixtures::writeFile(dir.filePath("noise.mp3"), QByteArray(4096, 'x')));
     struct Case {
-        int code;
-        bool sourceExists;
+        const char* what;
+        QString source;
+        double start, end;
         Cause cause;
     };
     const Case cases[] = {
-        {0, true, Cause::None},
-        {-1, true, Cause::EmptyClip},
-        {-2, false, Cause::SourceGone},
-        {-2, true, Cause::SourceUnreadable},
-        {-3, true, Cause::OutputTaken},
-        {-4, true, Cause::FolderUnwritable},
-        {-5, true, Cause::ConverterFailed},
-        {-6, true, Cause::ConverterFailed},
-        {-7, true, Cause::EmptyClip},
-        {-8, true, Cause::NoSound},
-        {-9, true, Cause::DiskFull},
-        {-42, true, Cause::ConverterFailed},
+        {"a clip of the file", "tone.wav", 0.5, 2.5, Cause::None},
+        {"the source moved away", "gone.wav", 0.5, 2.5, Cause::SourceGone},
+        {"the source is no media", "noise.mp3", 0.5, 2.5, Cause::SourceUnreadable},
+        {"a video without sound", "silent.mp4", 0.5, 2.5, Cause::NoSound},
+        {"a clip past the file's end", "tone.wav", 10.0, 12.0, Cause::EmptyClip},
+        {"a clip that ends before it starts", "tone.wav", 2.0, 1.0, Cause::EmptyClip},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.code);
-        EXPECT_EQ(ConversionJob::causeOf(k.code, k.sourceExists), k.cause);
+        SCOPED_TRACE(k.what);
+        const auto record =
+            Musicfile::initWithDictionary({{"FILE_NAME", dir.filePath(k.source)}, {"FILE_DURATION", 3}});
+        record->setStartTime(k.start);
+        record->setendTime(k.end);
+        ConversionJob job;
+        std::optional<ConversionJob::Result> result;
+        QObject::connect(&job, &ConversionJob::finished, [&](const ConversionJob::Result& r) { result = r; });
+        ASSERT_TRUE(job.start(record, dir.filePath("out")));
+        ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }, 60000));
+        EXPECT_EQ(result->cause, k.cause) << "converter code " << result->converterCode;
+        EXPECT_EQ(result->outcome == ConversionJob::Outcome::Success, k.cause == Cause::None);
     }
+    // What a test can't stage (a full disk, the converter's own breakdown, a code it doesn't know yet) is read
+    // from the code alone.
+    EXPECT_EQ(ConversionJob::causeOf(-9, true), Cause::DiskFull);
+    EXPECT_EQ(ConversionJob::causeOf(-5, true), Cause::ConverterFailed);
+    EXPECT_EQ(ConversionJob::causeOf(-42, true), Cause::ConverterFailed);
 }
 
 TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
@@ -147,9 +163,9 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
 
     using PhoneCause = PhoneError::Cause;
     QSet<QString> phoneTexts;
-    const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,      PhoneCause::Locked,
-                                      PhoneCause::NotTrusted,  PhoneCause::Busy,          PhoneCause::IndexUnreadable,
-                                      PhoneCause::NameRefused, PhoneCause::TransferFailed};
+    const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,       PhoneCause::Locked,
+                                      PhoneCause::NotTrusted,  PhoneCause::Busy,           PhoneCause::IndexUnreadable,
+                                      PhoneCause::NameRefused, PhoneCause::TransferFailed, PhoneCause::NotFound};
     for (const PhoneCause cause : phoneCauses) {
         const QString text = FailureText::forUpload({cause, "afc", 10, QString()});
         EXPECT_TRUE(text.contains("saved in the output folder")) << text.toStdString();

@@ -166,6 +166,27 @@ TEST_F(DetailWaveform, DraggedEdgesMoveTheClipAndSnapToAZeroCrossing)
     EXPECT_TRUE(crossesZeroAt(samples, c.musicfile()->endTime()));
 }
 
+TEST_F(DetailWaveform, AHandleDraggedOnTheOverviewSnapsWhereItEnds)
+{
+    const std::vector<float> samples = decoded(media().path("half.wav"));
+    editor.moveHandle(ClipEditor::Handle::End, 18.0);
+    editor.moveHandle(ClipEditor::Handle::Start, 11.0);
+    EditClipSlider& slider = c.slider();
+    // Below the bar, in the handle strip: the start handle, dragged right.
+    const int y = slider.height() - 6;
+    const int x = static_cast<int>(slider.convertTimesToPixels(11.0f));
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseMove(&slider, QPoint(x + 40, y));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(x + 40, y));
+    const double dropped = slider.selectionRangeStartPosition();
+    ASSERT_GT(dropped, 11.5);
+    ASSERT_TRUE(processEventsUntil([&] { return c.musicfile()->startTime() != dropped; }));
+    EXPECT_LE(std::fabs(c.musicfile()->startTime() - dropped), 0.010);
+    EXPECT_TRUE(crossesZeroAt(samples, c.musicfile()->startTime()));
+    EXPECT_DOUBLE_EQ(c.musicfile()->endTime(), 18.0);
+    EXPECT_DOUBLE_EQ(view.clipStart(), c.musicfile()->startTime());
+}
+
 TEST_F(DetailWaveform, TheOverviewAndTheDetailMoveTogether)
 {
     view.showRange(2.0, 8.0);

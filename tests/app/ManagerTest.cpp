@@ -224,6 +224,55 @@ TEST_F(Manager, WithoutASelectionRenameAndRemoveDoNothing)
     });
 }
 
+// Whatever the phone refuses, the manager says why: the reason the phone gave, never an empty table alone.
+TEST_F(Manager, EachFailureTellsThePhonesReason)
+{
+    const QString index = "/iTunes_Control/iTunes/Ringtones.plist";
+    // In this order: the last one leaves the index unreadable.
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString said;
+    };
+    const Case cases[] = {
+        {"removing a ringtone another program removed",
+         [this] {
+             clickRow(2);
+             ASSERT_TRUE(ui.ringtoneLibrary().removeRingtone(
+                 ui.ringtoneLibrary().ringtonesName()->value("Chime.m4r").toMap().value("GUID").toString()));
+             env.panels().choiceAnswers = {1};
+             button("Remove")->click();
+         },
+         "The change didn't reach the iPhone: the ringtone is no longer on the iPhone."},
+        {"saving a ringtone whose file is gone",
+         [this] {
+             clickRow(1);
+             QFile::remove(env.phone().localPath("/iTunes_Control/Ringtones/Bells.m4r"));
+             env.panels().openPanelAnswers.push_back(QStringList{local.path()});
+             button("Save to computer\u2026")->click();
+         },
+         "The ringtone could not be saved: the ringtone is no longer on the iPhone."},
+        {"a list of an unreadable index",
+         [this, index] {
+             ASSERT_TRUE(fixtures::writeFile(env.phone().localPath(index), "<plist"));
+             c.phoneWorker().requestList();
+         },
+         "The iPhone's ringtones can't be listed: the iPhone's list of ringtones can't be read"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        env.panels().alerts.clear();
+        openManager([&] {
+            k.act();
+            ASSERT_TRUE(settled());
+            ASSERT_EQ(env.panels().alerts.size(), 1u);
+            EXPECT_TRUE(env.panels().alerts[0].informative.startsWith(k.said))
+                << env.panels().alerts[0].informative.toStdString();
+            button("Close")->click();
+        });
+    }
+}
+
 TEST_F(Manager, AnUnreadableIndexGivesAnEmptyList)
 {
     ASSERT_TRUE(fixtures::writeFile(env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist"), "<plist"));

@@ -333,22 +333,38 @@ TEST_F(Workflow, AStopRightAfterPlayLeavesNothingPlaying)
     EXPECT_LT(ffplay_getProgress(), 0.0) << "no player left running";
 }
 
-TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdle)
+TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdleAndSaysWhy)
 {
+    QTemporaryDir dir;
+    const QString gone = dir.filePath("gone.wav");
+    ASSERT_TRUE(QFile::copy(media().path("two-seconds.wav"), gone));
     struct Case {
-        const char* file;
-        bool alert;
+        QString file;
+        bool removeAfterLoading;
+        const char* said; // how the alert ends; none when the preview simply ran to its end
     };
-    for (const Case& k : {Case{"two-seconds.wav", false}, Case{"silent-video.mp4", true}}) {
-        SCOPED_TRACE(k.file);
+    const Case cases[] = {
+        {media().path("two-seconds.wav"), false, nullptr},
+        {gone, true, "can't be read any more."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file.toStdString());
         env.panels().alerts.clear();
-        load(k.file);
+        env.panels().openPanelAnswers.push_back(QStringList{k.file});
+        c.addFile(nullptr);
         ASSERT_NE(c.musicfile(), nullptr);
+        if (k.removeAfterLoading) {
+            ASSERT_TRUE(QFile::remove(k.file));
+        }
         c.playButton().click();
         ASSERT_TRUE(processEventsUntil([&] { return c.playButton().isEnabled(); }));
         EXPECT_FALSE(c.isplayingMusic());
         EXPECT_TRUE(buttons(true, false, true));
-        EXPECT_EQ(env.panels().alerts.size(), k.alert ? 1u : 0u);
+        ASSERT_EQ(env.panels().alerts.size(), k.said ? 1u : 0u);
+        if (k.said) {
+            EXPECT_TRUE(env.panels().alerts[0].informative.endsWith(k.said))
+                << env.panels().alerts[0].informative.toStdString();
+        }
     }
 }
 

@@ -86,23 +86,23 @@ dark_window "$(xdotool getactivewindow)" 2-open-dialog
 xdotool type --delay 10 "$work/Melody.wav"
 xdotool key Return
 sleep 1
-click "$main" 105 279                      # start field: 00:00:05
+click "$main" 105 313                      # start field: 00:00:05
 xdotool key Home && xdotool type --delay 30 "000005" && xdotool key Return
-click "$main" 252 279                      # end field: 00:00:25
+click "$main" 252 313                      # end field: 00:00:25
 xdotool key Home && xdotool type --delay 30 "000025" && xdotool key Return
-click "$main" 195 318                      # Play clip
+click "$main" 195 352                      # Play clip
 sleep 3
 shot 2-previewing                          # waveform, playhead, clip and file lengths
-click "$main" 120 318                      # Pause
-click "$main" 252 279                      # end field: 00:00:50, a 45-second clip for the phone
+click "$main" 120 352                      # Pause
+click "$main" 252 313                      # end field: 00:00:50, a 45-second clip for the phone
 xdotool key Home && xdotool type --delay 30 "000050" && xdotool key Return
 sleep 0.5
 shot 3-over-forty-seconds                  # its length in the warning colour
-click "$main" 252 279                      # end field back to 00:00:25
+click "$main" 252 313                      # end field back to 00:00:25
 xdotool key Home && xdotool type --delay 30 "000025" && xdotool key Return
 sleep 0.6
 
-click "$main" 551 421                      # Generate
+click "$main" 551 455                      # Generate
 alert=$(wait_window '^Information$')
 sleep 0.5
 shot 4-finished
@@ -115,7 +115,7 @@ cmp "$work/home/Desktop/Melody.m4a" "$work/phone/iTunes_Control/Ringtones/Melody
     || { echo "the phone holds other bytes" >&2; exit 1; }
 ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/home/Desktop/Melody.m4a"
 
-click "$main" 235 374                      # Ringtones on iPhone...
+click "$main" 235 408                      # Ringtones on iPhone...
 manager=$(wait_window 'Ringtones on iPhone')
 sleep 0.5
 click "$manager" 100 86                    # first row: its name fills the field

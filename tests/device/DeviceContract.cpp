@@ -30,8 +30,12 @@ TEST_P(DeviceContract, PhoneAttachedBeforeSubscribingIsAnnouncedOnce)
 {
     phone().plugIn();
     ASSERT_TRUE(session().subscribe());
-    ASSERT_TRUE(pumpUntil([this] { return session().mounts == 1; }));
+    ASSERT_TRUE(pumpUntil([this] { return session().mounts >= 1; }));
+    // Events arrive in order: a second announcement of the attach would come before the detach does.
+    ASSERT_TRUE(session().pullOut());
+    ASSERT_TRUE(pumpUntil([this] { return session().unmounts >= 1; }));
     EXPECT_EQ(session().mounts, 1);
+    EXPECT_EQ(session().unmounts, 1);
 }
 
 TEST_P(DeviceContract, FailedAttachStepsAnnounceNothing)
@@ -98,9 +102,11 @@ TEST_P(DeviceContract, EmptyLocalFileIsRefusedWithoutTouchingThePhone)
     ASSERT_TRUE(session().ready());
     ASSERT_TRUE(writeBytes(local(QStringLiteral("empty")), {}));
     int result = 0;
-    const std::string out = printed([&] { result = put_file(data(), local("empty").toUtf8().constData(), "/e.m4r"); });
+    const PhoneError error =
+        failureOf([&] { result = put_file(data(), local("empty").toUtf8().constData(), "/e.m4r"); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(out, "putfile: Cannot write file with size !\n");
+    EXPECT_EQ(error.cause, PhoneError::Cause::TransferFailed);
+    EXPECT_EQ(error.text, "the local file is empty");
     EXPECT_FALSE(QFileInfo::exists(phone().localPath(QStringLiteral("/e.m4r"))));
 }
 
@@ -109,16 +115,17 @@ TEST_P(DeviceContract, MissingAndEmptyDeviceFilesAreNotFetched)
     ASSERT_TRUE(session().ready());
     const QByteArray target = local(QStringLiteral("fetched")).toUtf8();
     int result = 0;
-    std::string out = printed([&] { result = get_file(data(), target.constData(), "/missing"); });
+    PhoneError error = failureOf([&] { result = get_file(data(), target.constData(), "/missing"); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(out, "getfile: Failed to open remote file !\n");
+    EXPECT_EQ(error.family, "afc");
+    EXPECT_TRUE(error.text.startsWith("AFCFileRefOpen")) << error.text.toStdString();
     EXPECT_EQ(n_fileExists("/missing", data()), -1);
 
     ASSERT_TRUE(writeBytes(phone().localPath(QStringLiteral("/empty")), {}));
     EXPECT_EQ(n_fileExists("/empty", data()), 0);
-    out = printed([&] { result = get_file(data(), target.constData(), "/empty"); });
+    error = failureOf([&] { result = get_file(data(), target.constData(), "/empty"); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(error.text, "the phone's file is empty or has no size");
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("fetched"))));
 }
 
@@ -196,10 +203,8 @@ TEST_P(DeviceContract, StaleHandlesAfterADetachFailCleanly)
     const QByteArray down = local(QStringLiteral("down")).toUtf8();
     int put = 0;
     int got = 0;
-    EXPECT_EQ(printed([&] { put = put_file(data(), up.constData(), "/new"); }),
-              "putfile: Failed to open remote file!\n");
-    EXPECT_EQ(printed([&] { got = get_file(data(), down.constData(), "/kept"); }),
-              "getfile: Failed to open remote file !\n");
+    EXPECT_EQ(failureOf([&] { put = put_file(data(), up.constData(), "/new"); }).cause, PhoneError::Cause::Detached);
+    EXPECT_EQ(failureOf([&] { got = get_file(data(), down.constData(), "/kept"); }).cause, PhoneError::Cause::Detached);
     EXPECT_EQ(put, -1);
     EXPECT_EQ(got, -1);
     EXPECT_EQ(n_mkdir("/dir", data()), -1);

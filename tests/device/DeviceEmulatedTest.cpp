@@ -64,9 +64,10 @@ TEST_F(DeviceEmulated, ConnectionDroppedDuringAWriteFailsAndKeepsTheOldFile)
     phone().dropWriteAfter(4096);
     const QByteArray source = local(QStringLiteral("up")).toUtf8();
     int result = 0;
-    const std::string out = printed([&] { result = put_file(data(), source.constData(), "/tone.m4r"); });
+    const PhoneError error = failureOf([&] { result = put_file(data(), source.constData(), "/tone.m4r"); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(out, "putfile: Failed to write to remote file! \n");
+    EXPECT_EQ(error.family, "afc");
+    EXPECT_TRUE(error.text.startsWith("AFCFileRefWrite")) << error.text.toStdString();
     EXPECT_EQ(readBytes(devicePath(QStringLiteral("/tone.m4r"))), QByteArray("old"));
     ASSERT_TRUE(pumpUntil([this] { return m_session->unmounts == 1; }));
 }
@@ -77,9 +78,9 @@ TEST_F(DeviceEmulated, ConnectionDroppedDuringAReadFailsAndWritesNothing)
     phone().detachAtAfcOperation(emulator::AfcOperation::Read);
     const QByteArray target = local(QStringLiteral("down")).toUtf8();
     int result = 0;
-    const std::string out = printed([&] { result = get_file(data(), target.constData(), "/tone.m4r"); });
+    const PhoneError error = failureOf([&] { result = get_file(data(), target.constData(), "/tone.m4r"); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(out, "getfile: Failed to read from remote file \n");
+    EXPECT_EQ(error.cause, PhoneError::Cause::Detached) << error.text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
 }
 

@@ -87,12 +87,14 @@ private:
     std::vector<double> m_sleeps;
 };
 
-// Runs `body` with standard output captured and returns what it printed.
-template <typename Body> std::string printed(Body body)
+// Runs `body`, which must print nothing (standard output is the command line's result stream; the device layer
+// logs), and returns the failure it left on this thread.
+template <typename Body> PhoneError failureOf(Body body)
 {
     testing::internal::CaptureStdout();
     body();
-    return testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "printed on standard output";
+    return lastPhoneError();
 }
 
 QByteArray patternBytes(qsizetype size);

@@ -36,7 +36,7 @@ public:
 
 } // namespace
 
-TEST_F(LoadiPhoneSimulated, EveryTransferFailurePrintsItsLine)
+TEST_F(LoadiPhoneSimulated, EveryTransferFailureSaysWhichStepFailed)
 {
     struct Case {
         const char* name;
@@ -44,27 +44,28 @@ TEST_F(LoadiPhoneSimulated, EveryTransferFailurePrintsItsLine)
         bool get; // get_file, else put_file
         QString localName;
         const char* device;
-        QString expected; // "%L" stands for the local path
+        QString family; // "afc" for the phone's answer, empty for a failure on this side
+        QString text;   // how the failure's text starts
     };
     const Case cases[] = {
-        {"remote missing", {}, true, "down", "/missing", "getfile: Failed to open remote file !\n"},
-        {"read fails", [](auto& t) { t.phone().failCall("AFCFileRefRead", 1); }, true, "down", "/file",
-         "getfile: Failed to read from remote file \n"},
-        {"close fails", [](auto& t) { t.phone().failCall("AFCFileRefClose", 1); }, true, "down", "/file",
-         "getfile: Failed to close remote file \n"},
-        {"local can't be made", {}, true, "no/such/folder/down", "/file", "getfile: Failed to open local file: %L !\n"},
-        {"local missing", {}, false, "absent", "/up", "putfile: Failed to open local file %L !\n"},
-        {"local empty", [](auto& t) { writeBytes(t.local("empty"), {}); }, false, "empty", "/up",
-         "putfile: Cannot write file with size !\n"},
-        {"remote can't open", [](auto& t) { t.phone().failCall("AFCFileRefOpen", 1); }, false, "up", "/up",
-         "putfile: Failed to open remote file!\n"},
-        {"remote folder missing", {}, false, "up", "/no/folder/up", "putfile: Failed to open remote file!\n"},
-        {"write fails", [](auto& t) { t.phone().failCall("AFCFileRefWrite", 1); }, false, "up", "/up",
-         "putfile: Failed to write to remote file! \n"},
+        {"remote missing", {}, true, "down", "/missing", "afc", "AFCFileRefOpen answered"},
+        {"read fails", [](auto& t) { t.phone().failCall("AFCFileRefRead", 1); }, true, "down", "/file", "afc",
+         "AFCFileRefRead answered"},
+        {"close fails", [](auto& t) { t.phone().failCall("AFCFileRefClose", 1); }, true, "down", "/file", "afc",
+         "AFCFileRefClose answered"},
+        {"local can't be made", {}, true, "no/such/folder/down", "/file", "", "the local file can't be made"},
+        {"local missing", {}, false, "absent", "/up", "", "the local file can't be opened"},
+        {"local empty", [](auto& t) { writeBytes(t.local("empty"), {}); }, false, "empty", "/up", "",
+         "the local file is empty"},
+        {"remote can't open", [](auto& t) { t.phone().failCall("AFCFileRefOpen", 1); }, false, "up", "/up", "afc",
+         "AFCFileRefOpen answered"},
+        {"remote folder missing", {}, false, "up", "/no/folder/up", "afc", "AFCFileRefOpen answered"},
+        {"write fails", [](auto& t) { t.phone().failCall("AFCFileRefWrite", 1); }, false, "up", "/up", "afc",
+         "AFCFileRefWrite answered"},
         {"close after write fails", [](auto& t) { t.phone().failCall("AFCFileRefClose", 1); }, false, "up", "/up",
-         "putfile: Failed to close remote file!\n"},
-        {"info can't open", [](auto& t) { t.phone().failCall("AFCFileInfoOpen", 1); }, true, "down", "/file",
-         "AFCFileInfoOpen: could not open file /file !\n"},
+         "afc", "AFCFileRefClose answered"},
+        {"info can't open", [](auto& t) { t.phone().failCall("AFCFileInfoOpen", 1); }, true, "down", "/file", "",
+         "the phone's file is empty or has no size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,12 +77,14 @@ TEST_F(LoadiPhoneSimulated, EveryTransferFailurePrintsItsLine)
             c.setup(*this);
         const QByteArray localName = localPath(c.localName);
         int result = 0;
-        const std::string out = printed([&] {
+        const PhoneError error = failureOf([&] {
             result = c.get ? get_file(data(), localName.constData(), c.device)
                            : put_file(data(), localName.constData(), c.device);
         });
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(QString::fromStdString(out), QString(c.expected).replace(QStringLiteral("%L"), local(c.localName)));
+        EXPECT_NE(error.cause, PhoneError::Cause::None);
+        EXPECT_EQ(error.family, c.family);
+        EXPECT_TRUE(error.text.startsWith(c.text)) << error.text.toStdString();
         // Nothing half-made is left under a final name.
         EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
         EXPECT_FALSE(QFileInfo::exists(devicePath(QStringLiteral("/up"))));
@@ -94,9 +97,9 @@ TEST_F(LoadiPhoneSimulated, ShortReadWritesNothingAndFails)
     ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/file")), patternBytes(5000)));
     phone().setReadCap(4096);
     int result = 0;
-    const std::string out = printed([&] { result = get_file(data(), localPath("down").constData(), "/file"); });
+    const PhoneError error = failureOf([&] { result = get_file(data(), localPath("down").constData(), "/file"); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(out, "getfile: Failed to read from remote file \n");
+    EXPECT_EQ(error.text, "short read");
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
 }
 
@@ -105,10 +108,10 @@ TEST_F(LoadiPhoneSimulated, AttributesWithoutSizeGiveZeroAndNoCopy)
     ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/file")), patternBytes(10)));
     phone().setOmitSizeAttribute(true);
     EXPECT_EQ(get_file_size(data()->afcConnection, "/file"), 0u);
-    EXPECT_EQ(printed([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), "/file"), -1); }), "");
+    EXPECT_EQ(failureOf([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), "/file"), -1); }).text,
+              "the phone's file is empty or has no size");
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
-    EXPECT_EQ(printed([&] { EXPECT_EQ(get_file_size(data()->afcConnection, "/nothing"), 0u); }),
-              "AFCFileInfoOpen: could not open file /nothing !\n");
+    failureOf([&] { EXPECT_EQ(get_file_size(data()->afcConnection, "/nothing"), 0u); });
 }
 
 TEST_F(LoadiPhoneSimulated, FilesOfFourGibibytesAreRefusedNotWrapped)
@@ -118,16 +121,16 @@ TEST_F(LoadiPhoneSimulated, FilesOfFourGibibytesAreRefusedNotWrapped)
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(fourGiB)); // sparse: no disk space used
     big.close();
-    EXPECT_EQ(printed([&] { EXPECT_EQ(put_file(data(), localPath("big").constData(), "/big"), -1); }),
-              "putfile: Cannot write file of 4 GiB or more !\n");
+    EXPECT_EQ(failureOf([&] { EXPECT_EQ(put_file(data(), localPath("big").constData(), "/big"), -1); }).text,
+              "file too big");
 
     QFile remote(devicePath(QStringLiteral("/big")));
     ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
     ASSERT_TRUE(remote.resize(fourGiB + 10));
     remote.close();
     EXPECT_EQ(get_file_size(data()->afcConnection, "/big"), 0u);
-    EXPECT_EQ(printed([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), "/big"), -1); }),
-              "getfile: Cannot read file of 4 GiB or more !\n");
+    EXPECT_EQ(failureOf([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), "/big"), -1); }).text,
+              "file too big");
     QFile::remove(devicePath(QStringLiteral("/big")));
 }
 
@@ -135,10 +138,11 @@ TEST_F(LoadiPhoneSimulated, OverLongPathsAreRefusedNotCut)
 {
     const std::string longDevice = "/" + std::string(1023, 'a');
     ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), patternBytes(10)));
-    EXPECT_EQ(printed([&] { EXPECT_EQ(put_file(data(), localPath("up").constData(), longDevice.c_str()), -1); }),
-              "putfile: Path too long !\n");
-    EXPECT_EQ(printed([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), longDevice.c_str()), -1); }),
-              "getfile: Path too long !\n");
+    EXPECT_EQ(failureOf([&] { EXPECT_EQ(put_file(data(), localPath("up").constData(), longDevice.c_str()), -1); }).text,
+              "path too long");
+    EXPECT_EQ(
+        failureOf([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), longDevice.c_str()), -1); }).text,
+        "path too long");
     EXPECT_EQ(n_mkdir(longDevice.c_str(), data()), -1);
     EXPECT_EQ(n_fileExists(longDevice.c_str(), data()), -1);
     for (const FaultyPhone::Call& call : phone().calls())

@@ -141,8 +141,10 @@ TEST_P(RingtoneContract, EmptyLocalFileSendsNeitherFileNorIndex)
     ASSERT_TRUE(lib().writeIndex(before));
     ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("x.m4r"), tone(5)));
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("empty.m4a"), {}), {}));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "putfile: Cannot write file with size !\n");
+    PhoneError error;
+    EXPECT_FALSE(controller().upSong(lib().makeLocal(QStringLiteral("empty.m4a"), {}), {}, &error));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(error.cause, PhoneError::Cause::TransferFailed) << error.text.toStdString();
     EXPECT_EQ(lib().readIndex()->toMap(), before);
     EXPECT_FALSE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("empty.m4r"))));
 }

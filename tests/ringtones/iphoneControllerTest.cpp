@@ -135,12 +135,17 @@ TEST_F(iphoneControllerSimulated, RenameAndRemoveFailWhenTheIndexCannotBeSent)
     ASSERT_TRUE(lib().writeIndex(index));
     ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("song.m4r"), tone(4)));
     testing::internal::CaptureStdout();
+    PhoneError renameError;
+    PhoneError removeError;
     phone().failCall(QStringLiteral("AFCFileRefWrite"), 1);
-    EXPECT_FALSE(controller().renameRingtone(QStringLiteral("Bell"), guid));
+    EXPECT_FALSE(controller().renameRingtone(QStringLiteral("Bell"), guid, &renameError));
     phone().failCall(QStringLiteral("AFCFileRefWrite"), 1);
-    EXPECT_FALSE(controller().removeRingtone(guid));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "putfile: Failed to write to remote file! \nputfile: Failed to write to remote file! \n");
+    EXPECT_FALSE(controller().removeRingtone(guid, &removeError));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    for (const PhoneError& error : {renameError, removeError}) {
+        EXPECT_EQ(error.family, "afc");
+        EXPECT_TRUE(error.text.contains("AFCFileRefWrite")) << error.text.toStdString();
+    }
     EXPECT_EQ(lib().readIndex()->toMap(), index);
     EXPECT_TRUE(QFileInfo::exists(lib().ringtoneFile(QStringLiteral("song.m4r"))));
 }

@@ -32,8 +32,8 @@ constexpr double FollowLead = 0.05;
 // The ruler's tick spacing for a scale: the smallest step whose labels stand LabelSpacing pixels apart.
 double tickStep(double secondsPerPixel)
 {
-    constexpr std::array steps{0.01, 0.02, 0.05, 0.1,   0.2,   0.5,   1.0,   2.0,    5.0,    10.0,
-                               15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0};
+    constexpr std::array steps{0.005, 0.01, 0.02, 0.05,  0.1,   0.2,   0.5,   1.0,    2.0,    5.0,   10.0,
+                               15.0,  30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0};
     for (const double step : steps) {
         if (step / secondsPerPixel >= LabelSpacing)
             return step;
@@ -44,7 +44,7 @@ double tickStep(double secondsPerPixel)
 // m:ss, with as many decimals as the step needs and hours when there are any.
 QString tickLabel(double seconds, double step)
 {
-    const int decimals = step < 0.1 ? 2 : (step < 1.0 ? 1 : 0);
+    const int decimals = step < 0.01 ? 3 : (step < 0.1 ? 2 : (step < 1.0 ? 1 : 0));
     const double scale = std::pow(10.0, decimals);
     const auto units = static_cast<qint64>(std::llround(seconds * scale));
     const qint64 whole = units / static_cast<qint64>(scale);
@@ -196,6 +196,13 @@ void WaveformView::changed()
     m_cacheStale = true;
     update();
     emit viewChanged();
+    // Nothing is computed for a view no one sees; showing it asks.
+    if (m_duration > 0.0 && isVisible())
+        emit levelsWanted(m_viewStart, viewEnd(), columns());
+}
+
+void WaveformView::showEvent(QShowEvent*)
+{
     if (m_duration > 0.0)
         emit levelsWanted(m_viewStart, viewEnd(), columns());
 }

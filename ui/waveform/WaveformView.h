@@ -8,14 +8,15 @@
 // The detail waveform: a zoomable stretch of the file's timeline with, per pixel column, the lowest and highest
 // sample and the RMS level (linear or in dB), a time ruler, the playhead and the clip's two edges, which can be
 // dragged. The view keeps what it shows (start and scale); the levels for it come from outside, asked for by
-// levelsWanted() whenever the shown range changes. Drawn into a cached pixmap that only a new range, new levels,
-// a new size or the scale toggle redraw. GUI thread only.
+// levelsWanted() whenever the shown range changes while the view is visible, and when it is shown. Drawn into a cached
+// pixmap that only a new range, new levels, a new size or the scale toggle redraw. GUI thread only.
 class WaveformView : public QWidget
 {
     Q_OBJECT
 public:
     enum class Edge { Start, End };
-    static constexpr double FinestSecondsPerPixel = 0.01;
+    // A millisecond a pixel: a 2 s range fills a wide view, and single cycles of a tone can be told apart.
+    static constexpr double FinestSecondsPerPixel = 0.001;
     static constexpr int MinimumHeight = 96;
     static constexpr int RulerHeight = 16;
     // How near an edge, in pixels, a press takes hold of it.
@@ -50,8 +51,8 @@ public:
     qint64 timelinePixels() const;
     qint64 scrollPixel() const;
 
-    // Zooming keeps `anchor` (seconds) under the same pixel; the scale stays within 10 ms a pixel and the
-    // whole file.
+    // Zooming keeps `anchor` (seconds) under the same pixel; the scale stays within a millisecond a pixel and
+    // the whole file.
     void zoomBy(double factor, double anchor);
     void zoomIn();
     void zoomOut();
@@ -76,6 +77,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -135,10 +135,10 @@ TEST_F(WaveformRangeTest, ZoomedColumnsMatchFfmpegStatsOverTheSameSamples)
         int columns;
         int samplesPerColumn;
     };
-    // 441 samples are 10 ms, the closest zoom; the others are wider and lie deep into the file.
+    // 147 samples are 3.3 ms, 2 s across 600 columns; 441 are 10 ms; the others are wider and lie deep into the file.
     const Case cases[] = {
-        {"swell.wav", 1.0, 200, 441},   {"swell.flac", 7.3, 300, 882}, {"swell.mp3", 12.0, 200, 441},
-        {"swell.mp3", 3.05, 400, 1323}, {"swell.mp3", 8.5, 100, 4410},
+        {"swell.mp3", 5.0, 600, 147},  {"swell.wav", 1.0, 200, 441},   {"swell.flac", 7.3, 300, 882},
+        {"swell.mp3", 12.0, 200, 441}, {"swell.mp3", 3.05, 400, 1323}, {"swell.mp3", 8.5, 100, 4410},
     };
     for (const Case& k : cases) {
         const double to = k.from + double(k.columns) * k.samplesPerColumn / kRate;

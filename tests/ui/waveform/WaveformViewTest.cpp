@@ -89,7 +89,7 @@ TEST_F(WaveformViewTest, AnEdgeStopsAtTheOtherAndAClickElsewherePicksThePlayhead
     EXPECT_NEAR(picked.front().front().toDouble(), 125.0, 1e-9);
 }
 
-TEST_F(WaveformViewTest, ZoomStaysWithinTenMillisecondsAPixelAndTheWholeFile)
+TEST_F(WaveformViewTest, ZoomStaysWithinAMillisecondAPixelAndTheWholeFile)
 {
     struct Case {
         double factor;
@@ -98,9 +98,9 @@ TEST_F(WaveformViewTest, ZoomStaysWithinTenMillisecondsAPixelAndTheWholeFile)
         double anchorX;
     };
     const Case cases[] = {
-        {0.5, 120.0, 0.05, 300.0},  // zooming in keeps the anchor under its pixel
-        {1e-6, 120.0, 0.01, 300.0}, // no closer than 10 ms a pixel
-        {1e6, 120.0, 1.0, 120.0},   // no wider than the whole file
+        {0.5, 120.0, 0.05, 300.0},   // zooming in keeps the anchor under its pixel
+        {1e-6, 120.0, 0.001, 300.0}, // no closer than a millisecond a pixel
+        {1e6, 120.0, 1.0, 120.0},    // no wider than the whole file
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("factor " + std::to_string(k.factor));
@@ -114,8 +114,9 @@ TEST_F(WaveformViewTest, ZoomStaysWithinTenMillisecondsAPixelAndTheWholeFile)
     EXPECT_DOUBLE_EQ(view().viewStart(), 0.0);
     EXPECT_DOUBLE_EQ(view().viewEnd(), kDuration);
 
-    // A clip fills the view but for a margin; one shorter than 600 pixels at 10 ms is shown at 10 ms.
-    for (const auto& [start, end, span] : {std::tuple{200.0, 230.0, 33.0}, std::tuple{200.0, 201.0, 6.0}}) {
+    // A clip fills the view but for a margin; one shorter than 600 pixels at a millisecond is shown at that.
+    for (const auto& [start, end, span] :
+         {std::tuple{200.0, 230.0, 33.0}, std::tuple{200.0, 202.0, 2.2}, std::tuple{200.0, 200.1, 0.6}}) {
         view().setClip(start, end);
         view().zoomToClip();
         EXPECT_LE(view().viewStart(), start);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+struct MediaAnalysis;
+
+// The clips the analysis suggests for a file, best first, or why there are none.
+struct ClipSuggestions {
+    struct Clip {
+        double start = 0;
+        double end = 0;
+        double score = 0;
+    };
+
+    // How many the window and the command line offer.
+    static constexpr int kCount = 3;
+    static constexpr double kDefaultLength = 30;
+    static constexpr double kLongest = 40;
+
+    std::vector<Clip> clips;
+    // Empty when there are clips; otherwise a sentence without its full stop, such as "it has no beat".
+    QString reason;
+
+    // From a finished analysis, for clips of about `length` seconds and at most `longest`.
+    static ClipSuggestions of(const MediaAnalysis* analysis, double length = kDefaultLength, double longest = kLongest);
+    // Analyses `path` on the library's thread and waits for it: for the command line, never the window.
+    static ClipSuggestions find(const QString& path, double length = kDefaultLength, double longest = kLongest);
+};
