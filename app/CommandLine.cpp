@@ -25,6 +25,7 @@ struct Options {
     QCommandLineOption evenLoudness{"even-loudness", "Even out the clip's loudness."};
     QCommandLineOption out{"out", "Save the ringtones in DIR (default: the folder the window saves to).", "DIR"};
     QCommandLineOption toPhone{"to-iphone", "Also copy each ringtone to the attached iPhone."};
+    QCommandLineOption jobs{"jobs", "Make up to N ringtones at once (default: one per core).", "N"};
     QCommandLineOption listPhone{"list-iphone", "Print the ringtones on the attached iPhone, one a line."};
     QCommandLineOption simulatedPhone{
         "simulated-phone", "Use a simulated iPhone whose files live in <dir> instead of a real phone.", "dir"};
@@ -50,7 +51,7 @@ struct Options {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addPositionalArgument("FILE", "Audio or video files.", "[FILE...]");
         for (const QCommandLineOption* option : {&cut, &suggest, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone,
-                                                 &listPhone, &simulatedPhone, &verbose, &help})
+                                                 &jobs, &listPhone, &simulatedPhone, &verbose, &help})
             parser.addOption(*option);
     }
 };
@@ -206,7 +207,7 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
                                               "give --cut to make a ringtone of it.")
                                    .arg(file));
         }
-        for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out}) {
+        for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out, &o.jobs}) {
             if (parser.isSet(*option))
                 return invalid(QStringLiteral("--%1 goes with --cut.").arg(option->names().constFirst()));
         }
@@ -214,7 +215,7 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
         request.toPhone = true;
         return request;
     }
-    for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out, &o.toPhone}) {
+    for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out, &o.toPhone, &o.jobs}) {
         if (!cut && parser.isSet(*option))
             return invalid(QStringLiteral("--%1 goes with --cut.").arg(option->names().constFirst()));
     }
@@ -236,5 +237,12 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
     if (parser.isSet(o.out) && request.outputFolder.trimmed().isEmpty())
         return invalid(QStringLiteral("--out needs a folder."));
     request.toPhone = parser.isSet(o.toPhone);
+    if (parser.isSet(o.jobs)) {
+        static const QRegularExpression count(QStringLiteral(R"(^[1-9]\d{0,3}$)"));
+        if (!count.match(parser.value(o.jobs)).hasMatch())
+            return invalid(
+                QStringLiteral("--jobs takes a number of files from 1 on, not \"%1\".").arg(parser.value(o.jobs)));
+        request.jobs = parser.value(o.jobs).toInt();
+    }
     return request;
 }

@@ -20,6 +20,7 @@ struct CommandLineRequest {
     bool evenLoudness = false;
     QString outputFolder; // empty: the folder the window remembers
     bool toPhone = false;
+    int jobs = 0; // Cut: files made at once; 0 for one per usable core
     QString simulatedPhone;
     bool verbose = false;
     QString error; // Invalid: what is wrong, as a sentence

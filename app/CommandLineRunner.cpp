@@ -3,6 +3,7 @@
 #include "app/ClipSuggestions.h"
 
 #include "app/ConverterRingtoneMaker.h"
+#include "app/CutBatch.h"
 #include "app/LibraryPhoneLink.h"
 #include "app/Settings.h"
 #include "app/SourceProbe.h"
@@ -144,13 +145,41 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
         fail(QString(), noPhoneReason() + QStringLiteral("; nothing was made."));
         return NoPhone;
     }
+    return cutAll(request, folder);
+}
+
+int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& folder)
+{
+    const int files = static_cast<int>(request.files.size());
+    const int cores = CutBatch::usableCores();
+    const int jobs = request.jobs > 0 ? request.jobs : cores;
+    // The cores left to each file's encoder once the batch has its share.
+    const int encoderThreads = std::max(1, cores / std::clamp(jobs, 1, std::max(files, 1)));
+    QStringList names;
+    for (const QString& file : request.files)
+        names << QFileInfo(file).completeBaseName();
+    std::vector<Converted> converted(files);
+    std::vector<std::atomic<double>> fractions(files);
+    CutBatch batch(
+        names, jobs,
+        [&](int index) {
+            converted[index] =
+                convertOne(request, folder, request.files[index], encoderThreads, [&, index](double done) {
+                    fractions[index] = done;
+                    batch.progressed();
+                });
+        },
+        [this] { return m_interrupted && m_interrupted(); });
+    batch.start();
     bool allMade = true;
-    for (const QString& file : request.files) {
-        if (m_interrupted && m_interrupted()) {
-            fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(file));
+    for (int index = 0; index < files; ++index) {
+        const QString name = QFileInfo(request.files[index]).fileName();
+        if (!batch.waitFor(index, [&] { showProgress(name, fractions[index]); })) {
+            fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(request.files[index]));
             return Interrupted;
         }
-        allMade = cutOne(request, folder, file) && allMade;
+        clearProgress();
+        allMade = finishOne(request, request.files[index], converted[index]) && allMade;
     }
     // A stop during the last file shows as that file's failure; the status still says why.
     if (m_interrupted && m_interrupted())
@@ -158,21 +187,26 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
     return allMade ? Success : FileFailed;
 }
 
+QString CommandLineRunner::unreadableReason(const QFileInfo& info, double& duration)
+{
+    duration = 0;
+    if (!info.exists())
+        return QStringLiteral("no such file.");
+    if (!info.isFile() || !info.isReadable())
+        return info.isDir() ? QStringLiteral("is a folder.") : QStringLiteral("can't be read.");
+    duration = m_maker.durationSeconds(info.absoluteFilePath());
+    if (!(duration > 0.0)) {
+        duration = 0;
+        return QStringLiteral("no sound Brevallo can read.");
+    }
+    return QString();
+}
+
 double CommandLineRunner::readableDuration(const QString& file, const QFileInfo& info)
 {
-    if (!info.exists()) {
-        fail(file, QStringLiteral("no such file."));
-        return 0;
-    }
-    if (!info.isFile() || !info.isReadable()) {
-        fail(file, info.isDir() ? QStringLiteral("is a folder.") : QStringLiteral("can't be read."));
-        return 0;
-    }
-    const double duration = m_maker.durationSeconds(info.absoluteFilePath());
-    if (!(duration > 0.0)) {
-        fail(file, QStringLiteral("no sound Brevallo can read."));
-        return 0;
-    }
+    double duration = 0;
+    if (const QString reason = unreadableReason(info, duration); !reason.isEmpty())
+        fail(file, reason);
     return duration;
 }
 
@@ -204,29 +238,33 @@ int CommandLineRunner::suggest(const CommandLineRequest& request)
     return allFound ? Success : FileFailed;
 }
 
-bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString& folder, const QString& file)
+CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequest& request, const QString& folder,
+                                                           const QString& file, int encoderThreads,
+                                                           const RingtoneMaker::Progress& progress)
 {
+    Converted converted;
     const QFileInfo info(file);
-    const double duration = readableDuration(file, info);
-    if (duration <= 0)
-        return false;
+    double duration = 0;
+    converted.failure = unreadableReason(info, duration);
+    if (!converted.failure.isEmpty())
+        return converted;
     double start = request.start;
     double end = request.end;
     if (request.autoClip) {
         const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
         if (found.clips.empty()) {
-            fail(file, QStringLiteral("no clip to cut: %1.").arg(found.reason));
-            return false;
+            converted.failure = QStringLiteral("no clip to cut: %1.").arg(found.reason);
+            return converted;
         }
         start = found.clips.front().start;
         end = found.clips.front().end;
     }
     if (start >= duration) {
-        fail(file, QStringLiteral("the clip starts at %1, after the file ends (%2).")
-                       .arg(CommandLine::formatTime(start), CommandLine::formatTime(duration)));
-        return false;
+        converted.failure = QStringLiteral("the clip starts at %1, after the file ends (%2).")
+                                .arg(CommandLine::formatTime(start), CommandLine::formatTime(duration));
+        return converted;
     }
-    RingtoneMaker::Clip clip;
+    RingtoneMaker::Clip& clip = converted.clip;
     clip.source = info.absoluteFilePath();
     clip.duration = duration;
     clip.start = start;
@@ -236,14 +274,21 @@ bool CommandLineRunner::cutOne(const CommandLineRequest& request, const QString&
     clip.fadeOut = request.fadeOut;
     clip.evenLoudness = request.evenLoudness;
     clip.folder = folder;
-    const QString name = info.fileName();
-    const RingtoneMaker::Outcome outcome =
-        m_maker.make(clip, [this, &name](double fraction) { showProgress(name, fraction); });
-    clearProgress();
-    if (!outcome.made) {
-        fail(file, outcome.reason + '.');
+    clip.encoderThreads = encoderThreads;
+    converted.outcome = m_maker.make(clip, progress);
+    if (!converted.outcome.made)
+        converted.failure = converted.outcome.reason + '.';
+    return converted;
+}
+
+bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QString& file, const Converted& converted)
+{
+    if (!converted.failure.isEmpty()) {
+        fail(file, converted.failure);
         return false;
     }
+    const RingtoneMaker::Outcome& outcome = converted.outcome;
+    const RingtoneMaker::Clip& clip = converted.clip;
     QString line =
         QStringLiteral("%1 -> %2 (%3-%4)")
             .arg(file, outcome.outputPath, CommandLine::formatTime(clip.start), CommandLine::formatTime(clip.end));

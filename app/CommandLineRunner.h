@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/RingtoneMaker.h"
 
 #include <QString>
 
@@ -10,10 +11,10 @@
 class PhoneLink;
 class QFileInfo;
 class QTextStream;
-class RingtoneMaker;
 
 // Carries out a command-line request without a window: one ringtone per file, one line per result (made
-// ones on `out`, failures on `err`), progress on `err` when that is a terminal. Main thread only.
+// ones on `out`, failures on `err`, in the files' order), progress on `err` when that is a terminal. Called on
+// the main thread; the files are made on workers, several at once, so the maker must allow that.
 class CommandLineRunner
 {
 public:
@@ -37,15 +38,30 @@ public:
     static int runMain(int argc, char** argv, const CommandLineRequest& request);
 
 private:
+    // What a worker made of one file: a failure's reason, or the ringtone and its clip.
+    struct Converted {
+        QString failure;
+        RingtoneMaker::Clip clip;
+        RingtoneMaker::Outcome outcome;
+    };
+
     int cut(const CommandLineRequest& request);
+    // Up to `request.jobs` files at once, each on a worker of its own; the results in the files' order.
+    int cutAll(const CommandLineRequest& request, const QString& folder);
     int suggest(const CommandLineRequest& request);
+    // Why the file can't be used, or empty with its length in seconds in `duration`. Prints nothing.
+    QString unreadableReason(const QFileInfo& info, double& duration);
     // The file's length in seconds, or 0 after saying why it can't be used.
     double readableDuration(const QString& file, const QFileInfo& info);
     int install(const CommandLineRequest& request);
     bool installOne(const QString& file);
     int listPhone();
+    // On a worker: checks the file and makes its ringtone. Prints nothing.
+    Converted convertOne(const CommandLineRequest& request, const QString& folder, const QString& file,
+                         int encoderThreads, const RingtoneMaker::Progress& progress);
+    // On the main thread, in the files' order: the phone's copy, one at a time, and the file's line.
     // True when this file became a ringtone (and reached the phone when asked).
-    bool cutOne(const CommandLineRequest& request, const QString& folder, const QString& file);
+    bool finishOne(const CommandLineRequest& request, const QString& file, const Converted& converted);
     PhoneLink* attachedPhone();
     QString noPhoneReason() const;
     void fail(const QString& subject, const QString& reason);

@@ -210,7 +210,7 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     converted.sourcePath = result.sourcePath;
     if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
         return converted;
-    converted.copiedToPhone = m_uploader->upload(converted.outputPath, record.title(), &converted.phoneError);
+    converted.copiedToPhone = m_uploader->upload(converted.outputPath, &converted.phoneError, &converted.nameOnPhone);
     if (!converted.copiedToPhone) {
         converted.outcome = Outcome::UploadFailed;
         qCInfo(brevalloApp) << "upload of" << converted.outputPath << "failed:" << converted.phoneError.family
@@ -222,8 +222,12 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
 ConversionJob::Result ConversionJob::convert(const Musicfile& record, const QString& folder, const QString& outputPath,
                                              const QString& audioFilters)
 {
-    const QStringList arguments = conversionArguments(record, outputPath, audioFilters);
+    QStringList arguments = conversionArguments(record, outputPath, audioFilters);
     m_length = arguments[LengthArgument].toDouble();
+    if (m_encoderThreads > 0) {
+        arguments.insert(arguments.size() - 1, QStringLiteral("-threads"));
+        arguments.insert(arguments.size() - 1, QString::number(m_encoderThreads));
+    }
 
     // The paths among them go over in the file system's own encoding, as every path handed to the libraries.
     std::vector<QByteArray> texts;

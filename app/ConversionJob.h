@@ -48,6 +48,7 @@ public:
         QString converterText; // the converter's own words for a failure
         PhoneError phoneError; // why the upload failed
         bool copiedToPhone = false;
+        QString nameOnPhone; // the name the phone gave the ringtone: the file's, or the next free one
     };
 
     // Where each text stands in the converter's argument vector.
@@ -84,6 +85,8 @@ public:
     // Not owned; it must outlive the job. Without one nothing goes to the phone.
     void setUploader(RingtoneUploader* uploader) { m_uploader = uploader; }
 
+    // Cores the encoding of the next job may use; 0 (the default) for every usable one.
+    void setEncoderThreads(int threads) { m_encoderThreads = threads; }
     // From start() until finished().
     bool isRunning() const { return m_running; }
     // While the converter itself runs, until it ends or is stopped.
@@ -91,7 +94,7 @@ public:
 
 public slots:
     // Starts converting the record's clip into `folder`; false when a job runs already. The record is
-    // shared with the worker thread, which reads its title once the conversion has ended.
+    // shared with the worker thread, which only reads it.
     bool start(std::shared_ptr<const Musicfile> record, const QString& folder, const QString& audioFilters = QString());
     // Whether the finished file goes to the phone; read when the conversion ends, so it may change meanwhile.
     void setCopyToPhone(bool copy) { m_copyToPhone = copy; }
@@ -129,4 +132,5 @@ private:
     std::atomic<int> m_run = 0;
     // The length the converter was asked for, in seconds: written by the worker before it starts converting.
     std::atomic<double> m_length = 0.0;
+    std::atomic<int> m_encoderThreads = 0;
 };

@@ -46,6 +46,7 @@ RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Prog
     });
     // The same sound options as the window's, in the same filter chain.
     const ClipEffects effects{clip.fadeIn, clip.fadeOut, clip.evenLoudness};
+    job.setEncoderThreads(clip.encoderThreads);
     if (!job.start(record, clip.folder, effects.filterChain(clip.end - clip.start)))
         return {false, {}, QStringLiteral("the conversion could not start")};
     loop.exec();

@@ -396,6 +396,7 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     auto* rename = place(new QPushButton("Rename", view), QRect(244, 235, 78, 28));
     auto* remove = place(new QPushButton("Remove", view), QRect(326, 235, 78, 28));
     auto* save = place(new QPushButton("Save to computer\u2026", view), QRect(16, 288, 150, 26));
+    c.kindButton = place(new QPushButton("Use as alert tone", view), QRect(170, 288, 150, 26));
     auto* close = place(new QPushButton("Close", view), QRect(326, 288, 78, 26));
     connect(save, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveRingtoneToComputer(); });
     connect(rename, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().renameRingtone(); });

@@ -10,6 +10,7 @@
 #include "app/PhoneWorker.h"
 #include "app/PreviewSession.h"
 #include "app/SourceProbe.h"
+#include "device/loadiPhone.h"
 #include "media/ffmpeg.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Bundle.h"
@@ -574,8 +575,7 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
 // The phone gives an upload the next free name rather than replace a ringtone it has; the alert says so.
 QString MainWindowController::nameOnPhone(const ConversionJob::Result& result)
 {
-    const QString used = m_uploader->takeUsedName();
-    return used == QFileInfo(result.outputPath).completeBaseName() ? QString() : used;
+    return result.nameOnPhone == QFileInfo(result.outputPath).completeBaseName() ? QString() : result.nameOnPhone;
 }
 
 void MainWindowController::onGuiThread(const std::function<void()>& work)
@@ -677,17 +677,17 @@ void MainWindowController::closeabout(QObject*)
 
 void MainWindowController::registerObservers()
 {
+    // The window's own slider only: another slider in the process moves nothing here.
+    connect(&slider(), &Slider::selectionRangeStartPositionChanged, this,
+            [this] { SliderSetStartPositionNotification(nullptr); });
+    connect(&slider(), &Slider::selectionRangeEndPositionChanged, this,
+            [this] { SliderSetEndPositionNotification(nullptr); });
+    connect(&slider(), &Slider::cursorReleased, this, [this] { seekPlayMusic(nullptr); });
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, SliderSetSelectionRangeStartPosition, nullptr,
-                       [this](const Notification& n) { SliderSetStartPositionNotification(&n); });
-    center.addObserver(this, SliderSetSelectionRangeEndPosition, nullptr,
-                       [this](const Notification& n) { SliderSetEndPositionNotification(&n); });
     // The phone's thread posts these: the window then hears of them through its own event loop.
     center.addObserver(this, DeviceMountNotification, nullptr,
                        [this](const Notification&) { onGuiThread([this] { iPhoneConnectedNotification(nullptr); }); });
     center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) {
         onGuiThread([this] { iPhoneDisConnectedNotification(nullptr); });
     });
-    center.addObserver(this, SliderSetCursorCurrentPositionByMouseUp, nullptr,
-                       [this](const Notification& n) { seekPlayMusic(&n); });
 }

@@ -40,9 +40,6 @@ class MainWindowController : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr const char* DeviceMountNotification = "DeviceMountNotification";
-    static constexpr const char* DeviceUnMountNotification = "DeviceUnMountNotification";
-
     // The window's controls, made by the interface description; none may be null.
     struct Widgets {
         QWidget* window = nullptr;
@@ -195,7 +192,7 @@ private:
     void showInFolder(const QString& path);
     PhoneError uploadError(PhoneError error) const;
     // The name the phone gave the upload when it differs from the file's; empty otherwise.
-    QString nameOnPhone(const ConversionJob::Result& result);
+    static QString nameOnPhone(const ConversionJob::Result& result);
     // Runs `work` now on the GUI thread, or queued to it from any other.
     void onGuiThread(const std::function<void()>& work);
     void quit();

@@ -2,24 +2,11 @@
 
 #include "app/PhoneWorker.h"
 
-#include <utility>
-
-bool PhoneLibraryUploader::upload(const QString& path, const QString& title, PhoneError* error)
+bool PhoneLibraryUploader::upload(const QString& path, PhoneError* error, QString* usedName)
 {
-    QString used;
-    const bool ok = m_phone.upload(path, title, error, &used);
-    {
-        std::lock_guard guard(m_mutex);
-        m_lastUsedName = ok ? used : QString();
-    }
+    const bool ok = m_phone.upload(path, error, usedName);
     // A failure the library couldn't name still reaches the alert as a copy that broke off.
     if (!ok && error != nullptr && !*error)
         error->cause = PhoneError::Cause::TransferFailed;
     return ok;
-}
-
-QString PhoneLibraryUploader::takeUsedName()
-{
-    std::lock_guard guard(m_mutex);
-    return std::exchange(m_lastUsedName, QString());
 }

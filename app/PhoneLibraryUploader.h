@@ -2,8 +2,6 @@
 
 #include "app/RingtoneUploader.h"
 
-#include <mutex>
-
 class PhoneWorker;
 
 // Uploads through the phone worker: the upload runs on the phone's thread while the calling (conversion)
@@ -13,13 +11,8 @@ class PhoneLibraryUploader : public RingtoneUploader
 public:
     explicit PhoneLibraryUploader(PhoneWorker& phone) : m_phone(phone) {}
 
-    bool upload(const QString& path, const QString& title, PhoneError* error) override;
-    // The name the last upload got on the phone (the next free one when the file's name was taken), once;
-    // empty when it failed or was already taken.
-    QString takeUsedName();
+    bool upload(const QString& path, PhoneError* error, QString* usedName) override;
 
 private:
     PhoneWorker& m_phone;
-    mutable std::mutex m_mutex;
-    QString m_lastUsedName;
 };

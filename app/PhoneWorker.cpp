@@ -131,6 +131,15 @@ void PhoneWorker::requestRemove(const QString& guid)
     });
 }
 
+void PhoneWorker::requestSetKind(const QString& guid, ToneKind kind)
+{
+    post([this, guid, kind] {
+        PhoneError error;
+        const bool ok = m_library.setToneKind(guid, kind, &error);
+        emit kindSet(ok, error);
+    });
+}
+
 void PhoneWorker::requestSave(const QString& guid, const QString& folder)
 {
     post([this, guid, folder] {
@@ -141,14 +150,14 @@ void PhoneWorker::requestSave(const QString& guid, const QString& folder)
     });
 }
 
-bool PhoneWorker::upload(const QString& path, const QString& title, PhoneError* error, QString* usedName)
+bool PhoneWorker::upload(const QString& path, PhoneError* error, QString* usedName)
 {
     bool ok = false;
     PhoneError why;
     QString name;
     begin();
     QMetaObject::invokeMethod(
-        m_context.get(), [&] { ok = m_library.upSong(path, title, &why, &name); }, Qt::BlockingQueuedConnection);
+        m_context.get(), [&] { ok = m_library.upSong(path, QString(), &why, &name); }, Qt::BlockingQueuedConnection);
     end();
     if (error != nullptr)
         *error = why;

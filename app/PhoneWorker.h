@@ -12,6 +12,7 @@
 #include <memory>
 
 class LockedPhoneWatch;
+enum class ToneKind;
 class iphoneController;
 struct am_device_notification_callback_info;
 struct userDataIphone;
@@ -30,9 +31,10 @@ public:
     void requestList();
     void requestRename(const QString& name, const QString& guid);
     void requestRemove(const QString& guid);
+    void requestSetKind(const QString& guid, ToneKind kind);
     void requestSave(const QString& guid, const QString& folder);
     // Runs the upload on the phone's thread and waits for it: for the conversion job's thread, never the GUI's.
-    bool upload(const QString& path, const QString& title, PhoneError* error, QString* usedName);
+    bool upload(const QString& path, PhoneError* error, QString* usedName);
 
     // Attaches (and other device events) go to the phone's thread, in order, and the attach sequence runs there
     // with `session`, so only that thread touches the session; its notifications are posted there too, so their
@@ -49,6 +51,7 @@ signals:
     void listed(bool ok, const QVariantMap& ringtones, const PhoneError& error);
     void renamed(bool ok, const PhoneError& error);
     void removed(bool ok, const PhoneError& error);
+    void kindSet(bool ok, const PhoneError& error);
     void saved(bool ok, const QString& path, const PhoneError& error);
 
 private:

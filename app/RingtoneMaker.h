@@ -17,6 +17,7 @@ public:
         double fadeOut = 0.0;
         bool evenLoudness = false;
         QString folder;
+        int encoderThreads = 0; // cores the encoding may use; 0 for every usable one
     };
     struct Outcome {
         bool made = false;
@@ -29,6 +30,7 @@ public:
     virtual ~RingtoneMaker() = default;
     // The source's length in seconds; 0 or less when it can't be read.
     virtual double durationSeconds(const QString& source) = 0;
-    // Blocks until the file is written or has failed. Never overwrites a file: a free name is found.
+    // Blocks until the file is written or has failed. Never overwrites a file: a free name is found. Called on
+    // several threads at once for a batch, each with its own clip.
     virtual Outcome make(const Clip& clip, const Progress& progress) = 0;
 };

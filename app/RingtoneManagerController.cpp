@@ -5,15 +5,34 @@
 #include "app/PhoneWorker.h"
 #include "app/RingtoneTableView.h"
 #include "platform/kit/Panels.h"
+#include "ringtones/ToneKind.h"
 #include "ui/skin/EditRingtoneWindow.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace {
 
 const char* const NameKey = "Name";
 const char* const GuidKey = "GUID";
+const char* const KindKey = "Media Kind";
+const char* const TotalTimeKey = "Total Time";
+
+bool isAlertTone(const QVariantMap& entry)
+{
+    return entry.value(KindKey).toString() == QLatin1String("tone");
+}
+
+QString lengthText(const QVariantMap& entry)
+{
+    bool known = false;
+    const qint64 ms = entry.value(TotalTimeKey).toLongLong(&known);
+    if (!known || ms <= 0)
+        return QStringLiteral("\u2014");
+    const qint64 seconds = (ms + 500) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
 const char* const AlertTitle = "Brevallo";
 
 // Cancel comes first, so it is the default: nothing happens unless the user picks `action`.
@@ -27,9 +46,12 @@ bool confirmed(const QString& message, const QString& informative, const QString
 RingtoneManagerController::RingtoneManagerController(const Widgets& widgets, PhoneWorker& phone, QObject* parent)
     : QObject(parent), m_widgets(widgets), m_phone(phone)
 {
-    Q_ASSERT(widgets.editRingtoneWindow && widgets.ringtoneNamesTableView && widgets.ringtoneNameTextField);
-    ringtoneNamesTableView().setDataSource(
-        {[this] { return numberOfRows(); }, [this](int row) { return objectValue(row); }});
+    Q_ASSERT(widgets.editRingtoneWindow && widgets.ringtoneNamesTableView && widgets.ringtoneNameTextField &&
+             widgets.kindButton);
+    ringtoneNamesTableView().setDataSource({[this] { return numberOfRows(); },
+                                            [this](int row) { return objectValue(row); },
+                                            [this](int row, int column) { return detailValue(row, column); }});
+    connect(widgets.kindButton, &QPushButton::clicked, this, &RingtoneManagerController::switchKind);
     connect(&ringtoneNamesTableView(), &RingtoneTableView::selectionDidChange, this,
             &RingtoneManagerController::selectionDidChange);
     connect(&ringtoneNameTextField(), &QLineEdit::returnPressed, this, &RingtoneManagerController::renameRingtone);
@@ -40,6 +62,8 @@ RingtoneManagerController::RingtoneManagerController(const Widgets& widgets, Pho
     connect(&m_phone, &PhoneWorker::listed, this, &RingtoneManagerController::ringtonesListed);
     connect(&m_phone, &PhoneWorker::renamed, this, &RingtoneManagerController::changed);
     connect(&m_phone, &PhoneWorker::removed, this, &RingtoneManagerController::changed);
+    connect(&m_phone, &PhoneWorker::kindSet, this, &RingtoneManagerController::changed);
+    showKindButton();
     connect(&m_phone, &PhoneWorker::saved, this, &RingtoneManagerController::ringtoneSaved);
     connect(&m_phone, &PhoneWorker::busyChanged, this, &RingtoneManagerController::showWaiting);
 }
@@ -74,6 +98,7 @@ void RingtoneManagerController::ringtonesListed(bool ok, const QVariantMap& ring
     m_editRingtoneNames = ok ? std::optional<QVariantMap>(ringtones) : std::nullopt;
     ringtoneNamesTableView().reloadData();
     ringtoneNameTextField().clear();
+    showKindButton();
     if (!ok)
         tellFailure(QStringLiteral("The iPhone's ringtones can't be listed"), error);
 }
@@ -133,6 +158,36 @@ QVariant RingtoneManagerController::objectValue(int row) const
     return entry ? entry->value(NameKey) : QVariant();
 }
 
+QVariant RingtoneManagerController::detailValue(int row, int column) const
+{
+    const std::optional<QVariantMap> entry = ringtoneEntry(row);
+    if (!entry)
+        return {};
+    if (column == RingtoneTableView::KindColumn)
+        return isAlertTone(*entry) ? QStringLiteral("Alert tone") : QStringLiteral("Ringtone");
+    if (column == RingtoneTableView::LengthColumn)
+        return lengthText(*entry);
+    return {};
+}
+
+void RingtoneManagerController::showKindButton()
+{
+    const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
+    QPushButton& button = *m_widgets.kindButton;
+    button.setEnabled(entry && entry->contains(GuidKey));
+    button.setText(entry && isAlertTone(*entry) ? QStringLiteral("Use as ringtone")
+                                                : QStringLiteral("Use as alert tone"));
+}
+
+void RingtoneManagerController::switchKind()
+{
+    const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
+    if (!entry || !entry->contains(GuidKey))
+        return;
+    m_phone.requestSetKind(entry->value(GuidKey).toString(),
+                           isAlertTone(*entry) ? ToneKind::Ringtone : ToneKind::AlertTone);
+}
+
 bool RingtoneManagerController::nameTakenByAnother(const QString& name, const QString& guid) const
 {
     for (const QVariant& entry : *m_editRingtoneNames) {
@@ -145,6 +200,7 @@ bool RingtoneManagerController::nameTakenByAnother(const QString& name, const QS
 
 void RingtoneManagerController::selectionDidChange()
 {
+    showKindButton();
     if (!m_editRingtoneNames)
         return;
     const int row = ringtoneNamesTableView().selectedRow();

@@ -11,6 +11,7 @@
 class EditRingtoneWindow;
 class PhoneWorker;
 class QLineEdit;
+class QPushButton;
 class RingtoneTableView;
 
 // The ringtone manager window: the list of the phone's ringtones (the table's data source), and rename, remove
@@ -27,6 +28,7 @@ public:
         EditRingtoneWindow* editRingtoneWindow = nullptr;
         RingtoneTableView* ringtoneNamesTableView = nullptr;
         QLineEdit* ringtoneNameTextField = nullptr;
+        QPushButton* kindButton = nullptr; // switches the selected tone between ringtone and alert tone
     };
 
     RingtoneManagerController(const Widgets& widgets, PhoneWorker& phone, QObject* parent = nullptr);
@@ -42,6 +44,8 @@ public:
     int numberOfRows() const;
     // The row's name, whatever the column; invalid when there is no such entry.
     QVariant objectValue(int row) const;
+    // The row's kind ("Ringtone" or "Alert tone") or length ("0:29"; "\u2014" when the entry doesn't say).
+    QVariant detailValue(int row, int column) const;
 
 public slots:
     // Shows the window modally until closeEditRingtone(); the list arrives from the phone meanwhile.
@@ -54,6 +58,8 @@ public slots:
     void renameRingtone();
     // Copies the selected ringtone from the phone into a folder the user picks.
     void saveRingtoneToComputer();
+    // Makes the selected ringtone an alert tone, or the selected alert tone a ringtone.
+    void switchKind();
 
 private:
     // The entry shown in `row`, if there is one.
@@ -63,6 +69,7 @@ private:
     void changed(bool ok, const PhoneError& error);
     void ringtoneSaved(bool ok, const QString& path, const PhoneError& error);
     void showWaiting(bool waiting);
+    void showKindButton();
     // An alert: `what` failed, and the phone's reason.
     void tellFailure(const QString& what, const PhoneError& error);
 

@@ -9,7 +9,8 @@ RingtoneTableView::RingtoneTableView(QWidget* parent) : QTableView(parent), m_mo
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     verticalHeader()->hide();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit selectionDidChange(); });
 }
@@ -38,21 +39,32 @@ int RingtoneTableView::Model::rowCount(const QModelIndex& parent) const
 
 int RingtoneTableView::Model::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 1;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant RingtoneTableView::Model::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || !source.objectValue)
+    if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return source.objectValue(index.row());
+    if (index.column() == NameColumn)
+        return source.objectValue ? source.objectValue(index.row()) : QVariant();
+    return source.detailValue ? source.detailValue(index.row(), index.column()) : QVariant();
 }
 
 QVariant RingtoneTableView::Model::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section == 0)
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return {};
+    switch (section) {
+    case NameColumn:
         return QStringLiteral("Ringtone");
-    return {};
+    case KindColumn:
+        return QStringLiteral("Kind");
+    case LengthColumn:
+        return QStringLiteral("Length");
+    default:
+        return {};
+    }
 }
 
 void RingtoneTableView::Model::reset()

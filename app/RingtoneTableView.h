@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// The ringtone manager's one-column list. Its rows come from a data source (the manager's controller) through
-// a small model that asks it on every read, so a reload shows the list as the source holds it now.
+// The ringtone manager's list: each ringtone's name, kind and length. Its rows come from a data source (the
+// manager's controller) through a small model that asks it on every read, so a reload shows the list as the
+// source holds it now.
 class RingtoneTableView : public QTableView
 {
     Q_OBJECT
@@ -14,7 +15,10 @@ public:
     struct DataSource {
         std::function<int()> numberOfRows;
         std::function<QVariant(int row)> objectValue;
+        // Column 1 (kind) and 2 (length) of a row.
+        std::function<QVariant(int row, int column)> detailValue;
     };
+    enum Column { NameColumn, KindColumn, LengthColumn, ColumnCount };
 
     explicit RingtoneTableView(QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@ class RingtoneUploader
 {
 public:
     virtual ~RingtoneUploader() = default;
-    // True once the ringtone and the index entry that lists it are on the phone; otherwise `error` says why.
-    virtual bool upload(const QString& path, const QString& title, PhoneError* error) = 0;
+    // True once the ringtone and the index entry that lists it are on the phone, under `usedName` (the next
+    // free name when the phone had one like it); otherwise `error` says why.
+    virtual bool upload(const QString& path, PhoneError* error, QString* usedName) = 0;
 };

@@ -12,8 +12,8 @@ namespace {
 
 // At the analysis' low rates a 1024-sample window still spans two periods of a low note, and the hop keeps a
 // beat's place to a few tens of milliseconds.
-constexpr uint_t kWindow = 1024;
-constexpr uint_t kHop = 256;
+constexpr uint_t kWindow = 512;
+constexpr uint_t kHop = 128;
 // Onsets closer than this are one note's attack.
 constexpr smpl_t kMinimumOnsetGapMs = 50;
 // How far from where a beat is due, as parts of a beat, the tracker's beat and an attack are taken as that beat.
@@ -31,13 +31,31 @@ std::mutex& aubioPlanning()
     return mutex;
 }
 
+// Copies into `buffer` hop by hop, running `hop` on each full one.
+template <typename Hop> void fill(smpl_t* buffer, size_t& filled, const float* samples, size_t count, Hop hop)
+{
+    while (count > 0) {
+        const size_t take = std::min<size_t>(count, kHop - filled);
+        std::copy_n(samples, take, buffer + filled);
+        filled += take;
+        samples += take;
+        count -= take;
+        if (filled == kHop) {
+            hop();
+            filled = 0;
+        }
+    }
+}
+
 } // namespace
 
-// aubio's objects, created together: the tracker exists only when all of them do.
+// aubio's objects, created together: the tracker exists only when all of them do. The tempo tracker and the
+// onset detector each have their own buffers, so the two may run on two threads.
 struct BeatTracker::Detectors {
     explicit Detectors(uint_t rate)
         : planning(aubioPlanning()), tempo(new_aubio_tempo("default", kWindow, kHop, rate)),
-          onset(new_aubio_onset("specflux", kWindow, kHop, rate)), input(new_fvec(kHop)), output(new_fvec(1))
+          onset(new_aubio_onset("specflux", kWindow, kHop, rate)), tempoInput(new_fvec(kHop)), tempoOutput(new_fvec(2)),
+          onsetInput(new_fvec(kHop)), onsetOutput(new_fvec(1))
     {
         if (onset)
             aubio_onset_set_minioi_ms(onset, kMinimumOnsetGapMs);
@@ -50,21 +68,23 @@ struct BeatTracker::Detectors {
             del_aubio_tempo(tempo);
         if (onset)
             del_aubio_onset(onset);
-        if (input)
-            del_fvec(input);
-        if (output)
-            del_fvec(output);
+        for (fvec_t* vector : {tempoInput, tempoOutput, onsetInput, onsetOutput}) {
+            if (vector)
+                del_fvec(vector);
+        }
     }
     Detectors(const Detectors&) = delete;
     Detectors& operator=(const Detectors&) = delete;
-    bool complete() const { return tempo && onset && input && output; }
+    bool complete() const { return tempo && onset && tempoInput && tempoOutput && onsetInput && onsetOutput; }
 
     // Held while the objects are made, released once the constructor is done.
     std::unique_lock<std::mutex> planning;
     aubio_tempo_t* tempo;
     aubio_onset_t* onset;
-    fvec_t* input;
-    fvec_t* output;
+    fvec_t* tempoInput;
+    fvec_t* tempoOutput;
+    fvec_t* onsetInput;
+    fvec_t* onsetOutput;
 };
 
 BeatTracker::BeatTracker(int sampleRate) : m_rate(sampleRate)
@@ -80,34 +100,40 @@ BeatTracker::~BeatTracker() = default;
 
 void BeatTracker::feed(const float* samples, size_t count)
 {
-    if (!m_detectors)
-        return;
-    while (count > 0) {
-        const size_t take = std::min<size_t>(count, kHop - m_filled);
-        std::copy_n(samples, take, m_detectors->input->data + m_filled);
-        m_filled += take;
-        samples += take;
-        count -= take;
-        if (m_filled == kHop) {
-            runHop();
-            m_filled = 0;
-        }
-    }
+    feedTempo(samples, count);
+    feedOnsets(samples, count);
 }
 
-void BeatTracker::runHop()
+void BeatTracker::feedTempo(const float* samples, size_t count)
+{
+    if (m_detectors)
+        fill(m_detectors->tempoInput->data, m_tempoFilled, samples, count, [this] { runTempoHop(); });
+}
+
+void BeatTracker::feedOnsets(const float* samples, size_t count)
+{
+    if (m_detectors)
+        fill(m_detectors->onsetInput->data, m_onsetFilled, samples, count, [this] { runOnsetHop(); });
+}
+
+void BeatTracker::runTempoHop()
 {
     Detectors& d = *m_detectors;
-    aubio_tempo_do(d.tempo, d.input, d.output);
-    if (d.output->data[0] != 0) {
+    aubio_tempo_do(d.tempo, d.tempoInput, d.tempoOutput);
+    if (d.tempoOutput->data[0] != 0) {
         const double beat = aubio_tempo_get_last_s(d.tempo);
         if (beat >= 0 && (m_beats.empty() || beat > m_beats.back()))
             m_beats.push_back(beat);
         m_periods.push_back(60.0 / std::max<double>(aubio_tempo_get_bpm(d.tempo), 1.0));
     }
-    aubio_onset_do(d.onset, d.input, d.output);
+}
+
+void BeatTracker::runOnsetHop()
+{
+    Detectors& d = *m_detectors;
+    aubio_onset_do(d.onset, d.onsetInput, d.onsetOutput);
     m_strength.push_back(static_cast<float>(aubio_onset_get_descriptor(d.onset)));
-    if (d.output->data[0] != 0) {
+    if (d.onsetOutput->data[0] != 0) {
         const double onset = aubio_onset_get_last_s(d.onset);
         if (onset >= 0 && (m_onsets.empty() || onset > m_onsets.back()))
             m_onsets.push_back(onset);

@@ -8,7 +8,8 @@
 namespace brevallo::media {
 
 // Beats and onsets of a mono stream, found by aubio's tempo tracker and onset detector as samples are fed in.
-// Times are seconds from the stream's first sample. Used on one thread.
+// Times are seconds from the stream's first sample. feed() gives the samples to both; feedTempo() and
+// feedOnsets() to one each, and may run on two threads at once (each on one), joined before finish().
 class BeatTracker
 {
 public:
@@ -19,6 +20,8 @@ public:
 
     bool valid() const { return m_detectors != nullptr; }
     void feed(const float* samples, size_t count);
+    void feedTempo(const float* samples, size_t count);
+    void feedOnsets(const float* samples, size_t count);
     // Completes the beat grid once the stream has ended.
     void finish();
 
@@ -29,7 +32,8 @@ public:
 
 private:
     struct Detectors;
-    void runHop();
+    void runTempoHop();
+    void runOnsetHop();
     void buildGrid();
     std::optional<double> onsetNear(double t, double reach) const;
     void keepOnTheBeat(double step);
@@ -39,7 +43,8 @@ private:
 
     int m_rate;
     std::unique_ptr<Detectors> m_detectors;
-    size_t m_filled = 0;
+    size_t m_tempoFilled = 0;
+    size_t m_onsetFilled = 0;
     std::vector<double> m_beats;
     std::vector<double> m_onsets;
     // The tracker's beat period, in seconds, as it stood at each beat it reported.

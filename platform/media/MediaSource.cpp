@@ -98,6 +98,58 @@ std::unique_ptr<MediaSource> MediaSource::open(const std::string& path, std::fun
     return opened ? std::move(source) : nullptr;
 }
 
+MediaSource::Layout MediaSource::layout() const
+{
+    Layout layout;
+    const AVStream& audio = stream();
+    layout.path = m_path;
+    layout.streams = m_format->nb_streams;
+    layout.index = m_streamIndex;
+    layout.codec.reset(avcodec_parameters_alloc(), [](AVCodecParameters* codec) { avcodec_parameters_free(&codec); });
+    if (!layout.codec || avcodec_parameters_copy(layout.codec.get(), audio.codecpar) < 0)
+        layout.codec.reset();
+    layout.timeBase = audio.time_base;
+    layout.streamStart = audio.start_time;
+    layout.streamDuration = audio.duration;
+    layout.start = m_format->start_time;
+    layout.duration = m_format->duration;
+    return layout;
+}
+
+std::unique_ptr<MediaSource> MediaSource::openBeside(const Layout& first, std::function<bool()> interrupted)
+{
+    quietLogging();
+    std::unique_ptr<MediaSource> source(new MediaSource(std::move(interrupted)));
+    if (source->m_packet && source->openContainer(first.path, false) && source->takeStreamsOf(first) &&
+        source->openStream(true))
+        return source;
+    source->m_decoder.reset();
+    source->m_format.reset();
+    source->m_frameMap.reset();
+    source->m_holding = false;
+    const bool opened = source->m_packet && source->openContainer(first.path) && source->openAudio(true);
+    return opened ? std::move(source) : nullptr;
+}
+
+// What the probe of the first reader learnt, on a container that has the same streams from its header alone.
+bool MediaSource::takeStreamsOf(const Layout& first)
+{
+    AVFormatContext& mine = *m_format;
+    if (!first.codec || mine.nb_streams != first.streams || first.index < 0 ||
+        mine.streams[first.index]->codecpar->codec_id != first.codec->codec_id)
+        return false;
+    AVStream& audio = *mine.streams[first.index];
+    if (avcodec_parameters_copy(audio.codecpar, first.codec.get()) < 0)
+        return false;
+    audio.time_base = first.timeBase;
+    audio.start_time = first.streamStart;
+    audio.duration = first.streamDuration;
+    mine.start_time = first.start;
+    mine.duration = first.duration;
+    m_streamIndex = first.index;
+    return true;
+}
+
 std::optional<int64_t> MediaSource::probeDurationUs(const std::string& path, MediaFailure* failure)
 {
     quietLogging();
@@ -116,7 +168,7 @@ bool MediaSource::fail(MediaFailure::Cause cause, const std::string& what, int c
     return false;
 }
 
-bool MediaSource::openContainer(const std::string& path)
+bool MediaSource::openContainer(const std::string& path, bool probeStreams)
 {
     m_path = path;
     struct stat info {
@@ -143,6 +195,8 @@ bool MediaSource::openContainer(const std::string& path)
         return fail(MediaFailure::Unreadable, "Can't read the source file", format ? opened : AVERROR_INVALIDDATA);
     }
     m_format.reset(raw);
+    if (!probeStreams)
+        return true;
     if (const int found = avformat_find_stream_info(raw, nullptr); found < 0)
         return fail(MediaFailure::Unreadable, "Can't read the source file", found);
     return true;
@@ -157,6 +211,15 @@ bool MediaSource::openAudio(bool fastSeeks)
         (m_streamIndex >= 0 && !isAudioCarrier(*raw->streams[m_streamIndex])))
         return fail(MediaFailure::NoSound, "The source has no sound");
     if (m_streamIndex < 0 || !codec)
+        return fail(MediaFailure::Unreadable, "Can't decode the source's sound", AVERROR_DECODER_NOT_FOUND);
+    return openStream(fastSeeks);
+}
+
+bool MediaSource::openStream(bool fastSeeks)
+{
+    AVFormatContext* raw = m_format.get();
+    const AVCodec* codec = avcodec_find_decoder(raw->streams[m_streamIndex]->codecpar->codec_id);
+    if (!codec)
         return fail(MediaFailure::Unreadable, "Can't decode the source's sound", AVERROR_DECODER_NOT_FOUND);
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
         if (static_cast<int>(i) != m_streamIndex)

@@ -17,6 +17,18 @@ namespace brevallo::media {
 class MediaSource
 {
 public:
+    struct Layout {
+        std::string path;
+        unsigned streams = 0;
+        int index = -1;
+        std::shared_ptr<AVCodecParameters> codec;
+        AVRational timeBase{0, 1};
+        int64_t streamStart = AV_NOPTS_VALUE;
+        int64_t streamDuration = AV_NOPTS_VALUE;
+        int64_t start = AV_NOPTS_VALUE;
+        int64_t duration = AV_NOPTS_VALUE;
+    };
+
     enum class Read { Frame, End, Error, Interrupted };
 
     // `interrupted` is polled inside blocking reads; returning true aborts them. Anything but a regular file
@@ -25,6 +37,13 @@ public:
     static std::unique_ptr<MediaSource> open(const std::string& path, std::function<bool()> interrupted,
                                              MediaFailure* failure = nullptr);
 
+    // Another reader of `first`'s file, for another thread: the container is opened without probing its streams
+    // again (a video stream's probe decodes pictures, and several at once weigh tens of MiB), and the sound
+    // stream's parameters and the timeline's origin are `first`'s. A container whose streams only show up by
+    // probing is opened in full.
+    static std::unique_ptr<MediaSource> openBeside(const Layout& first, std::function<bool()> interrupted);
+    // What openBeside() takes from the first reader, copied so that reader may go on meanwhile.
+    Layout layout() const;
     // The container's duration as ffprobe reports it, read from headers and a short probe, not a full decode.
     static std::optional<int64_t> probeDurationUs(const std::string& path, MediaFailure* failure = nullptr);
 
@@ -52,8 +71,10 @@ private:
     int64_t stampTolerance(int rate) const;
     void calibrateStamps();
     static int interruptCallback(void* opaque);
-    bool openContainer(const std::string& path);
+    bool openContainer(const std::string& path, bool probeStreams = true);
     bool openAudio(bool fastSeeks);
+    bool openStream(bool fastSeeks);
+    bool takeStreamsOf(const Layout& first);
     bool fail(MediaFailure::Cause cause, const std::string& what, int code = 0);
     bool reopenForTimestampSeeks();
     void holdFirstPacket();

@@ -3,6 +3,7 @@
 #include "platform/media/AudioResampler.h"
 #include "platform/media/BeatTracker.h"
 #include "platform/media/MediaSource.h"
+#include "platform/media/SampleRelay.h"
 #include "platform/media/SpectralFrames.h"
 
 #include <chrono>
@@ -54,11 +55,17 @@ bool SongAnalysis::analyse()
     FramePtr frame(av_frame_alloc());
     if (!frame || !tracker.valid() || !frames.valid())
         return false;
+    // The onsets and the spectra take a second core; the tempo stays with the decoding.
+    SampleRelay relay([&](const float* samples, size_t count) {
+        tracker.feedOnsets(samples, count);
+        frames.feed(samples, count);
+    });
     int64_t fed = 0;
     const auto feed = [&] {
         const auto* samples = reinterpret_cast<const float*>(resampler.data()[0]);
-        tracker.feed(samples, static_cast<size_t>(resampler.samples()));
-        frames.feed(samples, static_cast<size_t>(resampler.samples()));
+        const auto count = static_cast<size_t>(resampler.samples());
+        relay.push(samples, count);
+        tracker.feedTempo(samples, count);
         fed += resampler.samples();
     };
     std::chrono::steady_clock::time_point lastReport{};
@@ -83,6 +90,7 @@ bool SongAnalysis::analyse()
     if (!resampler.flush())
         return false;
     feed();
+    relay.finish();
     if (m_progress)
         m_progress(1.0);
     if (fed == 0)

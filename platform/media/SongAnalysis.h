@@ -12,7 +12,8 @@
 
 namespace brevallo::media {
 
-// One file's sound analysed once, on a thread of its own ("brevallo-analysis", owned here and joined by stop()):
+// One file's sound analysed once, on a thread of its own ("brevallo-analysis", owned here and joined by stop(),
+// with a helper it owns and joins, "brevallo-onsets"):
 // decoded to mono at a low rate, its beats and onsets found with aubio, its harmony and loudness per beat with
 // libavutil's FFT, and from them its sections. The result is read once done has reported 0, and stays as it is
 // from then on; suggestions for any clip length come from it without decoding again.
@@ -35,7 +36,7 @@ public:
     };
 
     // The rate the sound is analysed at: enough for beats and for the harmony of a song.
-    static constexpr int kSampleRate = 22050;
+    static constexpr int kSampleRate = 11025;
 
     SongAnalysis(std::string path, Progress progress, Done done);
     ~SongAnalysis();

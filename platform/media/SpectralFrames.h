@@ -14,8 +14,8 @@ namespace brevallo::media {
 class SpectralFrames
 {
 public:
-    static constexpr int kSize = 4096;
-    static constexpr int kHop = 2048;
+    static constexpr int kSize = 2048;
+    static constexpr int kHop = 1024;
     using Chroma = std::array<float, 12>;
 
     explicit SpectralFrames(int sampleRate);

@@ -284,7 +284,7 @@ void WaveformComputation::work()
 {
     pthread_setname_np(pthread_self(), "brevallo-peaks");
     bool delivered = false;
-    auto source = MediaSource::open(m_request.path, [this] { return m_cancel.load(); });
+    auto source = openSource();
     const std::optional<Span> span = source ? spanOf(*source) : std::nullopt;
     if (span) {
         while (!m_cancel) {
@@ -295,6 +295,26 @@ void WaveformComputation::work()
         }
     }
     finishWorker(delivered);
+}
+
+// The first thread probes the file; the others open their own readers from what it learnt, once it has.
+std::unique_ptr<MediaSource> WaveformComputation::openSource()
+{
+    const auto interrupted = [this] { return m_cancel.load(); };
+    std::unique_lock lock(m_firstMutex);
+    if (!m_firstOpening) {
+        m_firstOpening = true;
+        lock.unlock();
+        auto source = MediaSource::open(m_request.path, interrupted);
+        lock.lock();
+        if (source)
+            m_first = source->layout();
+        m_firstOpened = true;
+        m_firstChanged.notify_all();
+        return source;
+    }
+    m_firstChanged.wait(lock, [this] { return m_firstOpened || m_cancel; });
+    return m_first ? MediaSource::openBeside(*m_first, interrupted) : nullptr;
 }
 
 std::optional<WaveformComputation::Span> WaveformComputation::spanOf(const MediaSource& source) const

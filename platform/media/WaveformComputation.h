@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/media/MediaSource.h"
+
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,8 +14,6 @@
 #include <vector>
 
 namespace brevallo::media {
-
-class MediaSource;
 
 // The lowest and highest sample of each pixel column of a file's sound, over all its channels, in -1 to 1, and
 // the column's RMS level. The columns cover the whole file or a time range of it. A long file is not decoded in one
@@ -63,6 +65,7 @@ private:
     void planSections();
     std::optional<Section> nextSection();
     void work();
+    std::unique_ptr<MediaSource> openSource();
     std::optional<Span> spanOf(const MediaSource& source) const;
     bool runSection(MediaSource& source, const Section& section, const Span& span);
     void finishWorker(bool delivered);
@@ -76,6 +79,12 @@ private:
     std::mutex m_sectionsMutex;
     std::vector<Section> m_sections;
     size_t m_nextSection = 0;
+    // What the first thread's reader learnt of the file, which the others are opened beside.
+    std::mutex m_firstMutex;
+    std::condition_variable m_firstChanged;
+    bool m_firstOpening = false;
+    bool m_firstOpened = false;
+    std::optional<MediaSource::Layout> m_first;
     std::vector<std::thread> m_threads;
 };
 

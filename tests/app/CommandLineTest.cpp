@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -157,11 +160,16 @@ public:
     double duration = 30.0;
     QString failWith;
     std::vector<Clip> clips;
+    std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
 
     double durationSeconds(const QString& source) override { return source.endsWith("silent.wav") ? 0.0 : duration; }
+    // A batch calls it from several threads at once.
     Outcome make(const Clip& clip, const Progress& progress) override
     {
-        clips.push_back(clip);
+        {
+            const std::lock_guard<std::mutex> lock(*mutex);
+            clips.push_back(clip);
+        }
         progress(0.5);
         if (!failWith.isEmpty())
             return {false, {}, failWith};
@@ -561,6 +569,84 @@ TEST_F(Program, AnInterruptStopsTheBatchAndLeavesNoPartFile)
 }
 
 } // namespace
+
+namespace {
+
+QStringList partFiles(const QString& folder)
+{
+    return QDir(folder).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+TEST_F(Program, ABatchOnSeveralCoresAnswersInTheFilesOrder)
+{
+    // The first file takes longest, so the ones after it are done first; two share a ringtone name.
+    QDir().mkpath(dir.path() + "/a");
+    QDir().mkpath(dir.path() + "/b");
+    const QString slow = dir.path() + "/Slow.wav";
+    const QString first = dir.path() + "/a/Same.wav";
+    const QString second = dir.path() + "/b/Same.wav";
+    const QString gone = dir.path() + "/Gone.wav";
+    const QString last = dir.path() + "/Last.wav";
+    ASSERT_TRUE(fixtures::makeTone(slow, 150.0, 44100, 2));
+    for (const QString& quick : {first, second, last})
+        ASSERT_TRUE(fixtures::makeTone(quick, 3.0, 8000, 1));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+
+    QProcess process;
+    prepare(process);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(BREVALLO_PROGRAM, {"--cut", "0-2:00", "--jobs", "3", "--out", out, slow, first, gone, second, last});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QStringList lines = QString::fromUtf8(process.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList expected = {
+        slow + " -> " + out + "/Slow.m4a (00:00:00-00:02:00)",
+        first + " -> " + out + "/Same.m4a (00:00:00-00:00:03)",
+        "brevallo: " + gone + ": no such file.",
+        second + " -> " + out + "/Same_0.m4a (00:00:00-00:00:03)",
+        last + " -> " + out + "/Last.m4a (00:00:00-00:00:03)",
+    };
+    EXPECT_EQ(lines, expected);
+    for (const char* name : {"Slow.m4a", "Same.m4a", "Same_0.m4a", "Last.m4a"})
+        EXPECT_GT(fixtures::probeDuration(out + '/' + name), 2.9) << name;
+    EXPECT_EQ(partFiles(out), QStringList());
+}
+
+TEST_F(Program, AnInterruptStopsEveryFileBeingMadeAndStartsNoMore)
+{
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    QStringList files;
+    for (const char* name : {"One", "Two", "Three", "Four"}) {
+        files << dir.path() + '/' + name + ".wav";
+        ASSERT_TRUE(fixtures::makeTone(files.back(), 600.0, 8000, 1));
+    }
+    QProcess process;
+    prepare(process);
+    process.start(BREVALLO_PROGRAM, QStringList{"--cut", "0-10:00", "--jobs", "3", "--out", out} + files);
+    ASSERT_TRUE(process.waitForStarted());
+    // Interrupted once the first three are being made, however long a busy machine takes to get there.
+    for (int waited = 0; partFiles(out).size() < 3 && waited < 60000; waited += 20)
+        QThread::msleep(20);
+    ASSERT_EQ(partFiles(out).size(), 3) << "three files should be under way";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000)) << "the converters didn't stop";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), QString());
+    const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    const QStringList expected = {
+        "brevallo: " + files[0] + ": stopped.",
+        "brevallo: " + files[1] + ": stopped.",
+        "brevallo: " + files[2] + ": stopped.",
+        "brevallo: interrupted; " + files[3] + " was not made.",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
 
 // --suggest prints each file's clips, each on a kick, and --cut auto makes the first of them; a file too short
 // for a ringtone gets none and says why.

@@ -180,16 +180,17 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
 class RecordingUploader : public RingtoneUploader
 {
 public:
-    bool upload(const QString& path, const QString& title, PhoneError* error) override
+    bool upload(const QString& path, PhoneError* error, QString* usedName) override
     {
         paths.push_back(path);
-        titles.push_back(title);
+        if (!refuse)
+            *usedName = "On the phone";
         onJobThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         if (refuse)
             *error = {PhoneError::Cause::Locked, "lockdownd", -17, "passcode"};
         return !refuse;
     }
-    QStringList paths, titles;
+    QStringList paths;
     bool onJobThread = true;
     bool refuse = false;
 };
@@ -222,6 +223,7 @@ TEST(ConversionJobAlone, ConvertsAndHandsTheFileOverWithoutAWindow)
         EXPECT_EQ(result->phoneError.cause, refuse ? PhoneError::Cause::Locked : PhoneError::Cause::None);
         EXPECT_NEAR(fixtures::probeDuration(result->outputPath), 3.0, 0.1);
         EXPECT_EQ(uploader.paths, QStringList{result->outputPath});
+        EXPECT_EQ(result->nameOnPhone, refuse ? QString() : QString("On the phone")) << "the phone's own name";
         EXPECT_FALSE(uploader.onJobThread) << "the upload runs on the job's worker";
         EXPECT_NEAR(lastProgress, 1.0, 0.2);
     }

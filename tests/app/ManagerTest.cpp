@@ -147,6 +147,45 @@ TEST_F(Manager, RenameAndRemoveRefreshTheList)
     EXPECT_EQ(ui.ringtoneLibrary().ringtonesName()->value("Alarm.m4r").toMap().value("Name"), "Wake up");
 }
 
+TEST_F(Manager, EachRowShowsItsKindAndLengthAndTheKindSwitches)
+{
+    const QString bell = local.filePath("Bell.m4a");
+    ASSERT_TRUE(fixtures::makeTone(bell, 3.2, 44100, 2, {"-c:a", "aac"}));
+    ASSERT_TRUE(ui.ringtoneLibrary().upSong(bell, QString(), ToneKind::AlertTone, nullptr, nullptr));
+    const auto cells = [&](int column) {
+        QStringList out;
+        QAbstractItemModel* model = c.ringtoneManager().ringtoneNamesTableView().model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, column).data().toString();
+        return out;
+    };
+    openManager([&] {
+        EXPECT_EQ(listedNames(), (QStringList{"Alarm", "Bell", "Bells", "Chime"}));
+        EXPECT_EQ(cells(RingtoneTableView::KindColumn),
+                  (QStringList{"Ringtone", "Alert tone", "Ringtone", "Ringtone"}));
+        // The other three aren't real sound files, so their entries hold no length.
+        EXPECT_EQ(cells(RingtoneTableView::LengthColumn), (QStringList{"\u2014", "0:03", "\u2014", "\u2014"}));
+        QPushButton* kind = button("Use as alert tone");
+        ASSERT_NE(kind, nullptr);
+        EXPECT_FALSE(kind->isEnabled());
+        clickRow(1);
+        EXPECT_EQ(kind->text(), "Use as ringtone");
+        kind->click();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(cells(RingtoneTableView::KindColumn), (QStringList{"Ringtone", "Ringtone", "Ringtone", "Ringtone"}));
+        clickRow(2);
+        EXPECT_EQ(kind->text(), "Use as alert tone");
+        kind->click();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(cells(RingtoneTableView::KindColumn),
+                  (QStringList{"Ringtone", "Ringtone", "Alert tone", "Ringtone"}));
+        button("Close")->click();
+    });
+    const QVariantMap bells = ui.ringtoneLibrary().ringtonesName()->value("Bells.m4r").toMap();
+    EXPECT_EQ(bells.value("Media Kind"), "tone");
+    EXPECT_FALSE(ui.ringtoneLibrary().ringtonesName()->value("Bell.m4r").toMap().contains("Media Kind"));
+}
+
 TEST_F(Manager, KeysNamesAndQuestionsProtectTheList)
 {
     openManager([&] {
@@ -348,7 +387,7 @@ TEST_F(Manager, TheWindowNeverWaitsOnAnUploadThatWaitsForTheLockNorOnAReplug)
             std::atomic<bool> uploading{true};
             std::thread conversion([&] {
                 PhoneError error;
-                c.phoneWorker().upload(song, {}, &error, nullptr);
+                c.phoneWorker().upload(song, &error, nullptr);
                 uploading = false;
             });
             ASSERT_TRUE(processEventsUntil([&] { return c.ringtoneManager().isWaitingForPhone(); }));

@@ -5,6 +5,7 @@
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
 #include "app/Settings.h"
+#include "device/loadiPhone.h"
 #include "platform/kit/Bundle.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
@@ -42,7 +43,7 @@ protected:
     MainInterface ui;
     MainWindowController& c = ui.controller();
 
-    void post(const char* name) { NotificationCenter::defaultCenter().postNotification(name); }
+    void post(const QString& name) { NotificationCenter::defaultCenter().postNotification(name); }
 
     // Slider, three text fields and four workflow buttons follow the file; box and manager the phone; the
     // output folder and its Choose… button can always be used.
@@ -86,18 +87,18 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
 
 TEST_F(Startup, AttachAndDetachFollowThePhone)
 {
-    post(MainWindowController::DeviceMountNotification);
+    post(DeviceMountNotification);
     EXPECT_TRUE(c.isiPhoneConnected());
     EXPECT_TRUE(c.clickBox().isChecked());
     expectControls(false, true);
 
     c.clickBox().setChecked(false);
-    post(MainWindowController::DeviceUnMountNotification);
+    post(DeviceUnMountNotification);
     EXPECT_FALSE(c.isiPhoneConnected());
     EXPECT_FALSE(c.clickBox().isChecked());
     expectControls(false, false);
 
-    post(MainWindowController::DeviceMountNotification);
+    post(DeviceMountNotification);
     EXPECT_TRUE(c.clickBox().isChecked()) << "a second attach ticks the box again";
     expectControls(false, true);
 }
@@ -123,8 +124,16 @@ TEST_F(Startup, SliderNotificationsReachTheirHandlers)
     c.slider().setTotalDuration(4000);
     c.slider().setSelectionRangeEndPosition(3725.0f);
     c.slider().setSelectionRangeStartPosition(3599.9f);
-    post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
-    post(SliderSetSelectionRangeEndPosition.toUtf8().constData());
+    // Another slider, or a post without one, is not the window's: its fields stay.
+    Slider other;
+    other.setTotalDuration(4000);
+    other.setSelectionRangeEndPosition(10.0f);
+    post(SliderSetSelectionRangeStartPosition);
+    NotificationCenter::defaultCenter().postNotification(SliderSetSelectionRangeEndPosition, &other);
+    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00.000");
+    EXPECT_EQ(c.endTimeTextField().text(), "00:00:00.000");
+    emit c.slider().selectionRangeStartPositionChanged();
+    emit c.slider().selectionRangeEndPositionChanged();
     EXPECT_EQ(c.startTimeTextField().text(), "00:59:59.900");
     EXPECT_EQ(c.endTimeTextField().text(), "01:02:05.000");
     EXPECT_EQ(c.musicfile(), nullptr) << "without a file only the fields change";
@@ -138,7 +147,7 @@ TEST_F(Startup, AHandleMovedByTheUserReachesTheRecordExactly)
     env.panels().openPanelAnswers = {QStringList{tone}};
     c.addFile(nullptr);
     c.slider().setSelectionRangeStartPosition(75.6f);
-    post(SliderSetSelectionRangeStartPosition.toUtf8().constData());
+    emit c.slider().selectionRangeStartPositionChanged();
     EXPECT_EQ(c.musicfile()->startTime(), 75.6f);
     EXPECT_EQ(c.startTimeTextField().text(), "00:01:15.600");
 }
@@ -259,7 +268,7 @@ TEST(StartupMenus, RetitlingKeepsOtherItemsAndSearchesSubmenus)
 
 TEST_F(Startup, BeforeAnyFileTheControllerFollowsThePhoneAndTakesReports)
 {
-    post(MainWindowController::DeviceMountNotification);
+    post(DeviceMountNotification);
     EXPECT_TRUE(c.isiPhoneConnected());
     c.processCallback(10);
     EXPECT_EQ(c.slider().currentPosition(), 0.0f) << "an empty timeline has no place for the cursor";

@@ -3,6 +3,7 @@
 #include "app/PhoneStatusLine.h"
 #include "app/PreviewSession.h"
 #include "device/PhoneStatus.h"
+#include "device/loadiPhone.h"
 #include "platform/kit/NotificationCenter.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/Fixtures.h"
@@ -214,7 +215,7 @@ TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
         {"ready",
          [](WindowLayout& t) {
              t.publish(PhoneState::Ready);
-             NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceMountNotification);
+             NotificationCenter::defaultCenter().postNotification(DeviceMountNotification);
          }},
         {"job running",
          [](WindowLayout& t) {

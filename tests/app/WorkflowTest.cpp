@@ -2,6 +2,7 @@
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
+#include "device/loadiPhone.h"
 #include "media/ffplay.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
@@ -282,13 +283,13 @@ TEST_F(Workflow, PlayClipStartsAtOnceAndStopsWithinFiftyMillisecondsOfTheClipEnd
 TEST_F(Workflow, AMouseReleaseOnTheSliderSeeksOnlyWhilePlaying)
 {
     load("three-minutes.wav");
-    NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseUp);
+    emit c.slider().cursorReleased();
     EXPECT_FALSE(c.isplayingMusic());
 
     c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
     c.slider().setCurrentPosition(120.0f);
-    NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseUp);
+    emit c.slider().cursorReleased();
     EXPECT_TRUE(cursorReaches([](float p) { return p >= 120.0f && p < 125.0f; }));
 }
 
@@ -371,12 +372,12 @@ TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdleAndSaysWhy)
 TEST_F(Workflow, AttachingOrDetachingAPhoneKeepsThePlaybackButtons)
 {
     load("three-minutes.wav");
-    NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceMountNotification);
+    NotificationCenter::defaultCenter().postNotification(DeviceMountNotification);
     EXPECT_TRUE(buttons(true, false, true)) << "idle: nothing to pause";
 
     c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
-    NotificationCenter::defaultCenter().postNotification(MainWindowController::DeviceUnMountNotification);
+    NotificationCenter::defaultCenter().postNotification(DeviceUnMountNotification);
     EXPECT_TRUE(buttons(false, true, false)) << "playing: Play would pause it";
 }
 

@@ -633,7 +633,24 @@ void Slider::setNeedsDisplay()
 
 void Slider::post(const QString& name)
 {
+    emitFor(name, m_currentPosition);
     NotificationCenter::defaultCenter().postNotification(name, this);
+}
+
+void Slider::emitFor(const QString& name, float time)
+{
+    if (name == SliderSetSelectionRangeStartPosition)
+        emit selectionRangeStartPositionChanged();
+    else if (name == SliderSetSelectionRangeEndPosition)
+        emit selectionRangeEndPositionChanged();
+    else if (name == SliderSetCursorCurrentPosition)
+        emit cursorCurrentPositionChanged();
+    else if (name == SliderSetCursorCurrentPositionByMouseDown)
+        emit cursorPressed(time);
+    else if (name == SliderSetCursorCurrentPositionByMouseDragged)
+        emit cursorDragged(time);
+    else if (name == SliderSetCursorCurrentPositionByMouseUp)
+        emit cursorReleased();
 }
 
 void Slider::announceSelection()
@@ -657,6 +674,7 @@ void Slider::announceValue(DragAction part, float value)
 
 void Slider::postWithPointerTime(const QString& name, float time)
 {
+    emitFor(name, time);
     const QVariantMap userInfo{{SliderCurrentPosKey, QString::asprintf("%f", static_cast<double>(time))}};
     NotificationCenter::defaultCenter().postNotification(name, this, userInfo);
 }

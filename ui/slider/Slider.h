@@ -153,6 +153,17 @@ public:
 
     void setNeedsDisplay();
 
+signals:
+    // What each notification above means, for receivers that connect to one slider rather than listen to all:
+    // the selection's start ("ChangeSelectionRangeStartPositoiinNotification") or end moved, the play cursor
+    // was set, and the pointer went down on the timeline, dragged the cursor to `time`, or was released.
+    void selectionRangeStartPositionChanged();
+    void selectionRangeEndPositionChanged();
+    void cursorCurrentPositionChanged();
+    void cursorPressed(float time);
+    void cursorDragged(float time);
+    void cursorReleased();
+
 protected:
     struct Unarchived {
     };
@@ -184,7 +195,9 @@ private:
     // Where the grabbed handle's edge goes with the pointer at x: moved by the pointer's travel, within the file.
     float grabbedEdgeTime(float x) const;
     void interpretKeyEvents(QKeyEvent* event);
+    // Emits the signal of `name` and posts the notification.
     void post(const QString& name);
+    void emitFor(const QString& name, float time);
     void announceSelection();
     void announceValue(DragAction part, float value);
     void postWithPointerTime(const QString& name, float time);

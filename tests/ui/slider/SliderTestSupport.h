@@ -7,8 +7,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
@@ -22,12 +25,26 @@ inline Image solidImage(int width, int height, QColor color)
     return Image(image);
 }
 
-// Every notification a slider posts, in order, with its user info.
+// Every notification a slider posts, in order, with its user info; each must come with its signal, in the
+// same order (checked when the recorder goes).
 class PostedNotifications
 {
 public:
     explicit PostedNotifications(const Slider& slider)
     {
+        const auto signalled = [this](const QString& name) { return [this, name] { m_signals << name; }; };
+        QObject::connect(&slider, &Slider::cursorCurrentPositionChanged, &m_receiver,
+                         signalled(SliderSetCursorCurrentPosition));
+        QObject::connect(&slider, &Slider::selectionRangeStartPositionChanged, &m_receiver,
+                         signalled(SliderSetSelectionRangeStartPosition));
+        QObject::connect(&slider, &Slider::selectionRangeEndPositionChanged, &m_receiver,
+                         signalled(SliderSetSelectionRangeEndPosition));
+        QObject::connect(&slider, &Slider::cursorPressed, &m_receiver,
+                         signalled(SliderSetCursorCurrentPositionByMouseDown));
+        QObject::connect(&slider, &Slider::cursorDragged, &m_receiver,
+                         signalled(SliderSetCursorCurrentPositionByMouseDragged));
+        QObject::connect(&slider, &Slider::cursorReleased, &m_receiver,
+                         signalled(SliderSetCursorCurrentPositionByMouseUp));
         const QString names[] = {SliderSetCursorCurrentPosition,
                                  SliderSetSelectionRangeStartPosition,
                                  SliderSetSelectionRangeEndPosition,
@@ -41,7 +58,11 @@ public:
             });
         }
     }
-    ~PostedNotifications() { NotificationCenter::defaultCenter().removeObserver(this); }
+    ~PostedNotifications()
+    {
+        NotificationCenter::defaultCenter().removeObserver(this);
+        EXPECT_EQ(m_signals, m_names) << "a notification without its signal, or the other way round";
+    }
     PostedNotifications(const PostedNotifications&) = delete;
     PostedNotifications& operator=(const PostedNotifications&) = delete;
 
@@ -49,12 +70,16 @@ public:
     const std::vector<QVariantMap>& userInfos() const { return m_userInfos; }
     void clear()
     {
+        EXPECT_EQ(m_signals, m_names) << "a notification without its signal, or the other way round";
         m_names.clear();
+        m_signals.clear();
         m_userInfos.clear();
     }
 
 private:
+    QObject m_receiver;
     QStringList m_names;
+    QStringList m_signals;
     std::vector<QVariantMap> m_userInfos;
 };
 
