@@ -6,6 +6,7 @@
 #include "app/MainWindowController.h"
 #include "app/Musicfile.h"
 #include "app/PreviewSession.h"
+#include "app/SongAnalysisLoader.h"
 #include "platform/kit/NotificationCenter.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/waveform/WaveformPanel.h"
@@ -17,7 +18,8 @@
 
 ClipWaveform::ClipWaveform(MainWindowController& controller, ClipEditor& editor, WaveformPanel& panel)
     : QObject(nullptr), m_controller(controller), m_editor(editor), m_panel(panel),
-      m_loader(new DetailWaveformLoader(this)), m_snapper(new EdgeSnapper(this))
+      m_loader(new DetailWaveformLoader(this)), m_snapper(new EdgeSnapper(this)),
+      m_analysis(new SongAnalysisLoader(this))
 {
     observe();
 }
@@ -37,6 +39,11 @@ void ClipWaveform::observe()
     connect(&view, &WaveformView::playheadPicked, this, [this](double seconds) { m_editor.movePlayhead(seconds); });
     connect(m_snapper, &EdgeSnapper::zeroCrossingFound, this, &ClipWaveform::snapped);
     connect(&m_editor, &ClipEditor::refreshed, this, &ClipWaveform::sync);
+    connect(m_analysis, &SongAnalysisLoader::analysed, this, [this] {
+        std::vector<double> times = m_analysis->beats();
+        times.insert(times.end(), m_analysis->onsets().begin(), m_analysis->onsets().end());
+        m_snapper->setBeats(std::move(times));
+    });
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     EditClipSlider* slider = &m_controller.slider();
@@ -60,6 +67,7 @@ void ClipWaveform::fileLoaded(const QString& path, double seconds)
 {
     m_loader->setFile(path);
     m_snapper->setFile(path);
+    m_analysis->load(path);
     m_panel.view().setDuration(seconds);
     sync();
 }

@@ -11,11 +11,13 @@ class ClipEditor;
 class DetailWaveformLoader;
 class EdgeSnapper;
 class MainWindowController;
+class SongAnalysisLoader;
 class WaveformPanel;
 
 // The detail waveform in the main window: its view follows the slider (the overview), the clip record and the
 // preview, and the slider follows its edge drags and clicks; levels for what it shows come from the file, and
-// an edge set by a drag or a key snaps to a zero crossing or a beat as the panel's options say. GUI thread only.
+// an edge set by a drag or a key snaps to a zero crossing or to a beat or onset (aubio's, from the
+// converter library's analysis of the file) as the panel's options say. GUI thread only.
 class ClipWaveform : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
 
     DetailWaveformLoader& loader() const { return *m_loader; }
     EdgeSnapper& snapper() const { return *m_snapper; }
+    // The file's beats and onsets, analysed once per file; others that need them can listen here too.
+    SongAnalysisLoader& analysis() const { return *m_analysis; }
 
 private:
     void observe();
@@ -47,6 +51,7 @@ private:
     WaveformPanel& m_panel;
     DetailWaveformLoader* m_loader = nullptr;
     EdgeSnapper* m_snapper = nullptr;
+    SongAnalysisLoader* m_analysis = nullptr;
     // The clip's edges as they stood outside the slider's last press.
     std::pair<double, double> m_settledClip;
 };

@@ -1,9 +1,11 @@
 #include "app/ClipEditor.h"
 #include "app/ClipWaveform.h"
+#include "app/EdgeSnapper.h"
 #include "app/MainInterface.h"
 #include "app/MainWindowController.h"
 #include "app/Musicfile.h"
 #include "app/PreviewSession.h"
+#include "app/SongAnalysisLoader.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/Fixtures.h"
 #include "ui/slider/EditClipSlider.h"
@@ -32,6 +34,12 @@ const SharedMedia& media()
             m.path("half.wav"),
             {"-f", "lavfi", "-i",
              QString("aevalsrc='%1|%1':s=%2:d=20").arg("if(gte(t,10),0.8*sin(2*PI*440*t+1),0)").arg(kRate)});
+        // A drum hit every half second from 1 s on.
+        fixtures::makeMedia(m.path("clicks.wav"),
+                            {"-f", "lavfi", "-i",
+                             QString("aevalsrc='if(gte(t,1),0.9*sin(2*PI*(60+900*exp(-60*mod(t,0.5)))*mod(t,0.5))*"
+                                     "exp(-25*mod(t,0.5)),0)':s=%1:d=10")
+                                 .arg(kRate)});
     });
     return shared;
 }
@@ -205,6 +213,52 @@ TEST_F(DetailWaveform, TheOverviewAndTheDetailMoveTogether)
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(x, view.height() / 2));
     EXPECT_DOUBLE_EQ(c.musicfile()->startTime(), 3.0);
     EXPECT_FLOAT_EQ(c.slider().selectionRangeStartPosition(), 3.0f);
+}
+
+TEST(DetailWaveformBeats, AnEdgeSnapsToTheNearestBeatWithTheOptionOrShift)
+{
+    AppTestEnvironment env;
+    MainInterface ui;
+    MainWindowController& c = ui.controller();
+    WaveformPanel& panel = c.clipEditor().waveformPanel();
+    WaveformView& view = panel.view();
+    c.window().show();
+    QApplication::processEvents();
+    // A drum hit every half second from 1 s on: beats and onsets on the hits.
+    env.panels().openPanelAnswers.push_back(QStringList{media().path("clicks.wav")});
+    c.addFile(nullptr);
+    ASSERT_NE(c.musicfile(), nullptr);
+    ClipWaveform& waveform = c.clipEditor().clipWaveform();
+    ASSERT_TRUE(processEventsUntil([&] { return waveform.snapper().hasBeats(); }, 30000));
+    panel.snapToZeroBox().setChecked(false);
+    c.clipEditor().moveHandle(ClipEditor::Handle::End, 9.0);
+    c.clipEditor().moveHandle(ClipEditor::Handle::Start, 2.0);
+    view.showRange(1.5, 7.5);
+
+    struct Case {
+        bool option;
+        Qt::KeyboardModifiers modifiers;
+        bool snaps;
+    };
+    const Case cases[] = {
+        {false, Qt::NoModifier, false}, {true, Qt::NoModifier, true}, {false, Qt::ShiftModifier, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.option ? "option on" : "option off") + (k.modifiers ? ", Shift held" : ""));
+        c.clipEditor().moveHandle(ClipEditor::Handle::Start, 2.0);
+        panel.snapToBeatBox().setChecked(k.option);
+        // From 2.0 s to 3.05 s: the nearest hit is at 3.0 s.
+        const int x = static_cast<int>(std::lround(view.xOf(2.0)));
+        const int to = static_cast<int>(std::lround(view.xOf(3.05)));
+        const int y = view.height() / 2;
+        QTest::mousePress(&view, Qt::LeftButton, k.modifiers, QPoint(x, y));
+        QTest::mouseMove(&view, QPoint(to, y));
+        QTest::mouseRelease(&view, Qt::LeftButton, k.modifiers, QPoint(to, y));
+        const double start = c.musicfile()->startTime();
+        if (k.snaps)
+            EXPECT_NEAR(start, 3.0, 0.03);
+        else
+            EXPECT_NEAR(start, view.timeAt(to) - view.timeAt(x) + 2.0, 1e-6);
+    }
 }
 
 } // namespace
