@@ -5,6 +5,7 @@
 #include "app/MainWindowController.h"
 #include "app/PreviewSession.h"
 #include "app/WaveformLoader.h"
+#include "platform/kit/ClockTime.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Panels.h"
 #include "ui/slider/EditClipSlider.h"
@@ -48,23 +49,6 @@ QComboBox* fadeBox(QWidget* view, const QString& tip)
     return box;
 }
 
-// hh:mm:ss as the time fields show it, in seconds; nothing for a text that isn't one.
-std::optional<double> fieldSeconds(const QString& text)
-{
-    const QStringList groups = text.split(u':');
-    if (groups.size() != 3)
-        return std::nullopt;
-    double seconds = 0.0;
-    for (const QString& group : groups) {
-        bool ok = false;
-        const int value = group.toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-        seconds = seconds * 60.0 + value;
-    }
-    return seconds;
-}
-
 } // namespace
 
 ClipEditor::ClipEditor(MainWindowController& controller, QWidget* view, std::vector<QWidget*> lockedDuringJob)
@@ -85,14 +69,16 @@ ClipEditor::~ClipEditor()
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-QString ClipEditor::clockText(double seconds)
+QString ClipEditor::clockText(double seconds, bool milliseconds)
 {
-    const auto tenths = static_cast<qint64>(std::llround(std::max(seconds, 0.0) * 10.0));
-    const qint64 wholeSeconds = tenths / 10;
+    const int places = milliseconds ? 3 : 1;
+    const qint64 scale = milliseconds ? 1000 : 10;
+    const auto parts = static_cast<qint64>(std::llround(std::max(seconds, 0.0) * static_cast<double>(scale)));
+    const qint64 wholeSeconds = parts / scale;
     const qint64 hours = wholeSeconds / 3600;
     const qint64 minutes = (wholeSeconds % 3600) / 60;
-    const QString rest = QString::asprintf("%02lld.%lld", static_cast<long long>(wholeSeconds % 60),
-                                           static_cast<long long>(tenths % 10));
+    const QString rest = QString::asprintf("%02lld.%0*lld", static_cast<long long>(wholeSeconds % 60), places,
+                                           static_cast<long long>(parts % scale));
     if (hours > 0)
         return QString::asprintf("%lld:%02lld:", static_cast<long long>(hours), static_cast<long long>(minutes)) + rest;
     return QString::asprintf("%lld:", static_cast<long long>(minutes)) + rest;
@@ -144,12 +130,12 @@ void ClipEditor::observe()
                 m_controller.slider().mergeWaveform(first, lows, highs);
             });
     const auto watch = [this](TimeTextField& field, QLabel& hint, Handle handle) {
-        connect(&field, &TimeTextField::editAccepted, this, [this, &hint] {
+        connect(&field, &TimeTextField::editAccepted, this, &ClipEditor::refresh);
+        connect(&field, &TimeTextField::editRefused, this, [this, &hint] { showRefusal(hint); });
+        connect(&field, &TimeTextField::editCancelled, this, [this, &hint] {
             hint.clear();
             refresh();
         });
-        connect(&field, &TimeTextField::editRefused, this,
-                [this, &field, &hint](const QString& proposed) { showRefusal(field, hint, proposed); });
         connect(&field, &TimeTextField::controlTextDidEndEditing, this, [this, handle] {
             m_lastHandle = handle;
             refresh();
@@ -161,16 +147,37 @@ void ClipEditor::observe()
     connect(&m_controller.preview(), &PreviewSession::ended, this, &ClipEditor::refresh);
 }
 
-void ClipEditor::showRefusal(TimeTextField& field, QLabel& hint, const QString& proposed)
+void ClipEditor::showRefusal(QLabel& hint)
 {
-    const std::optional<double> seconds = fieldSeconds(proposed);
-    const float limit = field.formatter() ? field.formatter()->maxTime() : 0.0f;
-    if (seconds && limit > 0.0f && *seconds > limit)
-        hint.setText("Past the file's end (" + clockText(limit) + ")");
-    else if (seconds)
-        hint.setText("Minutes and seconds go up to 59");
-    else
-        hint.setText("Type the time as hh:mm:ss");
+    hint.setText("Type a time such as 1:05.250");
+}
+
+QString ClipEditor::refusalFor(Handle handle, std::optional<double> seconds) const
+{
+    if (!seconds)
+        return "Type a time such as 1:05.250";
+    // Within half a millisecond of the end is the end: the field shows milliseconds.
+    const double duration = m_duration;
+    if (*seconds > duration + 0.0005)
+        return "Past the file's end (" + clockText(duration, true) + ")";
+    if (handle == Handle::Start && *seconds >= markedEnd())
+        return "Not before the end (" + clockText(markedEnd(), true) + ")";
+    if (handle == Handle::End && *seconds <= markedStart())
+        return "Not after the start (" + clockText(markedStart(), true) + ")";
+    return {};
+}
+
+void ClipEditor::commitTypedTime(TimeTextField& field)
+{
+    const Handle handle = &field == &m_controller.startTimeTextField() ? Handle::Start : Handle::End;
+    QLabel& hint = handle == Handle::Start ? *m_startHint : *m_endHint;
+    const std::optional<double> seconds = ClockTime::parse(field.text());
+    const QString refusal = refusalFor(handle, seconds);
+    field.setRefusal(refusal);
+    hint.setText(refusal);
+    if (refusal.isEmpty())
+        moveHandle(handle, std::min(*seconds, m_duration));
+    refresh();
 }
 
 ClipEffects ClipEditor::effects() const
@@ -199,9 +206,10 @@ double ClipEditor::markedEnd() const
 
 double ClipEditor::editedSeconds(const TimeTextField& field, double fallback) const
 {
-    if (!field.hasFocus())
+    // A refused time changed nothing: the clip is still the marked one.
+    if (!field.hasFocus() || !field.refusal().isEmpty())
         return fallback;
-    return fieldSeconds(field.text()).value_or(fallback);
+    return ClockTime::parse(field.text()).value_or(fallback);
 }
 
 bool ClipEditor::overPhoneLimit(double length) const
@@ -211,6 +219,7 @@ bool ClipEditor::overPhoneLimit(double length) const
 
 void ClipEditor::fileLoaded(const QString& path, double seconds)
 {
+    m_duration = seconds;
     m_fileLength->setText("File " + clockText(seconds));
     m_startHint->clear();
     m_endHint->clear();
@@ -237,6 +246,12 @@ void ClipEditor::refresh()
     const double end = editedSeconds(m_controller.endTimeTextField(), markedEnd());
     const double length = end - start;
     QAbstractButton& generate = m_controller.ripButton();
+    const bool refused =
+        !m_controller.startTimeTextField().refusal().isEmpty() || !m_controller.endTimeTextField().refusal().isEmpty();
+    if (refused && !m_busy) {
+        generate.setEnabled(false);
+        generate.setToolTip("Can't make a ringtone: correct the time marked in red, or press Escape in it");
+    }
     if (!(length > 0.0)) {
         m_clipLength->setText("No clip");
         m_clipLength->setStyleSheet(WarningStyle);
@@ -252,7 +267,7 @@ void ClipEditor::refresh()
     m_clipLength->setStyleSheet(tooLong ? WarningStyle : NormalStyle);
     m_clipLength->setToolTip(tooLong ? "Longer than the 40 seconds an iPhone plays as a ringtone"
                                      : "The length of the clip");
-    if (!m_busy) {
+    if (!m_busy && !refused) {
         generate.setEnabled(true);
         generate.setToolTip("Make the ringtone, or stop making it");
     }
@@ -269,7 +284,9 @@ bool ClipEditor::acceptPress()
 bool ClipEditor::mayGenerate()
 {
     const double length = markedEnd() - markedStart();
-    if (!(length > 0.0)) {
+    const bool refused =
+        !m_controller.startTimeTextField().refusal().isEmpty() || !m_controller.endTimeTextField().refusal().isEmpty();
+    if (refused || !(length > 0.0)) {
         refresh();
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include <memory>
 #include <vector>
@@ -39,8 +40,8 @@ public:
     ClipEditor(MainWindowController& controller, QWidget* view, std::vector<QWidget*> lockedDuringJob);
     ~ClipEditor() override;
 
-    // m:ss.s, hours added when there are any.
-    static QString clockText(double seconds);
+    // m:ss.s (m:ss.mmm with `milliseconds`), hours added when there are any.
+    static QString clockText(double seconds, bool milliseconds = false);
 
     QLabel& playheadLabel() const { return *m_playhead; }
     QLabel& clipLengthLabel() const { return *m_clipLength; }
@@ -75,6 +76,10 @@ public:
     void refresh();
     // A handle moved to `seconds`, kept within the file and on its side of the other handle.
     void moveHandle(Handle handle, double seconds);
+    // The time typed into `field` becomes its edge, or stays in the field marked with why it can't.
+    void commitTypedTime(TimeTextField& field);
+    // Why `seconds`, typed for `handle`'s edge, can't be one; empty when it can.
+    QString refusalFor(Handle handle, std::optional<double> seconds) const;
     // The playhead moved to `seconds`; a running preview goes there.
     void movePlayhead(double seconds);
 
@@ -93,7 +98,7 @@ private:
     bool typingInto(const QWidget* focus) const;
     void togglePlayback();
     void setEdgeAtPlayhead(Handle handle, double playhead);
-    void showRefusal(TimeTextField& field, QLabel& hint, const QString& proposed);
+    void showRefusal(QLabel& hint);
     double markedStart() const;
     double markedEnd() const;
     double editedSeconds(const TimeTextField& field, double fallback) const;
@@ -113,6 +118,7 @@ private:
     QComboBox* m_fadeOut = nullptr;
     QCheckBox* m_loudness = nullptr;
     Handle m_lastHandle = Handle::End;
+    double m_duration = 0.0; // the file's exact length, in seconds
     bool m_busy = false;
     QElapsedTimer m_lastPress;
 };

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/kit/ClockTime.h"
+
 #include "app/ClipEffects.h"
 
 #include <QCommandLineOption>
@@ -12,7 +14,7 @@
 namespace {
 
 // Longer than any file anyone makes a ringtone from, and far from where doubles lose whole seconds.
-constexpr double LongestTime = 1000.0 * 3600.0;
+constexpr double LongestTime = ClockTime::LongestSeconds;
 
 struct Options {
     QCommandLineOption cut{"cut", "Make a ringtone of the clip from START to END of each FILE, without a window.",
@@ -131,21 +133,7 @@ QString readFades(const QCommandLineParser& parser, const Options& o, CommandLin
 
 std::optional<double> CommandLine::parseTime(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral(R"(^(?:(?:(\d{1,4}):)?([0-5]?\d):)?(\d+)(?:\.(\d+))?$)"));
-    const QRegularExpressionMatch match = form.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    const bool hasColon = !match.captured(2).isEmpty();
-    const QString secondsField = match.captured(3);
-    // After a colon the seconds are a clock's: 00 to 59.
-    if (hasColon && (secondsField.size() > 2 || secondsField.toInt() > 59))
-        return std::nullopt;
-    if (!hasColon && secondsField.size() > 9)
-        return std::nullopt;
-    const double whole =
-        match.captured(1).toDouble() * 3600.0 + match.captured(2).toDouble() * 60.0 + secondsField.toDouble();
-    const QString fraction = match.captured(4);
-    return finiteTime(whole + (fraction.isEmpty() ? 0.0 : ("0." + fraction).toDouble()));
+    return ClockTime::parse(text);
 }
 
 std::optional<double> CommandLine::parseSeconds(const QString& text)

@@ -48,6 +48,7 @@ QLabel#phoneStatus { color: #c9cfdb; font-size: 11px; }
 QLineEdit { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; border-radius: 4px; padding: 2px 6px;
             selection-background-color: #d99a2b; }
 QLineEdit:disabled { color: #5d6577; border-color: #2b3140; }
+TimeTextField[refused="true"] { border: 1px solid #ff5a4f; color: #ffb4ad; }
 QPushButton { background: #2d3445; color: #e6e9ef; border: 1px solid #414a5e; border-radius: 4px;
               padding: 3px 12px; }
 QPushButton:hover { background: #364058; }
@@ -313,9 +314,9 @@ QGridLayout* MainInterface::timesGrid(const MainWindowController::Widgets& c, co
     times->setColumnStretch(column++, 1);
     for (QWidget* w : std::initializer_list<QWidget*>{fadeIn, &clip.fadeInBox(), fadeOut, &clip.fadeOutBox()})
         times->addWidget(w, 0, column++);
-    // Why a typed time was turned down, under the field it was typed into.
-    times->addWidget(&clip.startHint(), 1, 0, 1, 2);
-    times->addWidget(&clip.endHint(), 1, 2, 1, column - 2);
+    // Why a typed time was turned down, under the field it was typed into (the start's reaches under "End").
+    times->addWidget(&clip.startHint(), 1, 0, 1, 3);
+    times->addWidget(&clip.endHint(), 1, 3, 1, column - 3);
     for (QLabel* hint : {&clip.startHint(), &clip.endHint()})
         hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return times;

@@ -14,6 +14,7 @@
 #include "media/ffmpeg.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Bundle.h"
+#include "platform/kit/ClockTime.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Panels.h"
@@ -23,7 +24,6 @@
 #include "ui/skin/ToolkitButton.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
-#include "ui/timefield/XLTimeFormatter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,11 +42,6 @@
 #include <array>
 
 namespace {
-
-int curTime(const TimeTextField& field)
-{
-    return field.formatter() != nullptr ? field.formatter()->curTime() : 0;
-}
 
 QByteArray handleText(const QWidget& widget)
 {
@@ -166,8 +161,8 @@ void MainWindowController::awakeFromNib()
     closeButton().setEnabled(true);
 
     for (TimeTextField* field : {m_w.startTimeTextField, m_w.endTimeTextField}) {
-        field->setFormatter(std::make_shared<XLTimeFormatter>());
-        field->setStringValue("00:00:00");
+        field->setTypedTimes(true);
+        field->setStringValue(timeText(0.0f));
     }
     outPutPathTextField().setText(m_settings->outputFolder());
     m_isiPhoneConnected = false;
@@ -358,15 +353,14 @@ bool MainWindowController::openFile(const QString& path)
 bool MainWindowController::initFile(const QString& path)
 {
     const SourceProbe::Result probed = SourceProbe::probe(path);
-    const qint32 duration = static_cast<qint32>(probed.durationUs / 1000000);
+    // The whole file, to its last sample: the clip can end exactly where the file does.
+    const double duration = static_cast<double>(probed.durationUs) / 1e6;
     // A file without sound, or a clip of nothing, can't be previewed or converted; keep what was loaded and say so.
     if (const QString refusal = SourceProbe::refusal(probed, path); !refusal.isEmpty()) {
         Alerts::error(refusal);
         return false;
     }
     m_musicfile.reset();
-    for (TimeTextField* field : {m_w.startTimeTextField, m_w.endTimeTextField})
-        field->formatter()->setMaxTime(static_cast<float>(duration));
     slider().setTotalDuration(static_cast<float>(duration));
     slider().setSelectionRangeEndPosition(static_cast<float>(duration));
     m_musicfile = Musicfile::initWithDictionary(
@@ -377,15 +371,13 @@ bool MainWindowController::initFile(const QString& path)
     SliderSetStartPositionNotification(nullptr);
     buttonStatus();
     setPausedPattern();
-    m_clipEditor->fileLoaded(path, static_cast<double>(probed.durationUs) / 1e6);
+    m_clipEditor->fileLoaded(path, duration);
     return true;
 }
 
 QString MainWindowController::timeText(float seconds)
 {
-    const int s = static_cast<int>(seconds);
-    const int hours = static_cast<int>(seconds / 3600.0f);
-    return QString::asprintf("%02d:%02d:%02d", hours, (s % 3600) / 60, s % 60);
+    return ClockTime::withMilliseconds(seconds);
 }
 
 void MainWindowController::SliderSetStartPositionNotification(const Notification*)
@@ -406,18 +398,17 @@ void MainWindowController::takeClipEdge(ClipEdge edge)
         m_musicfile->setStartTime(position);
     else if (m_musicfile != nullptr)
         m_musicfile->setendTime(position);
-    // Time fields take program text through their formatter, so its curTime follows.
     (start ? startTimeTextField() : endTimeTextField()).setStringValue(timeText(position));
 }
 
-void MainWindowController::controlTextDidEndEditing(const Notification*)
+void MainWindowController::controlTextDidEndEditing(const Notification* notification)
 {
     if (startTimeTextField().text().isEmpty())
         return;
-    slider().setSelectionRangeStartPosition(static_cast<float>(curTime(startTimeTextField())));
-    slider().setSelectionRangeEndPosition(static_cast<float>(curTime(endTimeTextField())));
-    SliderSetStartPositionNotification(nullptr);
-    SliderSetEndPositionNotification(nullptr);
+    for (TimeTextField* field : {m_w.startTimeTextField, m_w.endTimeTextField}) {
+        if (notification == nullptr || notification->object == field)
+            m_clipEditor->commitTypedTime(*field);
+    }
 }
 
 void MainWindowController::setPlayingPattern()

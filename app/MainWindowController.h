@@ -116,7 +116,7 @@ public:
     // Where Choose… starts for the folder `text` names: it, or the nearest folder above it, or home.
     static QString startFolderFor(const QString& text);
     Settings& settings() const { return *m_settings; }
-    // The "%02d:%02d:%02d" form of a slider position, as both time fields show it.
+    // The hh:mm:ss.mmm form of a slider position, as both time fields show it.
     static QString timeText(float seconds);
     // Why the player couldn't start, from its result code, as the end of a sentence.
     static QString previewProblem(int result, const QString& file);

@@ -268,13 +268,15 @@ TEST_F(ClipEditing, ReadoutsFollowTheClipThePlayheadAndTheTyping)
     end.setFocus();
     end.setCursorPosition(0);
     QTest::keyClicks(&end, "000050");
-    EXPECT_EQ(editor.clipLengthLabel().text(), "0:37.3");
+    EXPECT_EQ(editor.clipLengthLabel().text(), "0:37.5") << "the typed digits over 42.200";
     QTest::keyClick(&end, Qt::Key_Return);
 
-    // A time past the file's end is turned down with a reason.
+    // A time past the file's end is turned down with a reason, once it is entered.
     end.setFocus();
     end.setCursorPosition(0);
     QTest::keyClicks(&end, "0002");
+    EXPECT_TRUE(editor.endHint().text().isEmpty()) << "nothing is judged while typing";
+    QTest::keyClick(&end, Qt::Key_Return);
     EXPECT_TRUE(editor.endHint().text().contains("Past the file's end")) << editor.endHint().text().toStdString();
     QTest::keyClick(&end, Qt::Key_Escape);
 

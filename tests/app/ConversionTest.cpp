@@ -422,7 +422,7 @@ TEST_F(Conversion, AClipWhoseEndIsNotAfterItsStartCantBeGenerated)
         SCOPED_TRACE(std::string(start) + " to " + end);
         typeClip(start, end);
         EXPECT_FALSE(c.ripButton().isEnabled());
-        EXPECT_TRUE(c.ripButton().toolTip().contains("end must be after its start"));
+        EXPECT_TRUE(c.ripButton().toolTip().contains("marked in red")) << c.ripButton().toolTip().toStdString();
         c.Rip(nullptr);
         EXPECT_FALSE(c.isConverting());
         EXPECT_TRUE(alerts().isEmpty());

@@ -97,7 +97,7 @@ TEST_F(Desktop, AFileOnTheCommandLineIsOpened)
     ASSERT_NE(c().musicfile(), nullptr);
     EXPECT_EQ(c().musicfile()->fileName(), tone()) << "a relative name is made whole";
     EXPECT_EQ(c().fileTextField().text(), tone());
-    EXPECT_EQ(c().endTimeTextField().text(), "00:00:08");
+    EXPECT_EQ(c().endTimeTextField().text(), "00:00:08.000");
     EXPECT_TRUE(c().ripButton().isEnabled());
 }
 

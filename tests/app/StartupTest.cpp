@@ -66,8 +66,8 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
     EXPECT_EQ(ui.mainWindow()->windowTitle(), "Brevallo");
     EXPECT_EQ(c.musicfile(), nullptr);
     expectControls(false, false);
-    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00");
-    EXPECT_EQ(c.endTimeTextField().text(), "00:00:00");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00.000");
+    EXPECT_EQ(c.endTimeTextField().text(), "00:00:00.000");
     EXPECT_EQ(c.outPutPathTextField().text(), Settings::defaultOutputFolder());
     EXPECT_FALSE(c.isRiping());
     EXPECT_FALSE(c.isplayingMusic());
@@ -130,12 +130,12 @@ TEST_F(Startup, SliderNotificationsReachTheirHandlers)
     other.setSelectionRangeEndPosition(10.0f);
     post(SliderSetSelectionRangeStartPosition);
     NotificationCenter::defaultCenter().postNotification(SliderSetSelectionRangeEndPosition, &other);
-    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00");
-    EXPECT_EQ(c.endTimeTextField().text(), "00:00:00");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00.000");
+    EXPECT_EQ(c.endTimeTextField().text(), "00:00:00.000");
     emit c.slider().selectionRangeStartPositionChanged();
     emit c.slider().selectionRangeEndPositionChanged();
-    EXPECT_EQ(c.startTimeTextField().text(), "00:59:59");
-    EXPECT_EQ(c.endTimeTextField().text(), "01:02:05");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:59:59.900");
+    EXPECT_EQ(c.endTimeTextField().text(), "01:02:05.000");
     EXPECT_EQ(c.musicfile(), nullptr) << "without a file only the fields change";
 }
 
@@ -149,7 +149,7 @@ TEST_F(Startup, AHandleMovedByTheUserReachesTheRecordExactly)
     c.slider().setSelectionRangeStartPosition(75.6f);
     emit c.slider().selectionRangeStartPositionChanged();
     EXPECT_EQ(c.musicfile()->startTime(), 75.6f);
-    EXPECT_EQ(c.startTimeTextField().text(), "00:01:15");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:01:15.600");
 }
 
 TEST_F(Startup, AFinishFromAnotherThreadAlertsOnTheMainThread)

@@ -118,12 +118,12 @@ TEST_F(Workflow, LoadingAFileSetsTimelineRecordAndFields)
     ASSERT_NE(c.musicfile(), nullptr);
     EXPECT_EQ(c.musicfile()->fileName(), media().path("long.wav"));
     EXPECT_EQ(c.musicfile()->startTime(), 0.0);
-    EXPECT_EQ(c.musicfile()->endTime(), 185.0);
-    EXPECT_EQ(c.endTimeTextField().text(), "00:03:05");
+    EXPECT_NEAR(c.musicfile()->endTime(), 185.99, 1e-4) << "the clip reaches the file's exact end";
+    EXPECT_EQ(c.endTimeTextField().text(), "00:03:05.990");
     EXPECT_EQ(c.fileTextField().text(), media().path("long.wav"));
-    EXPECT_EQ(c.slider().totalDuration(), 185.0f);
-    EXPECT_EQ(c.slider().selectionRangeEndPosition(), 185.0f);
-    EXPECT_EQ(c.endTimeTextField().formatter()->maxTime(), 185.0f);
+    EXPECT_EQ(c.slider().totalDuration(), 185.99f);
+    EXPECT_EQ(c.slider().selectionRangeEndPosition(), 185.99f);
+    EXPECT_TRUE(c.endTimeTextField().typedTimes());
     EXPECT_TRUE(c.slider().enableSlider());
     EXPECT_TRUE(c.ripButton().isEnabled());
     EXPECT_TRUE(buttons(true, false, true));
@@ -134,15 +134,15 @@ TEST_F(Workflow, ASecondFileReplacesTheRecordAndResetsTheStart)
     load("long.wav");
     c.slider().setSelectionRangeStartPosition(20.0f);
     c.SliderSetStartPositionNotification(nullptr);
-    ASSERT_EQ(c.startTimeTextField().text(), "00:00:20");
+    ASSERT_EQ(c.startTimeTextField().text(), "00:00:20.000");
 
     load("minute.wav");
     EXPECT_EQ(c.musicfile()->endTime(), 60.0);
     EXPECT_EQ(c.musicfile()->startTime(), 0.0);
     EXPECT_EQ(c.slider().selectionRangeStartPosition(), 0.0f);
     EXPECT_EQ(c.slider().selectionRangeEndPosition(), 60.0f);
-    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00");
-    EXPECT_EQ(c.endTimeTextField().text(), "00:01:00");
+    EXPECT_EQ(c.startTimeTextField().text(), "00:00:00.000");
+    EXPECT_EQ(c.endTimeTextField().text(), "00:01:00.000");
 }
 
 TEST_F(Workflow, AFileThatCantBeUsedIsRefusedAndThePreviousOneStays)
@@ -155,7 +155,7 @@ TEST_F(Workflow, AFileThatCantBeUsedIsRefusedAndThePreviousOneStays)
         load(name);
         EXPECT_EQ(c.musicfile(), previous);
         EXPECT_EQ(c.fileTextField().text(), media().path("minute.wav"));
-        EXPECT_EQ(c.endTimeTextField().text(), "00:01:00");
+        EXPECT_EQ(c.endTimeTextField().text(), "00:01:00.000");
         ASSERT_EQ(env.panels().alerts.size(), 1u);
         EXPECT_TRUE(env.panels().alerts[0].informative.contains("can't be used"));
     }
@@ -168,7 +168,7 @@ TEST_F(Workflow, TypedTimesMoveHandlesRecordAndFields)
         QString start, end;
         float sliderStart, sliderEnd;
     };
-    const Case cases[] = {{"000010", "000040", 10, 40}, {"000100", "000030", 60, 30}};
+    const Case cases[] = {{"000010", "000040", 10, 40}, {"000020", "000130", 20, 90}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.start.toStdString() + " " + k.end.toStdString());
         type(&c.startTimeTextField(), k.start);

@@ -1,5 +1,7 @@
 #include "ui/slider/EditClipSlider.h"
 
+#include <algorithm>
+
 namespace {
 
 // The handles stand this far above the bottom edge, overlapping the bar's lower edge.
@@ -37,28 +39,36 @@ void EditClipSlider::drawItem(Canvas& canvas)
     drawUpperCursor(canvas);
 }
 
+Rect EditClipSlider::handleImageRegion(DragAction handle) const
+{
+    const bool start = handle == DragActionStart;
+    const Image& image = start ? imageLeftTriangle() : imageRightTriangle();
+    if (!image.isValid() || !showDraggedImage() || (handle != DragActionStart && handle != DragActionEnd))
+        return Rect();
+    const Size size = image.size();
+    float x = 0.0f;
+    if (start) {
+        x = std::max(convertTimesToPixels(selectionRangeStartPosition()) - size.width, 0.0f);
+    } else {
+        x = convertTimesToPixels(selectionRangeEndPosition());
+        if (x > boundsWidth() - size.width)
+            x = boundsWidth() - size.width;
+    }
+    return Rect(x, HandleLift, size.width, size.height);
+}
+
 void EditClipSlider::drawLeftTriangleByPosition(Canvas& canvas, float y)
 {
-    const Image& handle = imageLeftTriangle();
-    if (!handle.isValid() || !showDraggedImage())
-        return;
-    const Size size = handle.size();
-    float x = convertTimesToPixels(selectionRangeStartPosition()) - size.width;
-    if (x < 0.0f)
-        x = 0.0f;
-    drawWholeImage(canvas, handle, Rect(x, y + HandleLift, size.width, size.height));
+    const Rect where = handleImageRegion(DragActionStart);
+    if (where.width() > 0.0f)
+        drawWholeImage(canvas, imageLeftTriangle(), Rect(where.minX(), y + HandleLift, where.width(), where.height()));
 }
 
 void EditClipSlider::drawRightTriangleByPosition(Canvas& canvas, float y)
 {
-    const Image& handle = imageRightTriangle();
-    if (!handle.isValid() || !showDraggedImage())
-        return;
-    const Size size = handle.size();
-    float x = convertTimesToPixels(selectionRangeEndPosition());
-    if (x > boundsWidth() - size.width)
-        x = boundsWidth() - size.width;
-    drawWholeImage(canvas, handle, Rect(x, y + HandleLift, size.width, size.height));
+    const Rect where = handleImageRegion(DragActionEnd);
+    if (where.width() > 0.0f)
+        drawWholeImage(canvas, imageRightTriangle(), Rect(where.minX(), y + HandleLift, where.width(), where.height()));
 }
 
 void EditClipSlider::drawUpperCursor(Canvas& canvas)

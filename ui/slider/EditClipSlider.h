@@ -19,6 +19,8 @@ public:
     void drawLeftTriangleByPosition(Canvas& canvas, float y) override;
     void drawRightTriangleByPosition(Canvas& canvas, float y) override;
     void drawUpperCursor(Canvas& canvas);
+    // Where a handle's image is drawn: its right edge on the start, its left edge on the end, kept in the view.
+    Rect handleImageRegion(DragAction handle) const override;
 
 private:
     explicit EditClipSlider(Unarchived unarchived);

@@ -690,6 +690,7 @@ void Slider::mouseDown(const QMouseEvent* event)
 {
     const Point location = locationInView(event);
     const float t = convertPixelsToTimes(location.x);
+    m_handleGrabbed = false;
     if (!m_enableSlider)
         return;
     if (m_isProgressSlider) {
@@ -713,6 +714,14 @@ void Slider::mouseDown(const QMouseEvent* event)
     } else {
         if (!m_canEdit || !m_canDraggedSelection)
             return;
+        if (grabHandle(location)) {
+            m_bMouseDown = true;
+            post(m_dragAction == DragActionStart ? SliderSetSelectionRangeStartPosition
+                                                 : SliderSetSelectionRangeEndPosition);
+            postWithPointerTime(SliderSetCursorCurrentPositionByMouseDown, t);
+            setNeedsDisplay();
+            return;
+        }
         const float s = m_selectionRange[0];
         const float e = m_selectionRange[1];
         if (s == e && s == 0.0f) {
@@ -745,9 +754,38 @@ void Slider::mouseDown(const QMouseEvent* event)
     setNeedsDisplay();
 }
 
+bool Slider::grabHandle(Point location)
+{
+    for (const DragAction handle : {DragActionStart, DragActionEnd}) {
+        if (!pointInRect(location, handleImageRegion(handle)))
+            continue;
+        m_dragAction = handle;
+        m_handleGrabbed = true;
+        m_grabX = location.x;
+        m_grabEdge = m_selectionRange[handle == DragActionStart ? 0 : 1];
+        return true;
+    }
+    return false;
+}
+
+float Slider::grabbedEdgeTime(float x) const
+{
+    // The pointer's read scale (convertPixelsToTimes), without its margins and rounding.
+    const float readWidth = boundsWidth() - 20.0f;
+    if (!(readWidth > 0.0f))
+        return m_grabEdge;
+    return std::clamp(m_grabEdge + (x - m_grabX) / readWidth * m_totalDuration, 0.0f, m_totalDuration);
+}
+
+Rect Slider::handleImageRegion(DragAction) const
+{
+    return Rect();
+}
+
 void Slider::mouseDragged(const QMouseEvent* event)
 {
-    const float t = convertPixelsToTimes(locationInView(event).x);
+    const float x = locationInView(event).x;
+    const float t = m_handleGrabbed && m_dragAction != DragActionCursor ? grabbedEdgeTime(x) : convertPixelsToTimes(x);
     if (m_isProgressSlider) {
         m_bMouseDragged = true;
         setSelectionRangeStartPosition(0.0f);
@@ -788,6 +826,7 @@ void Slider::mouseUp(const QMouseEvent*)
 {
     m_bMouseDragged = false;
     m_bMouseDown = false;
+    m_handleGrabbed = false;
     if (m_dragAction == DragActionCursor) {
         m_dragAction = DragActionNone;
         setNeedsDisplay();

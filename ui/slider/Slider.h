@@ -133,6 +133,8 @@ public:
     Rect drawForeground(Canvas& canvas, Point point);
     void drawCursor(Canvas& canvas, Point point);
     virtual void drawItem(Canvas& canvas);
+    // The image a press grabs a handle by (DragActionStart or DragActionEnd); empty where handles have none.
+    virtual Rect handleImageRegion(DragAction handle) const;
     virtual void drawLeftTriangleByPosition(Canvas& canvas, float y);
     virtual void drawRightTriangleByPosition(Canvas& canvas, float y);
     void drawSelectionRange(Canvas& canvas);
@@ -188,6 +190,10 @@ protected:
 private:
     void setUpWidget();
     Point locationInView(const QMouseEvent* event) const;
+    // A press on a handle's image: that handle is picked and nothing moves.
+    bool grabHandle(Point location);
+    // Where the grabbed handle's edge goes with the pointer at x: moved by the pointer's travel, within the file.
+    float grabbedEdgeTime(float x) const;
     void interpretKeyEvents(QKeyEvent* event);
     // Emits the signal of `name` and posts the notification.
     void post(const QString& name);
@@ -225,5 +231,9 @@ private:
     bool m_bMouseDown = false;
     bool m_bMouseDragged = false;
     bool m_isProgressSlider = false;
+    // A handle grabbed by its image moves by the pointer's travel from the press, not to the pointer.
+    bool m_handleGrabbed = false;
+    float m_grabX = 0.0f;
+    float m_grabEdge = 0.0f;
     WaveformPeaks m_waveform;
 };

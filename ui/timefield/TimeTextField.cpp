@@ -1,6 +1,7 @@
 #include "ui/timefield/TimeTextField.h"
 
 #include "platform/kit/CurrentEvent.h"
+#include "ui/timefield/TypedTimeEditing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,7 +68,48 @@ void TimeTextField::setStringValue(const QString& value)
 {
     if (m_formatter)
         m_formatter->getObjectValue(value);
+    m_lastSet = value;
+    setRefusal(QString());
     showEdit(value, selectedRange());
+}
+
+void TimeTextField::setRefusal(const QString& reason)
+{
+    if (reason == m_refusal)
+        return;
+    m_refusal = reason;
+    // The style sheet draws a refused field's border in the warning colour.
+    setProperty("refused", !reason.isEmpty());
+    style()->unpolish(this);
+    style()->polish(this);
+    setToolTip(reason);
+}
+
+void TimeTextField::cancelEditing()
+{
+    setRefusal(QString());
+    showEdit(m_lastSet, {0, 0});
+    emit editCancelled();
+}
+
+bool TimeTextField::typeTime(const QString& typed)
+{
+    const std::optional<TypedTimeEditing::Edit> edit = TypedTimeEditing::type(text(), selectedRange(), typed);
+    if (!edit) {
+        QApplication::beep();
+        emit editRefused(text());
+        return false;
+    }
+    showEdit(edit->text, edit->selection);
+    emit editAccepted(text());
+    return true;
+}
+
+void TimeTextField::eraseTime(bool backward)
+{
+    const TypedTimeEditing::Edit edit = TypedTimeEditing::erase(text(), selectedRange(), backward);
+    showEdit(edit.text, edit.selection);
+    emit editAccepted(text());
 }
 
 void TimeTextField::cutSelection()
@@ -93,7 +135,9 @@ void TimeTextField::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Escape && m_typedTimes) {
+        cancelEditing();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         endEditing();
     } else if (event->matches(QKeySequence::Cut)) {
         cutSelection();
@@ -102,9 +146,9 @@ void TimeTextField::keyPressEvent(QKeyEvent* event)
     } else if (isUnofferedEdit(event)) {
         return;
     } else if (event->key() == Qt::Key_Backspace) {
-        deleteBackward();
+        m_typedTimes ? eraseTime(true) : deleteBackward();
     } else if (event->key() == Qt::Key_Delete) {
-        deleteForward();
+        m_typedTimes ? eraseTime(false) : deleteForward();
     } else if (isTypedText(event)) {
         replaceSelection(event->text(), 0);
     } else {
@@ -127,7 +171,10 @@ void TimeTextField::focusOutEvent(QFocusEvent* event)
 
 bool TimeTextField::focusNextPrevChild(bool next)
 {
-    // A text that does not convert keeps the editing here, as the platform does with a formatter's failure.
+    // A text that does not convert keeps the editing here, as the platform does with a formatter's failure; a
+    // typed time is judged by the field's owner when the focus has left.
+    if (m_typedTimes)
+        return QLineEdit::focusNextPrevChild(next);
     if (hasFocus() && !textConverts()) {
         QApplication::beep();
         return true;
@@ -171,7 +218,7 @@ bool TimeTextField::textConverts()
 
 bool TimeTextField::endEditing()
 {
-    if (!textConverts()) {
+    if (!m_typedTimes && !textConverts()) {
         QApplication::beep();
         return false;
     }
@@ -199,6 +246,8 @@ bool TimeTextField::proposeEdit(QString proposed, XLTimeFormatter::Range propose
 
 bool TimeTextField::replaceSelection(const QString& replacement, int keyCode)
 {
+    if (m_typedTimes)
+        return typeTime(replacement);
     const XLTimeFormatter::Range selection = selectedRange();
     QString proposed = text();
     proposed.replace(selection.location, selection.length, replacement);

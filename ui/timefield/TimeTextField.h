@@ -30,6 +30,14 @@ public:
     // Room for the widest time the field shows, whatever its font.
     QSize minimumSizeHint() const override;
 
+    // Times typed as people type them (TypedTimeEditing), judged only when the editing ends; without it, the
+    // formatter judges each edit.
+    void setTypedTimes(bool typed) { m_typedTimes = typed; }
+    bool typedTimes() const { return m_typedTimes; }
+    // Marks the text as turned down, and why, until the program sets a text or Escape gives back the last one.
+    void setRefusal(const QString& reason);
+    const QString& refusal() const { return m_refusal; }
+
     // Cut and paste through the formatter; the context menu and the standard shortcuts use these.
     void cutSelection();
     void pasteClipboard();
@@ -41,6 +49,8 @@ signals:
     void editRefused(const QString& proposed);
     // An edit the formatter took; the text is what the field shows now.
     void editAccepted(const QString& text);
+    // Escape gave back the text the program last set.
+    void editCancelled();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,5 +70,12 @@ private:
     void deleteForward();
     void showEdit(const QString& value, XLTimeFormatter::Range selection);
 
+    bool typeTime(const QString& typed);
+    void eraseTime(bool backward);
+    void cancelEditing();
+
     std::shared_ptr<XLTimeFormatter> m_formatter;
+    bool m_typedTimes = false;
+    QString m_lastSet; // the text the program last set: what Escape gives back
+    QString m_refusal;
 };

@@ -91,10 +91,11 @@ TEST_F(SliderGesture, PressInTheStripPicksAHandleByTime)
         std::int32_t action;
         QString posted;
     };
-    // Selection 10 .. 50: nearer end, midway goes to the start, left of the start, right of the end.
+    // Selection 10 .. 50: nearer end, midway goes to the start, left of the start (clear of the start handle's
+    // image, which a press grabs without moving), right of the end.
     const Case cases[] = {{40, 10, 40, DragActionEnd, End},
                           {30, 30, 50, DragActionStart, Start},
-                          {5, 5, 50, DragActionStart, Start},
+                          {0, 0, 50, DragActionStart, Start},
                           {60, 10, 60, DragActionEnd, End}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);
@@ -241,3 +242,43 @@ TEST_F(SliderGesture, ArrowKeysStepTheCursor)
 }
 
 } // namespace
+
+TEST_F(SliderGesture, AHandleGrabbedByItsImageStaysPutAndMovesByThePointersTravel)
+{
+    // Left handle image x 10.9 .. 24.9 (its right edge on the start, 10 s), right one 108.7 .. 122.7 (on 50 s);
+    // the pointer reads 256 points over 128 s, so 21 points of travel are 10.5 s.
+    struct Case {
+        const char* what;
+        int pressX;
+        int dragX; // the press's own x: no move
+        float start;
+        float end;
+        std::int32_t action;
+    };
+    const Case cases[] = {
+        {"a click on the start handle", 18, 18, 10, 50, DragActionStart},
+        {"a click on the end handle", 115, 115, 10, 50, DragActionEnd},
+        {"a click on the start handle's left edge", 12, 12, 10, 50, DragActionStart},
+        {"the start handle dragged right", 18, 39, 20.5f, 50, DragActionStart},
+        {"the end handle dragged left", 115, 94, 10, 39.5f, DragActionEnd},
+        {"the end handle dragged past the view's end reaches the file's end", 115, 600, 10, 128, DragActionEnd},
+        {"the start handle dragged past the view's start reaches 0", 18, -300, 0, 50, DragActionStart},
+        {"a press beside the handles keeps the nearer edge to the pointer", 89, 89, 10, 40, DragActionEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setState(slider, 128, 10, 50, 20);
+        PostedNotifications posted(slider);
+        QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, {c.pressX, StripY});
+        if (c.dragX != c.pressX) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(c.dragX, StripY), slider.mapToGlobal(QPointF(c.dragX, StripY)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&slider, &move);
+        }
+        QTest::mouseRelease(&slider, Qt::LeftButton, Qt::NoModifier, {c.dragX, StripY});
+        EXPECT_FLOAT_EQ(slider.selectionRangeStartPosition(), c.start);
+        EXPECT_FLOAT_EQ(slider.selectionRangeEndPosition(), c.end);
+        EXPECT_EQ(slider.dragAction(), c.action);
+        EXPECT_EQ(posted.names().first(), c.action == DragActionStart ? Start : End) << "the handle is announced";
+    }
+}
