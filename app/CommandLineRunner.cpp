@@ -180,7 +180,8 @@ int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& 
     for (int index = 0; index < files; ++index) {
         const QString name = QFileInfo(request.files[index]).fileName();
         if (!batch.waitFor(index, [&] { showProgress(name, fractions[index]); })) {
-            fail(QString(), QStringLiteral("interrupted; %1 was not made.").arg(FileNameBytes::shown(request.files[index])));
+            fail(QString(),
+                 QStringLiteral("interrupted; %1 was not made.").arg(FileNameBytes::shown(request.files[index])));
             return Interrupted;
         }
         clearProgress();
@@ -324,10 +325,9 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     }
     const RingtoneMaker::Outcome& outcome = converted.outcome;
     const RingtoneMaker::Clip& clip = converted.clip;
-    QString line =
-        QStringLiteral("%1 -> %2 (%3-%4)")
-            .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
-                 CommandLine::formatTime(clip.end));
+    QString line = QStringLiteral("%1 -> %2 (%3-%4)")
+                       .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
+                            CommandLine::formatTime(clip.end));
     if (request.toPhone) {
         QString why;
         QString usedName;
