@@ -2,9 +2,9 @@
 
 #include "platform/media/AudioResampler.h"
 #include "platform/media/BeatTracker.h"
+#include "platform/media/ChromaFrames.h"
 #include "platform/media/MediaSource.h"
 #include "platform/media/SampleRelay.h"
-#include "platform/media/SpectralFrames.h"
 
 #include <chrono>
 #include <pthread.h>
@@ -51,7 +51,7 @@ bool SongAnalysis::analyse()
     const double duration = static_cast<double>(source->durationUs().value_or(0)) / kMicrosPerSecond;
     AudioResampler resampler(AV_SAMPLE_FMT_FLT, kSampleRate, 1);
     BeatTracker tracker(kSampleRate);
-    SpectralFrames frames(kSampleRate);
+    ChromaFrames frames(kSampleRate);
     FramePtr frame(av_frame_alloc());
     if (!frame || !tracker.valid() || !frames.valid())
         return false;

@@ -29,7 +29,7 @@ constexpr double kPlainlyMore = 1.2;
 
 } // namespace
 
-SongStructure::SongStructure(const std::vector<double>& beats, const SpectralFrames& frames) : m_beats(beats)
+SongStructure::SongStructure(const std::vector<double>& beats, const ChromaFrames& frames) : m_beats(beats)
 {
     if (m_beats.size() < 2)
         return;
@@ -40,7 +40,7 @@ SongStructure::SongStructure(const std::vector<double>& beats, const SpectralFra
 
 // Each beat's frames summed: chroma compressed (a square root, so one loud note does not outweigh a chord) and
 // scaled to unit length; loudness as the frames' mean power in dB.
-void SongStructure::summariseBeats(const SpectralFrames& frames)
+void SongStructure::summariseBeats(const ChromaFrames& frames)
 {
     const size_t count = m_beats.size();
     m_chroma.assign(count, {});
@@ -63,7 +63,7 @@ void SongStructure::summariseBeats(const SpectralFrames& frames)
                 first = chroma.empty() ? 0 : chroma.size() - 1;
             last = std::min(first + 1, chroma.size());
         }
-        SpectralFrames::Chroma sum{};
+        ChromaFrames::Chroma sum{};
         double energy = 0;
         for (size_t f = first; f < last; ++f) {
             for (size_t k = 0; k < sum.size(); ++k)

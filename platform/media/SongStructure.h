@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/SpectralFrames.h"
+#include "platform/media/ChromaFrames.h"
 
 #include <cstddef>
 #include <vector>
@@ -19,13 +19,13 @@ public:
         int repeats = 0;
     };
 
-    SongStructure(const std::vector<double>& beats, const SpectralFrames& frames);
+    SongStructure(const std::vector<double>& beats, const ChromaFrames& frames);
 
     size_t beatCount() const { return m_beats.size(); }
     double beat(size_t i) const { return m_beats[i]; }
     const std::vector<double>& beats() const { return m_beats; }
     // Over beat i to beat i + 1 (the last beat reaches as far as the one before it).
-    const SpectralFrames::Chroma& chroma(size_t i) const { return m_chroma[i]; }
+    const ChromaFrames::Chroma& chroma(size_t i) const { return m_chroma[i]; }
     float loudness(size_t i) const { return m_loudness[i]; }
     // The median beat's loudness, dB.
     float songLoudness() const { return m_songLoudness; }
@@ -36,7 +36,7 @@ public:
     bool startsSection(size_t i) const;
 
 private:
-    void summariseBeats(const SpectralFrames& frames);
+    void summariseBeats(const ChromaFrames& frames);
     std::vector<double> novelty() const;
     void findSections(const std::vector<double>& novelty);
     size_t refine(size_t start) const;
@@ -45,7 +45,7 @@ private:
     void countRepeats();
 
     std::vector<double> m_beats;
-    std::vector<SpectralFrames::Chroma> m_chroma;
+    std::vector<ChromaFrames::Chroma> m_chroma;
     std::vector<float> m_loudness;
     float m_songLoudness = 0;
     std::vector<Section> m_sections;

@@ -11,17 +11,17 @@ namespace brevallo::media {
 
 // The harmony and loudness of a mono stream, frame by frame, from libavutil's real FFT: per frame the energy of
 // each of the twelve pitch classes (a chroma vector) and the frame's mean power. Used on one thread.
-class SpectralFrames
+class ChromaFrames
 {
 public:
     static constexpr int kSize = 2048;
     static constexpr int kHop = 1024;
     using Chroma = std::array<float, 12>;
 
-    explicit SpectralFrames(int sampleRate);
-    ~SpectralFrames();
-    SpectralFrames(const SpectralFrames&) = delete;
-    SpectralFrames& operator=(const SpectralFrames&) = delete;
+    explicit ChromaFrames(int sampleRate);
+    ~ChromaFrames();
+    ChromaFrames(const ChromaFrames&) = delete;
+    ChromaFrames& operator=(const ChromaFrames&) = delete;
 
     bool valid() const { return m_context != nullptr; }
     void feed(const float* samples, size_t count);

@@ -1,4 +1,4 @@
-#include "platform/media/SpectralFrames.h"
+#include "platform/media/ChromaFrames.h"
 
 extern "C" {
 #include <libavutil/mem.h>
@@ -18,12 +18,12 @@ constexpr double kHighestHz = 4000;
 
 } // namespace
 
-void SpectralFrames::TxDeleter::operator()(AVTXContext* context) const
+void ChromaFrames::TxDeleter::operator()(AVTXContext* context) const
 {
     av_tx_uninit(&context);
 }
 
-SpectralFrames::SpectralFrames(int sampleRate)
+ChromaFrames::ChromaFrames(int sampleRate)
     : m_rate(sampleRate), m_window(kSize), m_buffer(kSize), m_input(kSize), m_spectrum(kSize + 2),
       m_pitchClass(kSize / 2 + 1, -1)
 {
@@ -45,9 +45,9 @@ SpectralFrames::SpectralFrames(int sampleRate)
     }
 }
 
-SpectralFrames::~SpectralFrames() = default;
+ChromaFrames::~ChromaFrames() = default;
 
-void SpectralFrames::feed(const float* samples, size_t count)
+void ChromaFrames::feed(const float* samples, size_t count)
 {
     if (!m_context)
         return;
@@ -65,12 +65,12 @@ void SpectralFrames::feed(const float* samples, size_t count)
     }
 }
 
-double SpectralFrames::centre(size_t frame) const
+double ChromaFrames::centre(size_t frame) const
 {
     return (static_cast<double>(frame) * kHop + kSize / 2.0) / m_rate;
 }
 
-void SpectralFrames::runFrame()
+void ChromaFrames::runFrame()
 {
     for (size_t i = 0; i < m_input.size(); ++i)
         m_input[i] = m_buffer[i] * m_window[i];
