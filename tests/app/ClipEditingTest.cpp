@@ -292,7 +292,11 @@ TEST_F(ClipEditing, ScrubbingThePlayheadSeeksToWhereTheHandStops)
 {
     load("minute.wav");
     c.playMusic(nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+    // The hand goes to the timeline once the preview is heard, not while its player is still opening.
+    ASSERT_TRUE(processEventsUntil([&] {
+        c.preview().queryPosition();
+        return c.isplayingMusic() && c.slider().currentPosition() > 0.0f;
+    }));
     // A drag across the timeline: a seek asked at every step, the last one heard.
     for (int step = 1; step <= 40; ++step) {
         c.slider().setCurrentPosition(static_cast<float>(step));
