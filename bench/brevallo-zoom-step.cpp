@@ -1,4 +1,4 @@
-#include "app/DetailWaveformLoader.h"
+#include "app/window/DetailWaveformLoader.h"
 #include "media/ffmpeg.h"
 #include "ui/waveform/WaveformPanel.h"
 #include "ui/waveform/WaveformView.h"

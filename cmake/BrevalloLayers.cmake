@@ -35,8 +35,8 @@ function(brevallo_export_headers target scope tree)
     target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# The layers below the app, each with the libraries of ours it may link; the app and the program sit on top
-# and may link any. brevallo_check_layers() stops the configure when a library links one it may not, so a
+# The layers, each with the libraries of ours it may link; the program sits on top and may link any.
+# brevallo_check_layers() stops the configure when a library links one it may not, so a
 # dependency pointing up (the skin reaching for the phone) is caught before anything compiles.
 set(BREVALLO_MAY_LINK_brevallo_kit "")
 set(BREVALLO_MAY_LINK_brevallo_ffmpeg "")
@@ -50,8 +50,17 @@ set(BREVALLO_MAY_LINK_brevallo_slider brevallo_kit)
 set(BREVALLO_MAY_LINK_brevallo_timefield brevallo_kit)
 set(BREVALLO_MAY_LINK_brevallo_waveform "")
 set(BREVALLO_MAY_LINK_brevallo_access brevallo_kit brevallo_skin brevallo_slider)
+# The app's rooms: the window and the command line both stand on the workflow, never on each other.
+set(BREVALLO_MAY_LINK_brevallo_workflow brevallo_kit brevallo_media brevallo_device brevallo_ringtones
+    brevallo_mobiledevice)
+set(BREVALLO_MAY_LINK_brevallo_window brevallo_workflow brevallo_kit brevallo_media brevallo_device
+    brevallo_ringtones brevallo_mobiledevice brevallo_slider brevallo_waveform brevallo_timefield brevallo_skin
+    brevallo_access)
+set(BREVALLO_MAY_LINK_brevallo_cli brevallo_workflow brevallo_kit brevallo_media brevallo_device brevallo_ringtones
+    brevallo_mobiledevice)
 set(BREVALLO_LAYERED_LIBRARIES brevallo_kit brevallo_ffmpeg brevallo_ffplay brevallo_mobiledevice brevallo_media
-    brevallo_device brevallo_ringtones brevallo_skin brevallo_slider brevallo_timefield brevallo_access brevallo_waveform)
+    brevallo_device brevallo_ringtones brevallo_skin brevallo_slider brevallo_timefield brevallo_access brevallo_waveform
+    brevallo_workflow brevallo_window brevallo_cli)
 
 function(brevallo_check_layers)
     foreach(lib IN LISTS BREVALLO_LAYERED_LIBRARIES)

@@ -1,4 +1,4 @@
-#include "app/AppStyle.h"
+#include "app/window/AppStyle.h"
 #include "platform/kit/Bundle.h"
 #include "ui/skin/LinkButton.h"
 

@@ -1,8 +1,8 @@
-#include "app/CommandLine.h"
-#include "app/CommandLineRunner.h"
-#include "app/PhoneLink.h"
-#include "app/RingtoneMaker.h"
-#include "app/Settings.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/CommandLineRunner.h"
+#include "app/cli/PhoneLink.h"
+#include "app/cli/RingtoneMaker.h"
+#include "app/workflow/Settings.h"
 #include "tests/support/Fixtures.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "app/ClipEditor.h"
-#include "app/ConversionJob.h"
-#include "app/FailureText.h"
-#include "app/ImageButton.h"
-#include "app/MainInterface.h"
-#include "app/MainWindowController.h"
-#include "app/RingtoneUploader.h"
+#include "app/window/ClipEditor.h"
+#include "app/window/ImageButton.h"
+#include "app/window/MainInterface.h"
+#include "app/window/MainWindowController.h"
+#include "app/workflow/ConversionJob.h"
+#include "app/workflow/FailureText.h"
+#include "app/workflow/RingtoneUploader.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
 #include "tests/app/AppTestSupport.h"
@@ -321,7 +321,9 @@ protected:
 
     // Long enough that a stop lands while the converter is still at work, small enough to make in a moment:
     // ten minutes of 8 kHz mono, a few seconds of converting.
-    static QString longTone() { return sharedTone("long.wav", 600.0, 8000, 1); }
+    // Long enough that a stop always lands part-way, on many cores too.
+    static constexpr double LongToneSeconds = 3600.0;
+    static QString longTone() { return sharedTone("long.wav", LongToneSeconds, 8000, 1); }
 
     QString outputFolder() const { return dir.filePath("out"); }
 
@@ -678,7 +680,7 @@ TEST_F(Conversion, AFileThatAppearsAtTheNameDuringTheConversionKeepsItsBytes)
     EXPECT_EQ(fixtures::readFile(theirs), "someone else's");
     EXPECT_EQ(alerts(), QStringList{made("long_0.m4a", false)});
     EXPECT_EQ(outputs(), (QStringList{"long.m4a", "long_0.m4a"}));
-    EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("long_0.m4a")), 600.0, 0.1);
+    EXPECT_NEAR(fixtures::probeDuration(QDir(outputFolder()).filePath("long_0.m4a")), LongToneSeconds, 0.1);
 }
 
 // Part files of a program that was killed are ours to sweep; those of a running one, or anyone else's, are not.

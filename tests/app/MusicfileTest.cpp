@@ -1,4 +1,4 @@
-#include "app/Musicfile.h"
+#include "app/workflow/Musicfile.h"
 
 #include "tests/support/PrintTo.h"
 

@@ -1,7 +1,8 @@
-#include "app/PhoneStatusLine.h"
-#include "app/LockedPhoneWatch.h"
-#include "app/MainInterface.h"
-#include "app/MainWindowController.h"
+#include "app/window/PhoneStatusLine.h"
+#include "app/window/MainInterface.h"
+#include "app/window/MainWindowController.h"
+#include "app/workflow/LockedPhoneWatch.h"
+#include "app/workflow/PhoneStateText.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/device/EmulatedTestPhone.h"
 #include "tests/support/FaultyPhone.h"
@@ -215,6 +216,6 @@ TEST(PhoneStatusLineText, EveryStateHasItsText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(PhoneStatusLine::text(c.state, name, c.answer), c.text);
+        EXPECT_EQ(PhoneStateText::text(c.state, name, c.answer), c.text);
     }
 }

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "app/workflow/Settings.h"
 #include "tests/support/Fixtures.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/SongAnalysisLoader.h"
+#include "app/window/SongAnalysisLoader.h"
 
 #include "tests/support/Fixtures.h"
 

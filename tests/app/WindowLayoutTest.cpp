@@ -1,7 +1,8 @@
-#include "app/MainInterface.h"
-#include "app/MainWindowController.h"
-#include "app/PhoneStatusLine.h"
-#include "app/PreviewSession.h"
+#include "app/window/MainInterface.h"
+#include "app/window/MainWindowController.h"
+#include "app/window/PhoneStatusLine.h"
+#include "app/window/PreviewSession.h"
+#include "app/workflow/PhoneStateText.h"
 #include "device/PhoneStatus.h"
 #include "device/loadiPhone.h"
 #include "platform/kit/NotificationCenter.h"
@@ -210,7 +211,7 @@ TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
              t.publish(PhoneState::PairingPending);
              // The line as a press of Trust leaves it while the phone waits for the tap.
              t.ui->phoneStatusLine()->setText(
-                 PhoneStatusLine::text(PhoneState::PairingPending, PhoneName, PairingAnswer::Pending));
+                 PhoneStateText::text(PhoneState::PairingPending, PhoneName, PairingAnswer::Pending));
          }},
         {"ready",
          [](WindowLayout& t) {

@@ -1,0 +1,248 @@
+#include "app/cli/CommandLine.h"
+
+#include "platform/kit/ClockTime.h"
+
+#include "app/workflow/ClipEffects.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+// Longer than any file anyone makes a ringtone from, and far from where doubles lose whole seconds.
+constexpr double LongestTime = ClockTime::LongestSeconds;
+
+struct Options {
+    QCommandLineOption cut{"cut", "Make a ringtone of the clip from START to END of each FILE, without a window.",
+                           "START-END"};
+    QCommandLineOption suggest{"suggest", "Print the three best clips of each FILE for a ringtone: start, end, score."};
+    QCommandLineOption fadeIn{"fade-in", "Fade the clip in over S seconds.", "S"};
+    QCommandLineOption fadeOut{"fade-out", "Fade the clip out over S seconds.", "S"};
+    QCommandLineOption evenLoudness{"even-loudness", "Even out the clip's loudness."};
+    QCommandLineOption out{"out", "Save the ringtones in DIR (default: the folder the window saves to).", "DIR"};
+    QCommandLineOption toPhone{"to-iphone", "Also copy each ringtone to the attached iPhone."};
+    QCommandLineOption jobs{"jobs", "Make up to N ringtones at once (default: one per core).", "N"};
+    QCommandLineOption listPhone{"list-iphone", "Print the ringtones on the attached iPhone, one a line."};
+    QCommandLineOption simulatedPhone{
+        "simulated-phone", "Use a simulated iPhone whose files live in <dir> instead of a real phone.", "dir"};
+    QCommandLineOption verbose{"verbose", "Log what Brevallo does, layer by layer, on standard error."};
+    QCommandLineOption help{QStringList{"h", "help"}, "Show this help."};
+
+    void addTo(QCommandLineParser& parser) const
+    {
+        parser.setApplicationDescription(
+            "Makes iPhone ringtones from audio and video files.\n\n"
+            "  brevallo [FILE]            opens the window, with FILE if given\n"
+            "  brevallo --cut START-END [options] FILE...\n"
+            "                             makes one ringtone per FILE and prints one line per result;\n"
+            "                             --cut auto takes each FILE's best suggested clip\n"
+            "  brevallo --suggest FILE... prints each FILE's three best clips, a line each:\n"
+            "                             FILE, rank, start, end (seconds) and score (0 to 1), tab-separated\n"
+            "  brevallo --to-iphone FILE.m4r...\n"
+            "                             installs ringtones you have (.m4r or .m4a) on the iPhone\n"
+            "  brevallo --list-iphone     prints the iPhone's ringtones\n\n"
+            "Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.\n"
+            "Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,\n"
+            "130 interrupted (the file being made is dropped).");
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addPositionalArgument("FILE", "Audio or video files.", "[FILE...]");
+        for (const QCommandLineOption* option : {&cut, &suggest, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone,
+                                                 &jobs, &listPhone, &simulatedPhone, &verbose, &help})
+            parser.addOption(*option);
+    }
+};
+
+CommandLineRequest invalid(const QString& error)
+{
+    CommandLineRequest request;
+    request.mode = CommandLineRequest::Mode::Invalid;
+    request.error = error;
+    return request;
+}
+
+std::optional<double> finiteTime(double value)
+{
+    if (!std::isfinite(value) || value < 0.0 || value > LongestTime)
+        return std::nullopt;
+    return value;
+}
+
+// The shortest clip --cut auto may get, which its fades must fit.
+constexpr double kShortestSuggestion = 20.0;
+
+QString readFades(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request, double length);
+
+// Fills the clip and its fades; empty when they are fine, or what is wrong.
+QString readClip(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request)
+{
+    const QString range = parser.value(o.cut);
+    if (range == QLatin1String("auto")) {
+        request.autoClip = true;
+        return readFades(parser, o, request, kShortestSuggestion);
+    }
+    const QStringList ends = range.split('-');
+    if (ends.size() != 2)
+        return QStringLiteral("--cut wants START-END, such as 0:30-1:05 or 30-65.5, not \"%1\".").arg(range);
+    const std::optional<double> start = CommandLine::parseTime(ends[0]);
+    const std::optional<double> end = CommandLine::parseTime(ends[1]);
+    for (int i = 0; i < 2; ++i) {
+        if (!(i == 0 ? start : end))
+            return QStringLiteral("\"%1\" is not a time: give hh:mm:ss or seconds, such as 1:05 or 65.5.").arg(ends[i]);
+    }
+    if (*end <= *start)
+        return QStringLiteral("The clip must end after it starts (%1-%2).").arg(ends[0], ends[1]);
+    if (*end - *start < 1.0)
+        return QStringLiteral("The clip must be at least a second long (%1-%2).").arg(ends[0], ends[1]);
+    request.start = *start;
+    request.end = *end;
+    return readFades(parser, o, request, *end - *start);
+}
+
+QString readFades(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request, double length)
+{
+    for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString name = option->names().constFirst();
+        const std::optional<double> seconds = CommandLine::parseSeconds(parser.value(*option));
+        // The window's range: 0 is off, else half a second to five.
+        const bool inRange =
+            seconds &&
+            (*seconds == 0.0 || (*seconds >= ClipEffects::MinFadeSeconds && *seconds <= ClipEffects::MaxFadeSeconds));
+        if (!inRange)
+            return QStringLiteral("--%1 takes %2 to %3 seconds (or 0 for none), not \"%4\".")
+                .arg(name)
+                .arg(ClipEffects::MinFadeSeconds)
+                .arg(ClipEffects::MaxFadeSeconds)
+                .arg(parser.value(*option));
+        (option == &o.fadeIn ? request.fadeIn : request.fadeOut) = *seconds;
+    }
+    if (request.fadeIn + request.fadeOut > length + 1e-9)
+        return QStringLiteral("The fades (%1 s in, %2 s out) are longer than the clip (%3 s).")
+            .arg(request.fadeIn)
+            .arg(request.fadeOut)
+            .arg(length);
+    return QString();
+}
+
+} // namespace
+
+std::optional<double> CommandLine::parseTime(const QString& text)
+{
+    return ClockTime::parse(text);
+}
+
+std::optional<double> CommandLine::parseSeconds(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^\d{1,9}(?:\.\d+)?$)"));
+    if (!form.match(text.trimmed()).hasMatch())
+        return std::nullopt;
+    return finiteTime(text.trimmed().toDouble());
+}
+
+QString CommandLine::formatTime(double seconds)
+{
+    const qint64 millis = std::llround(std::max(0.0, seconds) * 1000.0);
+    const qint64 whole = millis / 1000;
+    QString text = QStringLiteral("%1:%2:%3")
+                       .arg(whole / 3600, 2, 10, QChar('0'))
+                       .arg(whole / 60 % 60, 2, 10, QChar('0'))
+                       .arg(whole % 60, 2, 10, QChar('0'));
+    if (millis % 1000 != 0) {
+        QString fraction = QStringLiteral("%1").arg(millis % 1000, 3, 10, QChar('0'));
+        while (fraction.endsWith('0'))
+            fraction.chop(1);
+        text += '.' + fraction;
+    }
+    return text;
+}
+
+QString CommandLine::helpText()
+{
+    QCommandLineParser parser;
+    Options().addTo(parser);
+    // Qt names the program by the path it was started with; the help names it as people type it.
+    QString text = parser.helpText();
+    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
+    if (text.startsWith(QStringLiteral("Usage: ")) && options > 0)
+        text.replace(7, options - 7, QStringLiteral("brevallo"));
+    return text;
+}
+
+CommandLineRequest CommandLine::parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const Options o;
+    o.addTo(parser);
+    if (!parser.parse(arguments))
+        return invalid(parser.errorText() + '.');
+
+    CommandLineRequest request;
+    request.files = parser.positionalArguments();
+    request.simulatedPhone = parser.value(o.simulatedPhone);
+    request.verbose = parser.isSet(o.verbose);
+    if (parser.isSet(o.help)) {
+        request.mode = CommandLineRequest::Mode::Help;
+        return request;
+    }
+    const bool cut = parser.isSet(o.cut);
+    if (parser.isSet(o.suggest)) {
+        if (cut || parser.isSet(o.listPhone))
+            return invalid(QStringLiteral("--suggest goes with neither --cut nor --list-iphone."));
+        if (request.files.isEmpty())
+            return invalid(QStringLiteral("--suggest needs at least one file."));
+        request.mode = CommandLineRequest::Mode::Suggest;
+        return request;
+    }
+    // Existing ringtones go straight to the phone, checked there.
+    if (!cut && parser.isSet(o.toPhone) && !request.files.isEmpty() && !parser.isSet(o.listPhone)) {
+        for (const QString& file : request.files) {
+            const QString suffix = QFileInfo(file).suffix().toLower();
+            if (suffix != QLatin1String("m4r") && suffix != QLatin1String("m4a"))
+                return invalid(QStringLiteral("--to-iphone without --cut installs .m4r or .m4a files, not \"%1\"; "
+                                              "give --cut to make a ringtone of it.")
+                                   .arg(file));
+        }
+        for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out, &o.jobs}) {
+            if (parser.isSet(*option))
+                return invalid(QStringLiteral("--%1 goes with --cut.").arg(option->names().constFirst()));
+        }
+        request.mode = CommandLineRequest::Mode::Install;
+        request.toPhone = true;
+        return request;
+    }
+    for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out, &o.toPhone, &o.jobs}) {
+        if (!cut && parser.isSet(*option))
+            return invalid(QStringLiteral("--%1 goes with --cut.").arg(option->names().constFirst()));
+    }
+    if (parser.isSet(o.listPhone)) {
+        if (cut || !request.files.isEmpty())
+            return invalid(QStringLiteral("--list-iphone takes no files and no --cut."));
+        request.mode = CommandLineRequest::Mode::ListPhone;
+        return request;
+    }
+    if (!cut)
+        return request;
+    if (request.files.isEmpty())
+        return invalid(QStringLiteral("--cut needs at least one file to cut."));
+    if (const QString problem = readClip(parser, o, request); !problem.isEmpty())
+        return invalid(problem);
+    request.mode = CommandLineRequest::Mode::Cut;
+    request.evenLoudness = parser.isSet(o.evenLoudness);
+    request.outputFolder = parser.value(o.out);
+    if (parser.isSet(o.out) && request.outputFolder.trimmed().isEmpty())
+        return invalid(QStringLiteral("--out needs a folder."));
+    request.toPhone = parser.isSet(o.toPhone);
+    if (parser.isSet(o.jobs)) {
+        static const QRegularExpression count(QStringLiteral(R"(^[1-9]\d{0,3}$)"));
+        if (!count.match(parser.value(o.jobs)).hasMatch())
+            return invalid(
+                QStringLiteral("--jobs takes a number of files from 1 on, not \"%1\".").arg(parser.value(o.jobs)));
+        request.jobs = parser.value(o.jobs).toInt();
+    }
+    return request;
+}

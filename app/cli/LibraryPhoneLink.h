@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/cli/PhoneLink.h"
+
+#include <memory>
+
+class iphoneController;
+
+// The phone through the window's own ringtone library. Subscribes to the phone when it is made.
+class LibraryPhoneLink : public PhoneLink
+{
+public:
+    LibraryPhoneLink();
+    ~LibraryPhoneLink() override;
+
+    bool waitForPhone(int timeoutMs) override;
+    QString notReadyReason() const override;
+    bool upload(const QString& path, const QString& title, QString* reason, QString* usedName,
+                const std::function<bool()>& cancelled = {}) override;
+    std::optional<QVariantMap> ringtones() override;
+
+private:
+    std::unique_ptr<iphoneController> m_library;
+    bool m_attached = false; // main thread only
+};

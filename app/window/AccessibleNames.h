@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/window/MainWindowController.h"
+
+class QLabel;
+
+// Gives the main window's controls the names assistive technology reads: the visible label beside a field,
+// the word an image-only button stands for. Called once the controls exist; GUI thread.
+namespace AccessibleNames {
+
+void describe(const MainWindowController::Widgets& widgets, QLabel& phoneStatusLine);
+
+} // namespace AccessibleNames

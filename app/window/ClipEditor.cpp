@@ -1,0 +1,433 @@
+#include "app/window/ClipEditor.h"
+
+#include "app/window/ClipWaveform.h"
+#include "app/window/ImageButton.h"
+#include "app/window/MainWindowController.h"
+#include "app/window/PreviewSession.h"
+#include "app/window/WaveformLoader.h"
+#include "platform/kit/ClockTime.h"
+#include "platform/kit/NotificationCenter.h"
+#include "platform/kit/Panels.h"
+#include "ui/slider/EditClipSlider.h"
+#include "ui/timefield/TimeTextField.h"
+#include "ui/timefield/XLTimeFormatter.h"
+#include "ui/waveform/WaveformPanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const NormalStyle = "color: #c9d1e0;";
+const char* const WarningStyle = "color: #ff7a45; font-weight: bold;";
+const char* const HintStyle = "color: #ffb347; font-size: 10px;";
+constexpr double FadeChoices[] = {0.0, 0.5, 1.0, 2.0, 3.0, 5.0};
+
+QLabel* readout(QWidget* view, Qt::Alignment alignment, const char* style)
+{
+    auto* label = new QLabel(view);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QComboBox* fadeBox(QWidget* view, const QString& tip)
+{
+    auto* box = new QComboBox(view);
+    box->setToolTip(tip);
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setStyleSheet("font-size: 11px;");
+    for (const double seconds : FadeChoices)
+        box->addItem(seconds > 0.0 ? QString("%1 s").arg(seconds) : QString("Off"), seconds);
+    return box;
+}
+
+} // namespace
+
+ClipEditor::ClipEditor(MainWindowController& controller, QWidget* view, std::vector<QWidget*> lockedDuringJob)
+    : QObject(nullptr), m_controller(controller), m_locked(std::move(lockedDuringJob)),
+      m_waveform(new WaveformLoader(this)), m_waveformPanel(new WaveformPanel(view))
+{
+    buildReadouts(view);
+    buildOptions(view);
+    m_clipWaveform = std::make_unique<ClipWaveform>(controller, *this, *m_waveformPanel);
+    observe();
+    // Typing a path is the only use of the folder field: it never takes the focus by itself.
+    m_controller.outPutPathTextField().setFocusPolicy(Qt::ClickFocus);
+    qApp->installEventFilter(this);
+}
+
+ClipEditor::~ClipEditor()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QString ClipEditor::clockText(double seconds, bool milliseconds)
+{
+    const int places = milliseconds ? 3 : 1;
+    const qint64 scale = milliseconds ? 1000 : 10;
+    const auto parts = static_cast<qint64>(std::llround(std::max(seconds, 0.0) * static_cast<double>(scale)));
+    const qint64 wholeSeconds = parts / scale;
+    const qint64 hours = wholeSeconds / 3600;
+    const qint64 minutes = (wholeSeconds % 3600) / 60;
+    const QString rest = QString::asprintf("%02lld.%0*lld", static_cast<long long>(wholeSeconds % 60), places,
+                                           static_cast<long long>(parts % scale));
+    if (hours > 0)
+        return QString::asprintf("%lld:%02lld:", static_cast<long long>(hours), static_cast<long long>(minutes)) + rest;
+    return QString::asprintf("%lld:", static_cast<long long>(minutes)) + rest;
+}
+
+void ClipEditor::buildReadouts(QWidget* view)
+{
+    m_playhead = readout(view, Qt::AlignRight, NormalStyle);
+    m_fileLength = readout(view, Qt::AlignRight, NormalStyle);
+    m_clipLength = readout(view, Qt::AlignCenter, NormalStyle);
+    m_startHint = readout(view, Qt::AlignLeft, HintStyle);
+    m_endHint = readout(view, Qt::AlignLeft, HintStyle);
+    // Room for the longest readings, so the row doesn't shift as they change.
+    m_playhead->setMinimumWidth(m_playhead->fontMetrics().horizontalAdvance(QString::fromUtf8("\u25B6 00:00:00.0")));
+    m_fileLength->setMinimumWidth(m_fileLength->fontMetrics().horizontalAdvance("File 00:00:00.0"));
+    m_clipLength->setMinimumWidth(m_clipLength->fontMetrics().horizontalAdvance("00:00:00.0") + 8);
+    m_playhead->setToolTip("Where the preview is");
+    m_fileLength->setToolTip("The length of the file");
+    m_clipLength->setToolTip("The length of the clip");
+}
+
+void ClipEditor::buildOptions(QWidget* view)
+{
+    m_fadeIn = fadeBox(view, "Fade the ringtone in over its first seconds");
+    m_fadeOut = fadeBox(view, "Fade the ringtone out over its last seconds");
+    m_loudness = new QCheckBox("Even out loudness", view);
+    m_loudness->setFocusPolicy(Qt::ClickFocus);
+    m_loudness->setToolTip("Bring the ringtone to a standard loudness (EBU R128, -16 LUFS, peaks under -1 dBTP)");
+}
+
+void ClipEditor::observe()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    EditClipSlider* slider = &m_controller.slider();
+    center.addObserver(this, SliderSetSelectionRangeStartPosition, slider, [this](const Notification&) {
+        m_lastHandle = Handle::Start;
+        refresh();
+    });
+    center.addObserver(this, SliderSetSelectionRangeEndPosition, slider, [this](const Notification&) {
+        m_lastHandle = Handle::End;
+        refresh();
+    });
+    center.addObserver(this, SliderSetCursorCurrentPosition, slider, [this](const Notification&) { refresh(); });
+    // Scrubbing: every step asks for its position; the player keeps only the latest one asked.
+    center.addObserver(this, SliderSetCursorCurrentPositionByMouseDragged, slider,
+                       [this](const Notification&) { m_controller.seekPlayMusic(nullptr); });
+    connect(m_waveform, &WaveformLoader::peaksArrived, this,
+            [this](int first, const std::vector<float>& lows, const std::vector<float>& highs) {
+                m_controller.slider().mergeWaveform(first, lows, highs);
+            });
+    const auto watch = [this](TimeTextField& field, QLabel& hint, Handle handle) {
+        connect(&field, &TimeTextField::editAccepted, this, &ClipEditor::refresh);
+        connect(&field, &TimeTextField::editRefused, this, [this, &hint] { showRefusal(hint); });
+        connect(&field, &TimeTextField::editCancelled, this, [this, &hint] {
+            hint.clear();
+            refresh();
+        });
+        connect(&field, &TimeTextField::controlTextDidEndEditing, this, [this, handle] {
+            m_lastHandle = handle;
+            refresh();
+        });
+    };
+    watch(m_controller.startTimeTextField(), *m_startHint, Handle::Start);
+    watch(m_controller.endTimeTextField(), *m_endHint, Handle::End);
+    connect(&m_controller.clickBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
+    connect(&m_controller.preview(), &PreviewSession::ended, this, &ClipEditor::refresh);
+}
+
+void ClipEditor::showRefusal(QLabel& hint)
+{
+    hint.setText("Type a time such as 1:05.250");
+}
+
+QString ClipEditor::refusalFor(Handle handle, std::optional<double> seconds) const
+{
+    if (!seconds)
+        return "Type a time such as 1:05.250";
+    // Within half a millisecond of the end is the end: the field shows milliseconds.
+    const double duration = m_duration;
+    if (*seconds > duration + 0.0005)
+        return "Past the file's end (" + clockText(duration, true) + ")";
+    if (handle == Handle::Start && *seconds >= markedEnd())
+        return "Not before the end (" + clockText(markedEnd(), true) + ")";
+    if (handle == Handle::End && *seconds <= markedStart())
+        return "Not after the start (" + clockText(markedStart(), true) + ")";
+    return {};
+}
+
+void ClipEditor::commitTypedTime(TimeTextField& field)
+{
+    const Handle handle = &field == &m_controller.startTimeTextField() ? Handle::Start : Handle::End;
+    QLabel& hint = handle == Handle::Start ? *m_startHint : *m_endHint;
+    const std::optional<double> seconds = ClockTime::parse(field.text());
+    const QString refusal = refusalFor(handle, seconds);
+    field.setRefusal(refusal);
+    hint.setText(refusal);
+    if (refusal.isEmpty())
+        moveHandle(handle, std::min(*seconds, m_duration));
+    refresh();
+}
+
+ClipEffects ClipEditor::effects() const
+{
+    ClipEffects effects;
+    effects.fadeInSeconds = m_fadeIn->currentData().toDouble();
+    effects.fadeOutSeconds = m_fadeOut->currentData().toDouble();
+    effects.evenLoudness = m_loudness->isChecked();
+    return effects;
+}
+
+QString ClipEditor::filterChain() const
+{
+    return effects().filterChain(markedEnd() - markedStart());
+}
+
+double ClipEditor::markedStart() const
+{
+    return m_controller.slider().selectionRangeStartPosition();
+}
+
+double ClipEditor::markedEnd() const
+{
+    return m_controller.slider().selectionRangeEndPosition();
+}
+
+double ClipEditor::editedSeconds(const TimeTextField& field, double fallback) const
+{
+    // A refused time changed nothing: the clip is still the marked one.
+    if (!field.hasFocus() || !field.refusal().isEmpty())
+        return fallback;
+    return ClockTime::parse(field.text()).value_or(fallback);
+}
+
+bool ClipEditor::overPhoneLimit(double length) const
+{
+    return m_controller.clickBox().isChecked() && length > PhoneLimitSeconds;
+}
+
+void ClipEditor::fileLoaded(const QString& path, double seconds)
+{
+    m_duration = seconds;
+    m_fileLength->setText("File " + clockText(seconds));
+    m_startHint->clear();
+    m_endHint->clear();
+    EditClipSlider& slider = m_controller.slider();
+    const int columns = std::max(slider.width() - 8, 1);
+    slider.setWaveform(WaveformPeaks(columns));
+    m_waveform->load(path, columns);
+    m_clipWaveform->fileLoaded(path, seconds);
+    refresh();
+}
+
+void ClipEditor::refresh()
+{
+    // A phone coming or going re-enables the window's controls; a running job keeps its own locked.
+    for (QWidget* control : m_busy ? m_locked : std::vector<QWidget*>{})
+        control->setEnabled(false);
+    if (m_controller.musicfile() == nullptr)
+        return;
+    emit refreshed();
+    const EditClipSlider& slider = m_controller.slider();
+    const bool playing = m_controller.preview().isPlaying();
+    m_playhead->setText(playing ? QString::fromUtf8("\u25B6 ") + clockText(slider.currentPosition()) : QString());
+    const double start = editedSeconds(m_controller.startTimeTextField(), markedStart());
+    const double end = editedSeconds(m_controller.endTimeTextField(), markedEnd());
+    const double length = end - start;
+    QAbstractButton& generate = m_controller.ripButton();
+    const bool refused =
+        !m_controller.startTimeTextField().refusal().isEmpty() || !m_controller.endTimeTextField().refusal().isEmpty();
+    if (refused && !m_busy) {
+        generate.setEnabled(false);
+        generate.setToolTip("Can't make a ringtone: correct the time marked in red, or press Escape in it");
+    }
+    if (!(length > 0.0)) {
+        m_clipLength->setText("No clip");
+        m_clipLength->setStyleSheet(WarningStyle);
+        m_clipLength->setToolTip("The clip's end must be after its start");
+        if (!m_busy) {
+            generate.setEnabled(false);
+            generate.setToolTip("Can't make a ringtone: the clip's end must be after its start");
+        }
+        return;
+    }
+    const bool tooLong = overPhoneLimit(length);
+    m_clipLength->setText(clockText(length));
+    m_clipLength->setStyleSheet(tooLong ? WarningStyle : NormalStyle);
+    m_clipLength->setToolTip(tooLong ? "Longer than the 40 seconds an iPhone plays as a ringtone"
+                                     : "The length of the clip");
+    if (!m_busy && !refused) {
+        generate.setEnabled(true);
+        generate.setToolTip("Make the ringtone, or stop making it");
+    }
+}
+
+bool ClipEditor::acceptPress()
+{
+    if (m_lastPress.isValid() && m_lastPress.elapsed() < RepeatPressMs)
+        return false;
+    m_lastPress.start();
+    return true;
+}
+
+bool ClipEditor::mayGenerate()
+{
+    const double length = markedEnd() - markedStart();
+    const bool refused =
+        !m_controller.startTimeTextField().refusal().isEmpty() || !m_controller.endTimeTextField().refusal().isEmpty();
+    if (refused || !(length > 0.0)) {
+        refresh();
+        return false;
+    }
+    if (!overPhoneLimit(length))
+        return true;
+    const int choice =
+        Panels::handler().runChoice(QString("This clip is %1 long.").arg(clockText(length)),
+                                    "An iPhone plays ringtones of up to 40 seconds and ignores longer ones.",
+                                    {"Trim to 40 s", "Make it anyway", "Cancel"});
+    if (choice == 0)
+        moveHandle(Handle::End, markedStart() + PhoneLimitSeconds);
+    return choice == 0 || choice == 1;
+}
+
+void ClipEditor::jobStarted()
+{
+    m_busy = true;
+    for (QWidget* control : m_locked)
+        control->setEnabled(false);
+}
+
+void ClipEditor::jobEnded(bool stopped)
+{
+    m_busy = false;
+    if (!stopped)
+        m_lastPress.invalidate();
+    const bool hasFile = m_controller.musicfile() != nullptr;
+    for (QWidget* control : m_locked)
+        control->setEnabled(hasFile);
+    refresh();
+}
+
+void ClipEditor::moveHandle(Handle handle, double seconds)
+{
+    EditClipSlider& slider = m_controller.slider();
+    const double duration = slider.totalDuration();
+    if (handle == Handle::Start) {
+        slider.setSelectionRangeStartPosition(static_cast<float>(std::clamp(seconds, 0.0, markedEnd())));
+        m_controller.SliderSetStartPositionNotification(nullptr);
+    } else {
+        slider.setSelectionRangeEndPosition(static_cast<float>(std::clamp(seconds, markedStart(), duration)));
+        m_controller.SliderSetEndPositionNotification(nullptr);
+    }
+    m_lastHandle = handle;
+    refresh();
+}
+
+// As a drag's end does, an edge set at the playhead snaps as the waveform's options say.
+void ClipEditor::setEdgeAtPlayhead(Handle handle, double playhead)
+{
+    moveHandle(handle, playhead);
+    m_clipWaveform->edgeSet(handle == Handle::Start ? ClipWaveform::Edge::Start : ClipWaveform::Edge::End, false);
+}
+
+void ClipEditor::movePlayhead(double seconds)
+{
+    m_controller.slider().setCurrentPosition(static_cast<float>(seconds));
+    m_controller.seekPlayMusic(nullptr);
+}
+
+// As the buttons stand: a Pause button that can be pressed means the preview is playing.
+void ClipEditor::togglePlayback()
+{
+    if (m_controller.stopButton().isEnabled())
+        m_controller.stopMusic(nullptr);
+    else
+        m_controller.playMusic(nullptr);
+}
+
+bool ClipEditor::typingInto(const QWidget* focus) const
+{
+    const auto* field = qobject_cast<const QLineEdit*>(focus);
+    return field != nullptr && field->isEnabled() && !field->isReadOnly();
+}
+
+bool ClipEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* window = &m_controller.window();
+    if (widget == nullptr || widget->window() != window)
+        return false;
+    // Each key once: where the window delivers it, the focused control or, without one, the window itself.
+    const QWidget* focus = window->focusWidget();
+    if (widget != focus && !(focus == nullptr && widget == window))
+        return false;
+    return handleKey(*static_cast<QKeyEvent*>(event));
+}
+
+bool ClipEditor::handleKey(QKeyEvent& event)
+{
+    if (m_controller.musicfile() == nullptr)
+        return false;
+    const int key = event.key();
+    const bool control = event.modifiers().testFlag(Qt::ControlModifier);
+    if (control && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // A time still being typed counts: its field ends editing as the focus leaves it.
+        if (QWidget* focus = m_controller.window().focusWidget())
+            focus->clearFocus();
+        m_controller.Rip(nullptr);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (!m_controller.preview().isPlaying())
+            return false;
+        m_controller.preview().stop();
+        return true;
+    }
+    if (control || typingInto(m_controller.window().focusWidget()))
+        return false;
+    const double step = event.modifiers().testFlag(Qt::ShiftModifier) ? 0.1 : 1.0;
+    const double playhead = m_controller.slider().currentPosition();
+    const bool editable = !m_busy;
+    switch (key) {
+    case Qt::Key_Space:
+        togglePlayback();
+        return true;
+    case Qt::Key_I:
+        if (editable)
+            setEdgeAtPlayhead(Handle::Start, playhead);
+        return true;
+    case Qt::Key_O:
+        if (editable)
+            setEdgeAtPlayhead(Handle::End, playhead);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (!editable)
+            return true;
+        const double from = m_lastHandle == Handle::Start ? markedStart() : markedEnd();
+        moveHandle(m_lastHandle, from + (key == Qt::Key_Left ? -step : step));
+        return true;
+    }
+    case Qt::Key_Home:
+        movePlayhead(markedStart());
+        return true;
+    case Qt::Key_End:
+        movePlayhead(markedEnd());
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,439 @@
+#include "app/window/MainInterface.h"
+
+#include "app/window/AccessibleNames.h"
+#include "app/window/ClipEditor.h"
+#include "app/window/FileDrop.h"
+#include "app/window/ImageButton.h"
+#include "app/window/MainWindowController.h"
+#include "app/window/PhoneStatusLine.h"
+#include "app/window/RingtoneTableView.h"
+#include "app/workflow/AppLog.h"
+#include "app/workflow/PhoneWorker.h"
+#include "platform/kit/Application.h"
+#include "ringtones/iphoneController.h"
+#include "ui/skin/CustomWindow.h"
+#include "ui/skin/EditRingtoneView.h"
+#include "ui/skin/EditRingtoneWindow.h"
+#include "ui/skin/LinkButton.h"
+#include "ui/skin/MainView.h"
+#include "ui/skin/Progress.h"
+#include "ui/skin/ToolkitButton.h"
+#include "ui/skin/WindowStyle.h"
+#include "ui/slider/EditClipSlider.h"
+#include "ui/timefield/TimeTextField.h"
+#include "ui/waveform/WaveformPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The skin's body is dark: light text, quiet fields and buttons that match the header.
+const char* const BodyStyle = R"(
+QLabel { color: #c9cfdb; }
+QLabel#section { color: #8d96a8; font-size: 11px; }
+QLabel#phoneStatus { color: #c9cfdb; font-size: 11px; }
+QLineEdit { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; border-radius: 4px; padding: 2px 6px;
+            selection-background-color: #d99a2b; }
+QLineEdit:disabled { color: #5d6577; border-color: #2b3140; }
+TimeTextField[refused="true"] { border: 1px solid #ff5a4f; color: #ffb4ad; }
+QPushButton { background: #2d3445; color: #e6e9ef; border: 1px solid #414a5e; border-radius: 4px;
+              padding: 3px 12px; }
+QPushButton:hover { background: #364058; }
+QPushButton:pressed { background: #232937; }
+QPushButton:disabled { color: #5d6577; background: #242937; border-color: #2b3140; }
+QCheckBox { color: #c9cfdb; }
+QCheckBox:disabled { color: #5d6577; }
+QMenuBar { background: transparent; color: #c9cfdb; }
+QMenuBar::item { background: transparent; padding: 3px 8px; }
+QMenuBar::item:selected { background: #364058; border-radius: 3px; }
+QTableView { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; gridline-color: #2b3140;
+             selection-background-color: #d99a2b; selection-color: #1b1e27; }
+QHeaderView::section { background: #2d3445; color: #c9cfdb; border: none; padding: 3px 6px; }
+)";
+
+QLabel* label(const QString& text, QWidget* parent, const QRect& geometry)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(geometry);
+    return l;
+}
+
+template <typename T> T* place(T* widget, const QRect& geometry)
+{
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace
+
+MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneController>())
+{
+    MainWindowController::Widgets widgets;
+    buildMainWindow(widgets);
+    buildAboutBox(widgets.about);
+    buildRingtoneManager(widgets.manager);
+    buildMenuBar(widgets);
+    AccessibleNames::describe(widgets, *m_phoneStatusLine);
+    m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
+    layOutMainWindow(widgets, m_controller->clipEditor());
+    connectMenuBar();
+    // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
+    m_controller->awakeFromNib();
+    m_controller->phoneWorker().watchDevices(m_ringtoneLibrary->makeSession());
+}
+
+MainInterface::~MainInterface() = default;
+
+bool MainInterface::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first paint means the window system mapped the window: worth a line when asked what happened.
+    if (event->type() == QEvent::Paint && watched == m_mainWindow.get() && !m_firstPaintLogged) {
+        m_firstPaintLogged = true;
+        qCInfo(brevalloApp).noquote() << "main window shown at" << m_mainWindow->width() << "x"
+                                      << m_mainWindow->height() << "on" << QGuiApplication::platformName();
+    }
+    if (event->type() == QEvent::Close) {
+        if (watched == m_mainWindow.get() && !m_controller->confirmClose()) {
+            event->ignore();
+            return true;
+        }
+        if (watched == m_mainWindow.get())
+            m_controller->windowWillClose(nullptr);
+        else if (watched == m_ringtoneManager.get())
+            m_controller->closeEditRingtone(nullptr);
+        else if (watched == m_aboutBox.get())
+            m_controller->closeabout(nullptr);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
+{
+    auto window = std::make_unique<CustomWindow>(Rect(0, 0, MinimumWidth, MinimumHeight), WindowStyle::Borderless,
+                                                 WindowStyle::BackingBuffered, false);
+    auto* view = new MainView(window.get());
+    view->awakeFromNib();
+    window->setContentView(view);
+    window->setWindowTitle("Brevallo");
+    window->installEventFilter(this);
+    view->setStyleSheet(BodyStyle);
+    c.window = window.get();
+    c.playWindow = window.get();
+    c.playView = view;
+    m_view = view;
+
+    c.closeButton = new ToolkitButton(view);
+    c.closeButton->awakeFromNib();
+    c.closeButton->setToolTip("Close Brevallo");
+    c.closeButton->setFixedSize(20, 20);
+
+    c.fileTextField = new QLineEdit(view);
+    c.fileTextField->setReadOnly(true);
+    c.fileTextField->setPlaceholderText("Open an audio or video file to begin");
+    c.openButton = new QPushButton("Open\u2026", view);
+
+    c.slider = new EditClipSlider(Rect(0, 0, 600, SliderHeight), view);
+    c.slider->setFixedHeight(SliderHeight);
+    c.slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c.slider->setMinimumWidth(200);
+    // An empty timeline until a file gives it a length, so the disabled slider shows no clip of its own.
+    c.slider->setTotalDuration(0);
+    c.slider->setSelectionRangeStartPosition(0);
+
+    c.startTimeTextField = new TimeTextField(view);
+    c.endTimeTextField = new TimeTextField(view);
+    for (TimeTextField* field : {c.startTimeTextField, c.endTimeTextField})
+        field->setAlignment(Qt::AlignCenter);
+    c.playButton = new QPushButton("Play", view);
+    c.stopButton = new QPushButton("Pause", view);
+    c.seekPlayButton = new QPushButton("Play clip", view);
+    c.playButton->setToolTip("Play the file from its beginning, or resume");
+    c.seekPlayButton->setToolTip("Play from the clip start");
+
+    c.outPutPathTextField = new QLineEdit(view);
+    c.setOutPutPathButton = new QPushButton("Choose\u2026", view);
+
+    c.clickBox = new QCheckBox("Copy to iPhone", view);
+    c.ringtoneEditButton = new QPushButton("Ringtones on iPhone\u2026", view);
+    m_trustButton = new QPushButton(view);
+    m_phoneStatusLine = new QLabel(view);
+    m_phoneStatusLine->setObjectName("phoneStatus");
+    m_phoneStatusLine->setWordWrap(true);
+    m_phoneStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton);
+
+    c.ripProgress = new Progress(view);
+    c.ripProgress->awakeFromNib();
+    c.ripProgress->setFixedSize(c.ripProgress->size());
+    c.ripButton = new ImageButton(view);
+    c.ripButton->setToolTip("Make the ringtone, or stop making it");
+
+    c.helpbutton = new LinkButton(view);
+    c.Aboutbutton = new LinkButton(view);
+    c.Homepagebutton = new LinkButton(view);
+    for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton}) {
+        link->awakeFromNib();
+        link->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    m_mainWindow = std::move(window);
+}
+
+// Rows from the top: the header (menus, links, close), the body (file, clip, times, playback, folder, phone)
+// and the footer band (the phone's line, progress, Generate). Layouts place everything, so nothing overlaps
+// whatever the window's size or font.
+void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, const ClipEditor& clip)
+{
+    QWidget* view = m_view;
+    auto* root = new QVBoxLayout(view);
+    // The panel inside the skin's baked shadow.
+    root->setContentsMargins(10, 8, 10, 12);
+    root->setSpacing(0);
+
+    auto* header = new QWidget(view);
+    header->setFixedHeight(HeaderHeight);
+    auto* top = new QHBoxLayout(header);
+    // The logo and the name are painted into the skin's header, left of the menus.
+    top->setContentsMargins(HeaderTitleWidth, 0, 12, 0);
+    top->setSpacing(0);
+    top->addWidget(m_menuBar, 0, Qt::AlignVCenter);
+    top->addStretch(1);
+    for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton})
+        top->addWidget(link, 0, Qt::AlignVCenter);
+    top->addSpacing(6);
+    top->addWidget(c.closeButton, 0, Qt::AlignVCenter);
+    root->addWidget(header);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(22, 10, 22, 10);
+    body->setSpacing(6);
+    root->addLayout(body, 1);
+
+    QLabel* fileLabel = sectionLabel("FILE", view);
+    QLabel* folderLabel = sectionLabel("SAVE TO", view);
+    const int labelWidth = std::max(fileLabel->sizeHint().width(), folderLabel->sizeHint().width());
+    for (QLabel* l : {fileLabel, folderLabel})
+        l->setMinimumWidth(labelWidth);
+    body->addLayout(row({fileLabel, c.fileTextField, c.openButton}, c.fileTextField));
+
+    auto* readouts = new QHBoxLayout;
+    readouts->addWidget(sectionLabel("CLIP", view));
+    readouts->addStretch(1);
+    readouts->addWidget(&clip.playheadLabel());
+    readouts->addSpacing(12);
+    readouts->addWidget(&clip.fileLengthLabel());
+    body->addLayout(readouts);
+
+    m_detailSlot = new QWidget(view);
+    m_detailSlot->setObjectName("detailSlot");
+    // The detail waveform's own tools and scrollbar come on top of the view's least height.
+    m_detailSlot->setMinimumHeight(std::max(DetailMinimumHeight, clip.waveformPanel().minimumSizeHint().height()));
+    m_detailSlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* slot = new QVBoxLayout(m_detailSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    slot->addWidget(&clip.waveformPanel());
+    clip.waveformPanel().show();
+    body->addWidget(m_detailSlot, 1);
+    body->addWidget(c.slider);
+
+    body->addLayout(timesGrid(c, clip));
+
+    auto* playback = row({c.playButton, c.stopButton, c.seekPlayButton}, nullptr);
+    playback->addStretch(1);
+    playback->addWidget(&clip.loudnessBox());
+    body->addLayout(playback);
+
+    body->addLayout(row({folderLabel, c.outPutPathTextField, c.setOutPutPathButton}, c.outPutPathTextField));
+    auto* phone = row({c.clickBox, c.ringtoneEditButton, m_trustButton}, nullptr);
+    phone->addStretch(1);
+    body->addLayout(phone);
+
+    auto* footer = new QWidget(view);
+    footer->setObjectName("footer");
+    auto* bottom = new QHBoxLayout(footer);
+    bottom->setContentsMargins(22, 6, 22, 8);
+    bottom->setSpacing(12);
+    auto* status = new QVBoxLayout;
+    status->setSpacing(4);
+    status->addWidget(m_phoneStatusLine, 1);
+    // Aligned, so its fixed width doesn't limit the column's.
+    status->addWidget(c.ripProgress, 0, Qt::AlignLeft);
+    bottom->addLayout(status, 1);
+    bottom->addWidget(c.ripButton, 0, Qt::AlignVCenter);
+    footer->setMinimumHeight(FooterMinimumHeight);
+    root->addWidget(footer);
+    m_view->setFooter(footer);
+    m_mainWindow->layout()->activate();
+    m_mainWindow->resize(m_mainWindow->minimumSize());
+    centreOnScreen(m_mainWindow.get());
+}
+
+QGridLayout* MainInterface::timesGrid(const MainWindowController::Widgets& c, const ClipEditor& clip)
+{
+    QWidget* view = m_view;
+    auto* times = new QGridLayout;
+    times->setHorizontalSpacing(6);
+    times->setVerticalSpacing(0);
+    auto* start = new QLabel("Start", view);
+    auto* end = new QLabel("End", view);
+    auto* fadeIn = new QLabel("Fade in", view);
+    auto* fadeOut = new QLabel("Fade out", view);
+    start->setBuddy(c.startTimeTextField);
+    end->setBuddy(c.endTimeTextField);
+    fadeIn->setBuddy(&clip.fadeInBox());
+    fadeOut->setBuddy(&clip.fadeOutBox());
+    for (QLabel* l : {fadeIn, fadeOut})
+        l->setStyleSheet("font-size: 11px;");
+    int column = 0;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{start, c.startTimeTextField, end, c.endTimeTextField, &clip.clipLengthLabel()})
+        times->addWidget(w, 0, column++);
+    times->setColumnStretch(column++, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{fadeIn, &clip.fadeInBox(), fadeOut, &clip.fadeOutBox()})
+        times->addWidget(w, 0, column++);
+    // Why a typed time was turned down, under the field it was typed into (the start's reaches under "End").
+    times->addWidget(&clip.startHint(), 1, 0, 1, 3);
+    times->addWidget(&clip.endHint(), 1, 3, 1, column - 3);
+    for (QLabel* hint : {&clip.startHint(), &clip.endHint()})
+        hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return times;
+}
+
+QHBoxLayout* MainInterface::row(std::initializer_list<QWidget*> widgets, QWidget* stretching)
+{
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    for (QWidget* w : widgets)
+        line->addWidget(w, w == stretching ? 1 : 0);
+    return line;
+}
+
+QLabel* MainInterface::sectionLabel(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName("section");
+    return l;
+}
+
+void MainInterface::buildAboutBox(AboutBox::Widgets& c)
+{
+    m_aboutBox = std::make_unique<QWidget>(nullptr, Qt::Dialog);
+    QWidget* box = m_aboutBox.get();
+    box->setWindowTitle("About");
+    box->installEventFilter(this);
+    c.aboultDlg = box;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(28, 22, 28, 18);
+    auto* icon = new QLabel(box);
+    icon->setPixmap(QPixmap::fromImage(Image::named("brevallo").qimage())
+                        .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    c.aboutAppNameText = new QLabel(box);
+    QFont nameFont = c.aboutAppNameText->font();
+    nameFont.setPointSize(nameFont.pointSize() + 6);
+    nameFont.setBold(true);
+    c.aboutAppNameText->setFont(nameFont);
+    c.aboultCopyRightText = new QLabel(box);
+    c.versionTextField = new QLabel(box);
+    c.aboutHomePage = new LinkButton(box);
+    c.aboutAboutSupport = new LinkButton(box);
+    for (LinkButton* link : {c.aboutHomePage, c.aboutAboutSupport})
+        link->awakeFromNib();
+    auto* close = new QPushButton("Close", box);
+    connect(close, &QPushButton::clicked, this, [this, close] { m_controller->closeabout(close); });
+    for (QWidget* w : std::initializer_list<QWidget*>{icon, c.aboutAppNameText, c.aboultCopyRightText,
+                                                      c.versionTextField, c.aboutHomePage, c.aboutAboutSupport})
+        layout->addWidget(w, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    box->adjustSize();
+    box->setFixedSize(box->sizeHint().expandedTo(QSize(320, 0)));
+    centreOnScreen(box);
+}
+
+void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
+{
+    auto window = std::make_unique<EditRingtoneWindow>(
+        Rect(0, 0, 420, 320), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
+    window->awakeFromNib();
+    window->setWindowTitle("Ringtones on iPhone");
+    window->setFixedSize(420, 320);
+    window->installEventFilter(this);
+    auto* view = new EditRingtoneView(window.get());
+    view->awakeFromNib();
+    window->setContentView(view);
+    view->setStyleSheet(BodyStyle);
+    c.editRingtoneWindow = window.get();
+
+    auto* title = label("Ringtones on your iPhone", view, QRect(16, 8, 300, 24));
+    title->setStyleSheet("color: #eef1f6; font-weight: bold; font-size: 14px;");
+    c.ringtoneNamesTableView = place(new RingtoneTableView(view), QRect(16, 52, 388, 170));
+
+    label("Name", view, QRect(16, 236, 50, 26));
+    c.ringtoneNameTextField = place(new QLineEdit(view), QRect(62, 236, 174, 26));
+    auto* rename = place(new QPushButton("Rename", view), QRect(244, 235, 78, 28));
+    auto* remove = place(new QPushButton("Remove", view), QRect(326, 235, 78, 28));
+    auto* save = place(new QPushButton("Save to computer\u2026", view), QRect(16, 288, 150, 26));
+    c.kindButton = place(new QPushButton("Use as alert tone", view), QRect(170, 288, 150, 26));
+    auto* close = place(new QPushButton("Close", view), QRect(326, 288, 78, 26));
+    connect(save, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveRingtoneToComputer(); });
+    connect(rename, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().renameRingtone(); });
+    connect(remove, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().removeRingtone(); });
+    connect(close, &QPushButton::clicked, this, [this, close] { m_controller->closeEditRingtone(close); });
+    centreOnScreen(window.get());
+    m_ringtoneManager = std::move(window);
+}
+
+void MainInterface::buildMenuBar(MainWindowController::Widgets& c)
+{
+    m_menuBar = new QMenuBar(c.playView);
+    c.mainMenu = m_menuBar;
+
+    // The desktop's own order: File holds opening and quitting, Help the guide and the About box.
+    QMenu* fileMenu = m_menuBar->addMenu("File");
+    m_openItem = fileMenu->addAction("Open\u2026");
+    m_openItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    fileMenu->addSeparator();
+    m_quitItem = fileMenu->addAction("Quit @");
+    m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* helpMenu = m_menuBar->addMenu("Help");
+    m_helpItem = helpMenu->addAction("Brevallo Help");
+    m_helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    helpMenu->addSeparator();
+    m_aboutItem = helpMenu->addAction("About @");
+    // Shortcuts of a menu bar inside a frameless window only work once the window holds them too.
+    m_mainWindow->addActions({m_openItem, m_quitItem, m_helpItem});
+}
+
+void MainInterface::connectMenuBar()
+{
+    MainWindowController* c = m_controller.get();
+    connect(m_aboutItem, &QAction::triggered, c, [c] { c->about(nullptr); });
+    connect(m_openItem, &QAction::triggered, c, [c] { c->addFile(nullptr); });
+    connect(m_quitItem, &QAction::triggered, c, [c] { c->closemainwindow(nullptr); });
+    connect(m_helpItem, &QAction::triggered, c, [c] { c->help(nullptr); });
+    new FileDrop(m_mainWindow.get(), [c](const QString& path) { c->openFile(path); });
+}

@@ -1,0 +1,702 @@
+#include "app/window/MainWindowController.h"
+
+#include "app/window/Alerts.h"
+#include "app/window/ClipEditor.h"
+#include "app/window/ImageButton.h"
+#include "app/window/PreviewSession.h"
+#include "app/workflow/AppConfigure.h"
+#include "app/workflow/AppLog.h"
+#include "app/workflow/FailureText.h"
+#include "app/workflow/PhoneLibraryUploader.h"
+#include "app/workflow/PhoneWorker.h"
+#include "app/workflow/SourceProbe.h"
+#include "device/loadiPhone.h"
+#include "media/ffmpeg.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/Bundle.h"
+#include "platform/kit/ClockTime.h"
+#include "platform/kit/Image.h"
+#include "platform/kit/NotificationCenter.h"
+#include "platform/kit/Panels.h"
+#include "platform/kit/Workspace.h"
+#include "ui/skin/LinkButton.h"
+#include "ui/skin/Progress.h"
+#include "ui/skin/ToolkitButton.h"
+#include "ui/slider/EditClipSlider.h"
+#include "ui/timefield/TimeTextField.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+QByteArray handleText(const QWidget& widget)
+{
+    return QByteArray::number(static_cast<int>(widget.effectiveWinId()));
+}
+
+// The share of the timeline that a position is; a file without length has nowhere to go but its start.
+float seekPercent(float position, float duration)
+{
+    return duration > 0.0f ? position / duration * 100.0f : 0.0f;
+}
+
+} // namespace
+
+MainWindowController::MainWindowController(const Widgets& widgets, iphoneController& library, QObject* parent)
+    : QObject(parent), m_w(widgets), m_phoneWorker(std::make_unique<PhoneWorker>(library)),
+      m_uploader(std::make_unique<PhoneLibraryUploader>(*m_phoneWorker)), m_preview(std::make_unique<PreviewSession>()),
+      m_job(std::make_unique<ConversionJob>()),
+      m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, *m_phoneWorker)),
+      m_aboutBox(std::make_unique<AboutBox>(widgets.about)), m_settings(std::make_unique<Settings>())
+{
+    Q_ASSERT(m_w.window && m_w.mainMenu && m_w.slider && m_w.fileTextField && m_w.startTimeTextField &&
+             m_w.endTimeTextField && m_w.outPutPathTextField && m_w.playWindow && m_w.playView && m_w.ripProgress &&
+             m_w.clickBox && m_w.closeButton && m_w.helpbutton && m_w.Aboutbutton && m_w.Homepagebutton &&
+             m_w.openButton && m_w.ripButton && m_w.playButton && m_w.stopButton && m_w.seekPlayButton &&
+             m_w.setOutPutPathButton && m_w.ringtoneEditButton);
+    m_job->setUploader(m_uploader.get());
+    wireActions();
+    m_clipEditor =
+        std::make_unique<ClipEditor>(*this, m_w.playView,
+                                     std::vector<QWidget*>{m_w.openButton, m_w.slider, m_w.startTimeTextField,
+                                                           m_w.endTimeTextField, m_w.setOutPutPathButton});
+    rememberClipEffects();
+}
+
+void MainWindowController::rememberClipEffects()
+{
+    // The last fades and loudness come back; only the user's own choices are kept.
+    for (auto [box, seconds] : {std::pair{&m_clipEditor->fadeInBox(), m_settings->fadeInSeconds()},
+                                std::pair{&m_clipEditor->fadeOutBox(), m_settings->fadeOutSeconds()}}) {
+        if (const int index = box->findData(seconds); index >= 0)
+            box->setCurrentIndex(index);
+    }
+    m_clipEditor->loudnessBox().setChecked(m_settings->evenLoudness());
+    connect(&m_clipEditor->fadeInBox(), &QComboBox::activated, this,
+            [this] { m_settings->setFadeInSeconds(m_clipEditor->fadeInBox().currentData().toDouble()); });
+    connect(&m_clipEditor->fadeOutBox(), &QComboBox::activated, this,
+            [this] { m_settings->setFadeOutSeconds(m_clipEditor->fadeOutBox().currentData().toDouble()); });
+    connect(&m_clipEditor->loudnessBox(), &QCheckBox::clicked, this,
+            [this](bool checked) { m_settings->setEvenLoudness(checked); });
+}
+
+MainWindowController::~MainWindowController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool MainWindowController::isplayingMusic() const
+{
+    return m_preview->isPlaying();
+}
+
+bool MainWindowController::ispauseMusic() const
+{
+    return m_preview->isPaused();
+}
+
+void MainWindowController::wireActions()
+{
+    connect(m_w.openButton, &QAbstractButton::clicked, this, [this] { addFile(m_w.openButton); });
+    for (TimeTextField* field : {m_w.startTimeTextField, m_w.endTimeTextField})
+        connect(field, &TimeTextField::controlTextDidEndEditing, this,
+                [this](const Notification& n) { controlTextDidEndEditing(&n); });
+    connect(m_w.playButton, &QAbstractButton::clicked, this, [this] { playMusic(m_w.playButton); });
+    connect(m_w.stopButton, &QAbstractButton::clicked, this, [this] { stopMusic(m_w.stopButton); });
+    connect(m_w.seekPlayButton, &QAbstractButton::clicked, this, [this] { seekMusic(m_w.seekPlayButton); });
+    connect(m_w.setOutPutPathButton, &QAbstractButton::clicked, this,
+            [this] { selectOutPutFilePath(m_w.setOutPutPathButton); });
+    connect(m_w.ringtoneEditButton, &QAbstractButton::clicked, this, [this] { editRingtone(m_w.ringtoneEditButton); });
+    connect(m_w.ripButton, &QAbstractButton::clicked, this, [this] { Rip(m_w.ripButton); });
+    connect(m_w.helpbutton, &QAbstractButton::clicked, this, [this] { help(m_w.helpbutton); });
+    connect(m_w.Aboutbutton, &QAbstractButton::clicked, this, [this] { about(m_w.Aboutbutton); });
+    connect(m_w.Homepagebutton, &QAbstractButton::clicked, this, [this] { home(m_w.Homepagebutton); });
+    connect(m_w.clickBox, &QCheckBox::toggled, m_job.get(), &ConversionJob::setCopyToPhone);
+    // The About box's links open their pages themselves; one that can't be opened is said so here.
+    for (LinkButton* link : {&m_aboutBox->aboutHomePage(), &m_aboutBox->aboutAboutSupport()})
+        connect(link, &LinkButton::linkNotOpened, this,
+                [](const QUrl& url) { Alerts::couldNotOpen("the page", url.toString()); });
+    // Only the user's own clicks are remembered; a phone coming or going ticks the box by program.
+    connect(m_w.clickBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setCopyToPhone(checked); });
+    connect(m_w.outPutPathTextField, &QLineEdit::editingFinished, this, &MainWindowController::outputFolderEdited);
+
+    connect(m_preview.get(), &PreviewSession::positionReported, this, &MainWindowController::processCallback);
+    connect(m_preview.get(), &PreviewSession::ended, this, &MainWindowController::previewEnded);
+    connect(m_job.get(), &ConversionJob::progressed, this, &MainWindowController::ripProgressed);
+    connect(m_job.get(), &ConversionJob::finished, this, &MainWindowController::ripFinish);
+}
+
+void MainWindowController::awakeFromNib()
+{
+    m_appMenuDict.clear();
+    initApp();
+    m_musicfile.reset();
+
+    slider().setImageHoleBackground(Image::named("bg_time"));
+    slider().setImageBackground(Image::named("time_bg"));
+    slider().setImageForeground(Image::named("time"));
+    slider().setImageUpperCursor(Image::named("TimeTick"));
+    slider().setImageLeftTriangle(Image::named("starttick_left"));
+    slider().setImageRightTriangle(Image::named("starttick_right"));
+
+    closeButton().setNormalImage(Image::named("close_1"));
+    closeButton().setImage(closeButton().normalImage());
+    closeButton().setOnImage(Image::named("close_2"));
+    closeButton().setDownImage(Image::named("close_3"));
+    closeButton().setOverAction(&MainWindowController::closemainwindow, this);
+    closeButton().setEnabled(true);
+
+    for (TimeTextField* field : {m_w.startTimeTextField, m_w.endTimeTextField}) {
+        field->setTypedTimes(true);
+        field->setStringValue(timeText(0.0f));
+    }
+    outPutPathTextField().setText(m_settings->outputFolder());
+    m_isiPhoneConnected = false;
+    registerObservers();
+    slider().setCurrentPosition(0);
+    m_aboutBox->setLinks();
+    buttonStatus();
+    setRipButtonImages(false);
+    m_job->setCopyToPhone(clickBox().isChecked());
+    helpbutton().setwordstype("Help");
+    Aboutbutton().setwordstype("About");
+    Homepagebutton().setwordstype("Homepage");
+}
+
+QString MainWindowController::applicationName()
+{
+    // An unreadable information file still gives a usable window: the name of the build stands in.
+    return Bundle::infoDictionary().value("CFBundleName", QStringLiteral("Brevallo")).toString();
+}
+
+void MainWindowController::initApp()
+{
+    const QString name = applicationName();
+    const QString version = Bundle::infoDictionary().value("ProductVersion", QStringLiteral("unknown")).toString();
+    m_aboutBox->setTexts(name, version);
+    window().setWindowTitle(name);
+    m_appMenuDict = retitleMenus(m_w.mainMenu, name);
+}
+
+void MainWindowController::getMenuItems(QWidget* menu, QMap<QString, QAction*>& items)
+{
+    if (menu == nullptr)
+        return;
+    for (QAction* item : menu->actions()) {
+        if (!item->text().isEmpty())
+            items.insert(item->text(), item);
+        if (item->menu() != nullptr && !item->menu()->actions().isEmpty())
+            getMenuItems(item->menu(), items);
+    }
+}
+
+QMap<QString, QAction*> MainWindowController::retitleMenus(QWidget* menu, const QString& name)
+{
+    QMap<QString, QAction*> items;
+    getMenuItems(menu, items);
+    for (const QString& title : items.keys()) {
+        QAction* item = items.value(title);
+        if (title == "About @")
+            item->setText(QString("About %1").arg(name));
+        else if (title == "Hide @")
+            item->setText(QString("Hide %1").arg(name));
+        else if (title == "Quit @")
+            item->setText(QString("Quit %1").arg(name));
+        else
+            item->setText(title);
+    }
+    return items;
+}
+
+void MainWindowController::buttonStatus()
+{
+    const bool hasFile = m_musicfile != nullptr;
+    slider().setEnableSlider(hasFile);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_w.fileTextField, m_w.startTimeTextField, m_w.endTimeTextField})
+        control->setEnabled(hasFile);
+    // Where ringtones go can be settled before there is anything to convert.
+    outPutPathTextField().setEnabled(true);
+    setOutPutPathButton().setEnabled(true);
+    clickBox().setEnabled(m_isiPhoneConnected);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_w.ripButton, m_w.playButton, m_w.stopButton, m_w.seekPlayButton})
+        control->setEnabled(hasFile);
+    ringtoneEditButton().setEnabled(m_isiPhoneConnected);
+    if (m_clipEditor)
+        m_clipEditor->refresh();
+}
+
+void MainWindowController::iPhoneConnectedNotification(const Notification*)
+{
+    m_isiPhoneConnected = true;
+    clickBox().setChecked(m_settings->copyToPhone());
+    buttonStatusKeepingPlayback();
+}
+
+void MainWindowController::iPhoneDisConnectedNotification(const Notification*)
+{
+    m_isiPhoneConnected = false;
+    clickBox().setChecked(false);
+    buttonStatusKeepingPlayback();
+}
+
+void MainWindowController::buttonStatusKeepingPlayback()
+{
+    const std::array<QAbstractButton*, 3> buttons{m_w.playButton, m_w.stopButton, m_w.seekPlayButton};
+    std::array<bool, 3> enabled{};
+    for (size_t i = 0; i < buttons.size(); ++i)
+        enabled[i] = buttons[i]->isEnabled();
+    buttonStatus();
+    if (m_musicfile == nullptr)
+        return;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setEnabled(enabled[i]);
+}
+
+bool MainWindowController::confirmClose()
+{
+    return !m_job->isRunning() || Alerts::confirmQuitDuringConversion();
+}
+
+void MainWindowController::windowWillClose(const Notification*)
+{
+    quit();
+}
+
+void MainWindowController::closemainwindow(QObject*)
+{
+    if (!confirmClose())
+        return;
+    quit();
+}
+
+void MainWindowController::quit()
+{
+    // A running conversion stops first and takes its unfinished file with it.
+    if (m_job->isRunning()) {
+        if (m_preview->isPlaying())
+            m_preview->stop();
+        m_job->stopAndWait();
+    }
+    Application::terminate();
+}
+
+const QStringList& MainWindowController::acceptedFileTypes()
+{
+    static const QStringList types = {"3gp", "3g2",  "asf", "avi", "dat",    "dv",   "dif",  "vob",  "flv",  "mp4",
+                                      "m4v", "mpv",  "swf", "mkv", "dvs-ms", "m2ts", "mts",  "mpg",  "mpeg", "ts",
+                                      "mov", "qt",   "nut", "nsv", "h261",   "h264", "wmv",  "xwmv", "yuv",  "aac",
+                                      "aif", "aiff", "ac3", "ape", "au",     "cue",  "flac", "m4a",  "mpa",  "mp2",
+                                      "mp3", "ogg",  "ra",  "ram", "wav",    "wma"};
+    return types;
+}
+
+void MainWindowController::addFile(QObject*)
+{
+    // Ctrl+O reaches here even while Open… is locked by a job.
+    if (m_clipEditor->isBusy())
+        return;
+    if (m_preview->isPlaying())
+        m_preview->stop();
+    OpenPanelOptions options;
+    options.canChooseFiles = true;
+    options.canChooseDirectories = false;
+    options.allowsMultipleSelection = false;
+    options.allowedFileTypes = acceptedFileTypes() + moreFileTypes();
+    options.offersAllFiles = true;
+    options.directory = m_settings->openPanelFolder();
+    const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
+    if (!paths || paths->isEmpty())
+        return;
+    openFile(paths->first());
+}
+
+const QStringList& MainWindowController::moreFileTypes()
+{
+    // What people have beside the classic list, all of which the converter reads.
+    static const QStringList types = {"webm", "opus", "oga", "ogv", "mka", "m4b",  "m4r", "wv",  "aifc", "caf",
+                                      "amr",  "spx",  "tta", "mpc", "ac4", "eac3", "dts", "mp1", "3ga",  "f4v"};
+    return types;
+}
+
+bool MainWindowController::openFile(const QString& path)
+{
+    // A dropped file too: the clip being made stays the job's until it ends.
+    if (m_clipEditor->isBusy())
+        return false;
+    if (m_preview->isPlaying())
+        m_preview->stop();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!initFile(absolute))
+        return false;
+    fileTextField().setText(absolute);
+    m_settings->setLastOpenFolder(QFileInfo(absolute).absolutePath());
+    qCInfo(brevalloApp) << "opened" << absolute;
+    return true;
+}
+
+bool MainWindowController::initFile(const QString& path)
+{
+    const SourceProbe::Result probed = SourceProbe::probe(path);
+    // The whole file, to its last sample: the clip can end exactly where the file does.
+    const double duration = static_cast<double>(probed.durationUs) / 1e6;
+    // A file without sound, or a clip of nothing, can't be previewed or converted; keep what was loaded and say so.
+    if (const QString refusal = SourceProbe::refusal(probed, path); !refusal.isEmpty()) {
+        Alerts::error(refusal);
+        return false;
+    }
+    m_musicfile.reset();
+    slider().setTotalDuration(static_cast<float>(duration));
+    slider().setSelectionRangeEndPosition(static_cast<float>(duration));
+    m_musicfile = Musicfile::initWithDictionary(
+        {{Musicfile::FileNameKey, path}, {Musicfile::FileDurationKey, duration}, {Musicfile::FileTitleKey, QString()}});
+    SliderSetEndPositionNotification(nullptr);
+    // The new record starts at 0; so must the handle and the field, or they would show another clip.
+    slider().setSelectionRangeStartPosition(0.0f);
+    SliderSetStartPositionNotification(nullptr);
+    buttonStatus();
+    setPausedPattern();
+    m_clipEditor->fileLoaded(path, duration);
+    return true;
+}
+
+QString MainWindowController::timeText(float seconds)
+{
+    return ClockTime::withMilliseconds(seconds);
+}
+
+void MainWindowController::SliderSetStartPositionNotification(const Notification*)
+{
+    takeClipEdge(ClipEdge::Start);
+}
+
+void MainWindowController::SliderSetEndPositionNotification(const Notification*)
+{
+    takeClipEdge(ClipEdge::End);
+}
+
+void MainWindowController::takeClipEdge(ClipEdge edge)
+{
+    const bool start = edge == ClipEdge::Start;
+    const float position = start ? slider().selectionRangeStartPosition() : slider().selectionRangeEndPosition();
+    if (m_musicfile != nullptr && start)
+        m_musicfile->setStartTime(position);
+    else if (m_musicfile != nullptr)
+        m_musicfile->setendTime(position);
+    (start ? startTimeTextField() : endTimeTextField()).setStringValue(timeText(position));
+}
+
+void MainWindowController::controlTextDidEndEditing(const Notification* notification)
+{
+    if (startTimeTextField().text().isEmpty())
+        return;
+    for (TimeTextField* field : {m_w.startTimeTextField, m_w.endTimeTextField}) {
+        if (notification == nullptr || notification->object == field)
+            m_clipEditor->commitTypedTime(*field);
+    }
+}
+
+void MainWindowController::setPlayingPattern()
+{
+    playButton().setEnabled(false);
+    stopButton().setEnabled(true);
+    seekPlayButton().setEnabled(false);
+}
+
+void MainWindowController::setPausedPattern()
+{
+    playButton().setEnabled(true);
+    stopButton().setEnabled(false);
+    seekPlayButton().setEnabled(true);
+}
+
+void MainWindowController::stopPreview()
+{
+    slider().setCurrentPosition(0);
+    m_preview->stop();
+}
+
+void MainWindowController::playMusic(QObject*)
+{
+    if (m_preview->isPlaying())
+        m_preview->resume();
+    else if (m_musicfile != nullptr)
+        startPreviewAt(0.0);
+    setPlayingPattern();
+}
+
+void MainWindowController::startPreviewAt(double seconds, const QString& audioFilters)
+{
+    m_preview->start(m_musicfile->fileName(), seconds, handleText(*m_w.playWindow), handleText(*m_w.playView),
+                     audioFilters);
+}
+
+void MainWindowController::previewEnded(int result)
+{
+    if (m_musicfile != nullptr)
+        setPausedPattern();
+    if (result == 0)
+        return;
+    const QString file = m_musicfile ? QFileInfo(m_musicfile->fileName()).fileName() : QString();
+    qCWarning(brevalloApp) << "the preview of" << file << "can't start:" << result;
+    Alerts::error(QStringLiteral("The preview can't start: %1").arg(previewProblem(result, file)));
+}
+
+QString MainWindowController::previewProblem(int result, const QString& file)
+{
+    switch (result) {
+    case -2:
+        return QStringLiteral("\u201c%1\u201d can't be read any more.").arg(file);
+    case -8:
+        return QStringLiteral("\u201c%1\u201d holds no sound.").arg(file);
+    case -12:
+        return QStringLiteral("no sound device is available.");
+    default:
+        return QStringLiteral("the player refused the clip's effects.");
+    }
+}
+
+void MainWindowController::stopMusic(QObject*)
+{
+    m_preview->pause();
+    setPausedPattern();
+}
+
+void MainWindowController::seekMusic(QObject* sender)
+{
+    if (m_musicfile == nullptr)
+        return;
+    // From idle the player starts at the clip's start itself, so the window never waits for it to open. With
+    // fades or loudness on, the clip always starts afresh, heard as the ringtone will be.
+    const QString filters = m_clipEditor->filterChain();
+    if (!m_preview->isPlaying() || !filters.isEmpty()) {
+        startPreviewAt(slider().selectionRangeStartPosition(), filters);
+        setPlayingPattern();
+        return;
+    }
+    m_preview->seekToPercent(seekPercent(slider().selectionRangeStartPosition(), slider().totalDuration()));
+    if (m_preview->isPaused())
+        playMusic(sender);
+    setPlayingPattern();
+}
+
+void MainWindowController::seekPlayMusic(const Notification*)
+{
+    if (!m_preview->isPlaying())
+        return;
+    m_preview->seekToPercent(seekPercent(slider().currentPosition(), slider().totalDuration()));
+}
+
+void MainWindowController::processCallback(float seconds)
+{
+    slider().setCurrentPosition(seconds);
+    const float position = slider().currentPosition();
+    const float end = std::min(slider().totalDuration(), slider().selectionRangeEndPosition());
+    if (position < end) {
+        // The end falls before the next regular report: ask once more just when it is due.
+        if (m_preview->isPlaying() && !m_preview->isPaused() && end - position < PreviewSession::PositionInterval)
+            m_preview->queryPositionAfter(end - position);
+        return;
+    }
+    const bool wasPlaying = m_preview->isPlaying();
+    stopPreview();
+    // Nothing plays any more: offer play and seek again instead of a stop button that does nothing.
+    if (wasPlaying)
+        setPausedPattern();
+}
+
+void MainWindowController::setRipButtonImages(bool running)
+{
+    ripButton().setImage(Image::named(running ? "stop generate-1" : "generate-1"));
+    ripButton().setAlternateImage(Image::named(running ? "stop generate-2" : "generate-2"));
+    ripButton().setAccessibleName(running ? tr("Stop") : tr("Generate"));
+}
+
+void MainWindowController::Rip(QObject*)
+{
+    if (m_musicfile == nullptr || !m_clipEditor->acceptPress())
+        return;
+    if (m_job->isRunning()) {
+        // The job winds down by itself within a second (an upload at its next call to the phone); the window
+        // is the user's again at once.
+        m_job->stop();
+        ripProgress().setProgressValue(0.0);
+        setRipButtonImages(false);
+        m_clipEditor->jobEnded(true);
+        return;
+    }
+    if (!m_clipEditor->mayGenerate())
+        return;
+    const QString folder = Settings::expandHome(outPutPathTextField().text());
+    // A blank or relative folder means nothing to the job; one that can't be written it names itself.
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        Alerts::error(QString("The ringtone can't be saved there. %1").arg(Settings::outputFolderProblem(folder)));
+        return;
+    }
+    if (m_job->start(m_musicfile, folder, m_clipEditor->filterChain())) {
+        setRipButtonImages(true);
+        m_clipEditor->jobStarted();
+    }
+}
+
+void MainWindowController::ripProgressed(double fraction)
+{
+    ripProgress().setProgressValue(static_cast<float>(fraction));
+}
+
+void MainWindowController::ripFinish(const ConversionJob::Result& result)
+{
+    setRipButtonImages(false);
+    ripProgress().setProgressValue(0.0);
+    m_clipEditor->jobEnded(result.outcome == ConversionJob::Outcome::Stopped);
+    switch (result.outcome) {
+    case ConversionJob::Outcome::Success:
+        if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone, nameOnPhone(result)))
+            showInFolder(result.outputPath);
+        break;
+    case ConversionJob::Outcome::FolderFailed:
+    case ConversionJob::Outcome::ConversionFailed:
+        Alerts::error(FailureText::forConversion(result));
+        break;
+    case ConversionJob::Outcome::UploadFailed:
+        Alerts::error(FailureText::forUpload(uploadError(result.phoneError)));
+        break;
+    case ConversionJob::Outcome::Stopped:
+        break;
+    }
+}
+
+// The phone gives an upload the next free name rather than replace a ringtone it has; the alert says so.
+QString MainWindowController::nameOnPhone(const ConversionJob::Result& result)
+{
+    return result.nameOnPhone == QFileInfo(result.outputPath).completeBaseName() ? QString() : result.nameOnPhone;
+}
+
+void MainWindowController::onGuiThread(const std::function<void()>& work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::QueuedConnection);
+}
+
+PhoneError MainWindowController::uploadError(PhoneError error) const
+{
+    // A phone whose detach has been announced meanwhile is the reason, whatever the copy itself reported.
+    const bool unnamed = !error || error.cause == PhoneError::Cause::TransferFailed;
+    if (unnamed && !m_isiPhoneConnected)
+        error.cause = PhoneError::Cause::Detached;
+    return error;
+}
+
+void MainWindowController::selectOutPutFilePath(QObject*)
+{
+    OpenPanelOptions options;
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    options.allowsMultipleSelection = false;
+    options.directory = startFolderFor(outPutPathTextField().text());
+    const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
+    if (!paths || paths->isEmpty())
+        return;
+    outPutPathTextField().setText(paths->first());
+    outputFolderEdited();
+}
+
+QString MainWindowController::startFolderFor(const QString& text)
+{
+    // The folder shown, or the nearest one above it that exists: a folder still to be made has a parent.
+    QFileInfo folder(Settings::expandHome(text));
+    if (folder.filePath().isEmpty() || folder.isRelative())
+        return QDir::homePath();
+    while (!folder.isDir() && folder.absolutePath() != folder.absoluteFilePath())
+        folder.setFile(folder.absolutePath());
+    return folder.isDir() ? folder.absoluteFilePath() : QDir::homePath();
+}
+
+void MainWindowController::outputFolderEdited()
+{
+    QString problem;
+    const QString typed = outPutPathTextField().text();
+    if (!m_settings->setOutputFolder(typed, &problem)) {
+        // The folder that was last fine stays; the user is told why the new one isn't.
+        outPutPathTextField().setText(m_settings->outputFolder());
+        Alerts::error(QString("Ringtones can't be saved in that folder. %1").arg(problem));
+        return;
+    }
+    outPutPathTextField().setText(m_settings->outputFolder());
+}
+
+void MainWindowController::showInFolder(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!Workspace::openURL(QUrl::fromLocalFile(folder)))
+        Alerts::couldNotOpen("the folder", folder);
+}
+
+void MainWindowController::editRingtone(QObject*)
+{
+    if (m_preview->isPlaying())
+        stopPreview();
+    m_manager->editRingtone();
+}
+
+void MainWindowController::closeEditRingtone(QObject*)
+{
+    m_manager->closeEditRingtone();
+}
+
+void MainWindowController::help(QObject*)
+{
+    const QString page = Bundle::resourcePath() + "/help/brevallo.html";
+    if (!Workspace::openURL(QUrl::fromLocalFile(page)))
+        Alerts::couldNotOpen("the help page", page);
+}
+
+void MainWindowController::home(QObject*)
+{
+    if (!Workspace::openURL(QUrl(AppConfigure::HomePageUrl)))
+        Alerts::couldNotOpen("the home page", AppConfigure::HomePageUrl);
+}
+
+void MainWindowController::about(QObject*)
+{
+    m_aboutBox->about();
+}
+
+void MainWindowController::closeabout(QObject*)
+{
+    m_aboutBox->closeabout();
+}
+
+void MainWindowController::registerObservers()
+{
+    // The window's own slider only: another slider in the process moves nothing here.
+    connect(&slider(), &Slider::selectionRangeStartPositionChanged, this,
+            [this] { SliderSetStartPositionNotification(nullptr); });
+    connect(&slider(), &Slider::selectionRangeEndPositionChanged, this,
+            [this] { SliderSetEndPositionNotification(nullptr); });
+    connect(&slider(), &Slider::cursorReleased, this, [this] { seekPlayMusic(nullptr); });
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    // The phone's thread posts these: the window then hears of them through its own event loop.
+    center.addObserver(this, DeviceMountNotification, nullptr,
+                       [this](const Notification&) { onGuiThread([this] { iPhoneConnectedNotification(nullptr); }); });
+    center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) {
+        onGuiThread([this] { iPhoneDisConnectedNotification(nullptr); });
+    });
+}

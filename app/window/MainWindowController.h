@@ -1,0 +1,218 @@
+#pragma once
+
+#include "app/window/AboutBox.h"
+#include "app/window/RingtoneManagerController.h"
+#include "app/workflow/ConversionJob.h"
+#include "app/workflow/Musicfile.h"
+#include "app/workflow/Settings.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class ClipEditor;
+class EditClipSlider;
+class ImageButton;
+class LinkButton;
+class PhoneLibraryUploader;
+class PhoneWorker;
+class PreviewSession;
+class Progress;
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QWidget;
+class TimeTextField;
+class ToolkitButton;
+class iphoneController;
+struct Notification;
+
+// The main window's controller: the ringtone workflow's actions, each a thin call into the preview, the
+// conversion job, the ringtone manager or the About box, and the wiring between them and the window's
+// controls. Lives on the GUI thread; so do the objects it owns, whose own threads it never touches.
+class MainWindowController : public QObject
+{
+    Q_OBJECT
+public:
+    // The window's controls, made by the interface description; none may be null.
+    struct Widgets {
+        QWidget* window = nullptr;
+        QWidget* mainMenu = nullptr; // the menu bar whose titles are filled with the application's name
+        EditClipSlider* slider = nullptr;
+        QLineEdit* fileTextField = nullptr;
+        TimeTextField* startTimeTextField = nullptr;
+        TimeTextField* endTimeTextField = nullptr;
+        QLineEdit* outPutPathTextField = nullptr;
+        QWidget* playWindow = nullptr;
+        QWidget* playView = nullptr;
+        Progress* ripProgress = nullptr;
+        QCheckBox* clickBox = nullptr;
+        ToolkitButton* closeButton = nullptr;
+        LinkButton* helpbutton = nullptr;
+        LinkButton* Aboutbutton = nullptr;
+        LinkButton* Homepagebutton = nullptr;
+        QAbstractButton* openButton = nullptr;
+        ImageButton* ripButton = nullptr;
+        QAbstractButton* playButton = nullptr;
+        QAbstractButton* stopButton = nullptr;
+        QAbstractButton* seekPlayButton = nullptr;
+        QAbstractButton* setOutPutPathButton = nullptr;
+        QAbstractButton* ringtoneEditButton = nullptr;
+        AboutBox::Widgets about;
+        RingtoneManagerController::Widgets manager;
+    };
+
+    // Takes the controls and wires their actions; awakeFromNib() then finishes the start-up.
+    MainWindowController(const Widgets& widgets, iphoneController& library, QObject* parent = nullptr);
+    ~MainWindowController() override;
+
+    // The controls.
+    QWidget& window() const { return *m_w.window; }
+    EditClipSlider& slider() const { return *m_w.slider; }
+    QLineEdit& fileTextField() const { return *m_w.fileTextField; }
+    TimeTextField& startTimeTextField() const { return *m_w.startTimeTextField; }
+    TimeTextField& endTimeTextField() const { return *m_w.endTimeTextField; }
+    QLineEdit& outPutPathTextField() const { return *m_w.outPutPathTextField; }
+    Progress& ripProgress() const { return *m_w.ripProgress; }
+    QCheckBox& clickBox() const { return *m_w.clickBox; }
+    ToolkitButton& closeButton() const { return *m_w.closeButton; }
+    LinkButton& helpbutton() const { return *m_w.helpbutton; }
+    LinkButton& Aboutbutton() const { return *m_w.Aboutbutton; }
+    LinkButton& Homepagebutton() const { return *m_w.Homepagebutton; }
+    ImageButton& ripButton() const { return *m_w.ripButton; }
+    QAbstractButton& openButton() const { return *m_w.openButton; }
+    QAbstractButton& playButton() const { return *m_w.playButton; }
+    QAbstractButton& stopButton() const { return *m_w.stopButton; }
+    QAbstractButton& seekPlayButton() const { return *m_w.seekPlayButton; }
+    QAbstractButton& setOutPutPathButton() const { return *m_w.setOutPutPathButton; }
+    QAbstractButton& ringtoneEditButton() const { return *m_w.ringtoneEditButton; }
+
+    // The parts of the workflow.
+    PreviewSession& preview() const { return *m_preview; }
+    ConversionJob& conversionJob() const { return *m_job; }
+    RingtoneManagerController& ringtoneManager() const { return *m_manager; }
+    PhoneWorker& phoneWorker() const { return *m_phoneWorker; }
+    AboutBox& aboutBox() const { return *m_aboutBox; }
+    ClipEditor& clipEditor() const { return *m_clipEditor; }
+
+    const std::shared_ptr<Musicfile>& musicfile() const { return m_musicfile; }
+    const QMap<QString, QAction*>& appMenuDict() const { return m_appMenuDict; }
+    bool isiPhoneConnected() const { return m_isiPhoneConnected; }
+    bool isRiping() const { return m_job->isRiping(); }
+    // From a press of the generate button until its job has finished.
+    bool isConverting() const { return m_job->isRunning(); }
+    bool isplayingMusic() const;
+    bool ispauseMusic() const;
+
+    static const QStringList& acceptedFileTypes();
+    // Offered in the open panel beside acceptedFileTypes().
+    static const QStringList& moreFileTypes();
+    // Where Choose… starts for the folder `text` names: it, or the nearest folder above it, or home.
+    static QString startFolderFor(const QString& text);
+    Settings& settings() const { return *m_settings; }
+    // The hh:mm:ss.mmm form of a slider position, as both time fields show it.
+    static QString timeText(float seconds);
+    // Why the player couldn't start, from its result code, as the end of a sentence.
+    static QString previewProblem(int result, const QString& file);
+    // The application's name from the information file, or the build's when it can't be read.
+    static QString applicationName();
+    // Enters the menu's titled items into `items`, submenus before the next item; a title seen again
+    // replaces the earlier item.
+    static void getMenuItems(QWidget* menu, QMap<QString, QAction*>& items);
+    // Gives the "About @", "Hide @" and "Quit @" items the application's name; answers every titled item.
+    static QMap<QString, QAction*> retitleMenus(QWidget* menu, const QString& name);
+
+public slots:
+    // Start-up and window state.
+    void awakeFromNib();
+    void initApp();
+    void buttonStatus();
+    void iPhoneConnectedNotification(const Notification* notification);
+    void iPhoneDisConnectedNotification(const Notification* notification);
+    // True when the window may close now: no conversion runs, or the user chose to stop it.
+    bool confirmClose();
+    void windowWillClose(const Notification* notification);
+    void closemainwindow(QObject* sender);
+
+    // Source file loading.
+    void addFile(QObject* sender);
+    // False, with the user told why, when the file can't be used; the loaded file then stays.
+    bool initFile(const QString& path);
+    // Opens `path` as the open panel does (from the command line, a drop): loaded, shown, its folder kept.
+    bool openFile(const QString& path);
+
+    // Clip range editing.
+    void SliderSetStartPositionNotification(const Notification* notification);
+    void SliderSetEndPositionNotification(const Notification* notification);
+    void controlTextDidEndEditing(const Notification* notification);
+
+    // Preview playback.
+    void playMusic(QObject* sender);
+    void stopMusic(QObject* sender);
+    void seekMusic(QObject* sender);
+    void seekPlayMusic(const Notification* notification);
+    // A position the player reported: the cursor follows, and the preview stops at the clip's or file's end.
+    void processCallback(float seconds);
+
+    // Conversion job.
+    void Rip(QObject* sender);
+    void selectOutPutFilePath(QObject* sender);
+    void ripFinish(const ConversionJob::Result& result);
+
+    // Ringtone manager window.
+    void editRingtone(QObject* sender);
+    void closeEditRingtone(QObject* sender);
+
+    // Help, home page and About box.
+    void help(QObject* sender);
+    void home(QObject* sender);
+    void about(QObject* sender);
+    void closeabout(QObject* sender);
+
+private:
+    void wireActions();
+    void registerObservers();
+    // A phone coming or going changes the phone controls only: the playback buttons keep the pattern the
+    // preview gave them, or Play would pause a running preview.
+    void buttonStatusKeepingPlayback();
+    void setPlayingPattern();
+    void setPausedPattern();
+    void stopPreview();
+    void startPreviewAt(double seconds, const QString& audioFilters = QString());
+    void previewEnded(int result);
+    void setRipButtonImages(bool running);
+    void ripProgressed(double fraction);
+    void rememberClipEffects();
+    void outputFolderEdited();
+    void showInFolder(const QString& path);
+    PhoneError uploadError(PhoneError error) const;
+    // The name the phone gave the upload when it differs from the file's; empty otherwise.
+    static QString nameOnPhone(const ConversionJob::Result& result);
+    // Runs `work` now on the GUI thread, or queued to it from any other.
+    void onGuiThread(const std::function<void()>& work);
+    void quit();
+    enum class ClipEdge { Start, End };
+    // The clip record and the edge's time field take the slider's position of that edge.
+    void takeClipEdge(ClipEdge edge);
+
+    Widgets m_w;
+    // First made, last gone: the uploader, the job and the manager all hand it their phone work.
+    std::unique_ptr<PhoneWorker> m_phoneWorker;
+    std::unique_ptr<PhoneLibraryUploader> m_uploader;
+    // Declared after the uploader so the job, which calls it from its thread, ends first.
+    std::unique_ptr<PreviewSession> m_preview;
+    std::unique_ptr<ConversionJob> m_job;
+    std::unique_ptr<RingtoneManagerController> m_manager;
+    std::unique_ptr<AboutBox> m_aboutBox;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<ClipEditor> m_clipEditor;
+    std::shared_ptr<Musicfile> m_musicfile;
+    QMap<QString, QAction*> m_appMenuDict;
+    bool m_isiPhoneConnected = false;
+};

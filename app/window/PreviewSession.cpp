@@ -1,0 +1,147 @@
+#include "app/window/PreviewSession.h"
+
+#include "media/ffplay.h"
+#include "platform/kit/RepeatingTimer.h"
+
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+// How long the end of a session waits between sending the player its stop again: one sent before the player
+// began is lost.
+constexpr int StopResendMs = 50;
+
+} // namespace
+
+PreviewSession::PreviewSession(QObject* parent) : QObject(parent)
+{
+    m_positionTimer = new RepeatingTimer(
+        PositionInterval, [this] { queryPosition(); }, this);
+    m_stopResend.setInterval(StopResendMs);
+    connect(&m_stopResend, &QTimer::timeout, this, &PreviewSession::resendStop);
+}
+
+PreviewSession::~PreviewSession()
+{
+    for (const std::unique_ptr<QThread>& thread : m_threads) {
+        while (!thread->wait(StopResendMs))
+            ffplay_do_Stop();
+    }
+}
+
+void PreviewSession::start(const QString& path, double startSeconds, const QByteArray& windowHandle,
+                           const QByteArray& viewHandle, const QString& audioFilters)
+{
+    m_paused = false;
+    const int generation = ++m_generation;
+    m_playing = true;
+    auto thread = std::unique_ptr<QThread>(QThread::create([this, path = QFile::encodeName(path), startSeconds,
+                                                            windowHandle, viewHandle, generation,
+                                                            filters = audioFilters.toUtf8()] {
+        QThread* self = QThread::currentThread();
+        if (wasStopped(generation)) {
+            QMetaObject::invokeMethod(
+                this, [this, self, generation] { playerReturned(self, generation, 0); }, Qt::QueuedConnection);
+            return;
+        }
+        const int result = ffplay_initPlayClip(path.constData(), startSeconds, filters.constData(),
+                                               windowHandle.constData(), viewHandle.constData());
+        QMetaObject::invokeMethod(
+            this, [this, self, generation, result] { playerReturned(self, generation, result); }, Qt::QueuedConnection);
+    }));
+    thread->setObjectName("preview");
+    thread->start();
+    m_threads.push_back(std::move(thread));
+}
+
+void PreviewSession::resume()
+{
+    ffplay_do_Pause();
+    m_paused = false;
+}
+
+void PreviewSession::pause()
+{
+    ffplay_do_Pause();
+    m_paused = true;
+}
+
+void PreviewSession::seekToPercent(double percent)
+{
+    ffplay_seekToPos(percent);
+}
+
+bool PreviewSession::wasStopped(int generation)
+{
+    std::lock_guard guard(m_stopMutex);
+    return generation <= m_stoppedGeneration;
+}
+
+void PreviewSession::stop()
+{
+    {
+        std::lock_guard guard(m_stopMutex);
+        m_stoppedGeneration = m_generation;
+    }
+    m_playing = false;
+    ffplay_do_Stop();
+    // A player that was still opening missed that stop; it is sent again until the player's thread has ended.
+    if (!m_threads.empty())
+        m_stopResend.start();
+}
+
+void PreviewSession::resendStop()
+{
+    bool newerPreview = false;
+    {
+        std::lock_guard guard(m_stopMutex);
+        newerPreview = m_generation != m_stoppedGeneration;
+    }
+    if (newerPreview || m_threads.empty()) {
+        m_stopResend.stop();
+        return;
+    }
+    ffplay_do_Stop();
+}
+
+void PreviewSession::queryPosition()
+{
+    const double seconds = ffplay_getProgress();
+    if (seconds >= 0.0)
+        emit positionReported(static_cast<float>(seconds));
+}
+
+void PreviewSession::queryPositionAfter(double seconds)
+{
+    const int ms = std::max(0, static_cast<int>(std::ceil(seconds * 1000.0)));
+    QTimer::singleShot(ms, Qt::PreciseTimer, this, &PreviewSession::queryPosition);
+}
+
+void PreviewSession::playerReturned(QThread* thread, int generation, int result)
+{
+    reap(thread);
+    // A later preview owns the flags now.
+    if (generation != m_generation)
+        return;
+    // Whether it never started or ran to the end of the file, nothing plays: back to idle, so a play starts
+    // a new preview instead of toggling a player that is gone.
+    m_playing = false;
+    m_paused = false;
+    emit ended(result);
+}
+
+void PreviewSession::reap(QThread* thread)
+{
+    const auto it = std::find_if(m_threads.begin(), m_threads.end(),
+                                 [thread](const std::unique_ptr<QThread>& t) { return t.get() == thread; });
+    if (it == m_threads.end())
+        return;
+    (*it)->wait();
+    m_threads.erase(it);
+}

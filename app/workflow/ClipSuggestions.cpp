@@ -1,0 +1,63 @@
+#include "app/workflow/ClipSuggestions.h"
+
+#include "media/analysis.h"
+
+#include <QFile>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+struct Waiter {
+    static void done(void* context, int result)
+    {
+        auto* self = static_cast<Waiter*>(context);
+        const std::lock_guard lock(self->mutex);
+        self->result = result;
+        self->finished = true;
+        self->changed.notify_all();
+    }
+    int wait()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return finished; });
+        return result;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+    int result = -1;
+};
+
+} // namespace
+
+ClipSuggestions ClipSuggestions::of(const MediaAnalysis* analysis, double length, double longest)
+{
+    ClipSuggestions result;
+    MediaSuggestion found[kCount];
+    const int count = analysis_suggest(analysis, length, longest, found, kCount);
+    if (count == MEDIA_ANALYSIS_TOO_SHORT)
+        result.reason = QStringLiteral("it is shorter than 15 seconds");
+    else if (count == MEDIA_ANALYSIS_NO_BEAT || count == 0)
+        result.reason = QStringLiteral("it has no beat to start a clip on");
+    for (int i = 0; i < count; ++i)
+        result.clips.push_back({found[i].start, found[i].end, found[i].score});
+    return result;
+}
+
+ClipSuggestions ClipSuggestions::find(const QString& path, double length, double longest)
+{
+    Waiter waiter;
+    MediaAnalysis* analysis = analysis_start(QFile::encodeName(path).constData(), nullptr, &Waiter::done, &waiter);
+    if (!analysis || waiter.wait() != 0) {
+        analysis_stop(analysis);
+        ClipSuggestions failed;
+        failed.reason = QStringLiteral("no sound Brevallo can read");
+        return failed;
+    }
+    ClipSuggestions result = of(analysis, length, longest);
+    analysis_stop(analysis);
+    return result;
+}
