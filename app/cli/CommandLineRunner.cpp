@@ -71,7 +71,7 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         m_out << CommandLine::helpText() << Qt::flush;
         return Success;
     case CommandLineRequest::Mode::Invalid:
-        m_err << "brevallo: " << request.error << "\nTry brevallo --help.\n" << Qt::flush;
+        m_err << "brevallo: " << request.error << '\n' << tr("Try brevallo --help.") << '\n' << Qt::flush;
         return BadUsage;
     case CommandLineRequest::Mode::ListPhone:
         return listPhone();
@@ -107,8 +107,8 @@ QString CommandLineRunner::noPhoneReason() const
 {
     const QString reason = m_phone ? m_phone->notReadyReason() : QString();
     if (!reason.isEmpty())
-        return QStringLiteral("the iPhone can't be used yet: %1").arg(reason);
-    return QStringLiteral("no iPhone is attached (plug it in, unlock it and trust this computer)");
+        return tr("the iPhone can't be used yet: %1").arg(reason);
+    return tr("no iPhone is attached (plug it in, unlock it and trust this computer)");
 }
 
 int CommandLineRunner::listPhone()
@@ -120,7 +120,7 @@ int CommandLineRunner::listPhone()
     }
     const std::optional<QVariantMap> ringtones = phone->ringtones();
     if (!ringtones) {
-        fail(QString(), QStringLiteral("can't read the iPhone's list of ringtones."));
+        fail(QString(), tr("can't read the iPhone's list of ringtones."));
         return FileFailed;
     }
     // Name, then the file on the phone, sorted by name: easy to read and to cut apart.
@@ -141,11 +141,11 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
         request.outputFolder.isEmpty() ? Settings().outputFolder() : Settings::expandHome(request.outputFolder);
     folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     if (const QString problem = Settings::outputFolderProblem(folder); !problem.isEmpty()) {
-        fail(QString(), QStringLiteral("can't save ringtones there: %1").arg(problem));
+        fail(QString(), tr("can't save ringtones there: %1").arg(problem));
         return FolderUnusable;
     }
     if (request.toPhone && attachedPhone() == nullptr) {
-        fail(QString(), noPhoneReason() + QStringLiteral("; nothing was made."));
+        fail(QString(), tr("%1; nothing was made.").arg(noPhoneReason()));
         return NoPhone;
     }
     if (!clipFitsEveryFile(request))
@@ -180,8 +180,7 @@ int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& 
     for (int index = 0; index < files; ++index) {
         const QString name = QFileInfo(request.files[index]).fileName();
         if (!batch.waitFor(index, [&] { showProgress(name, fractions[index]); })) {
-            fail(QString(),
-                 QStringLiteral("interrupted; %1 was not made.").arg(FileNameBytes::shown(request.files[index])));
+            fail(QString(), tr("interrupted; %1 was not made.").arg(FileNameBytes::shown(request.files[index])));
             return Interrupted;
         }
         clearProgress();
@@ -192,7 +191,8 @@ int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& 
         return Interrupted;
     // An interrupt that landed once the last file was made and copied took nothing away.
     if (interrupted())
-        m_err << "brevallo: interrupted after the last ringtone was made; nothing was dropped.\n" << Qt::flush;
+        m_err << "brevallo: " << tr("interrupted after the last ringtone was made; nothing was dropped.") << '\n'
+              << Qt::flush;
     return allMade ? Success : FileFailed;
 }
 
@@ -200,13 +200,13 @@ QString CommandLineRunner::unreadableReason(const QFileInfo& info, double& durat
 {
     duration = 0;
     if (!info.exists())
-        return QStringLiteral("no such file.");
+        return tr("no such file.");
     if (!info.isFile() || !info.isReadable())
-        return info.isDir() ? QStringLiteral("is a folder.") : QStringLiteral("can't be read.");
+        return info.isDir() ? tr("is a folder.") : tr("can't be read.");
     duration = m_maker.durationSeconds(info.absoluteFilePath());
     if (!(duration > 0.0)) {
         duration = 0;
-        return QStringLiteral("no sound Brevallo can read.");
+        return tr("no sound Brevallo can read.");
     }
     return QString();
 }
@@ -226,11 +226,10 @@ bool CommandLineRunner::clipFitsEveryFile(const CommandLineRequest& request)
         if (!(duration > 0.0) || request.end <= duration + EndToleranceSeconds)
             continue;
         const QString length = CommandLine::formatTime(duration);
-        fail(file, request.start >= duration
-                       ? QStringLiteral("the clip starts at %1, after the file ends (it is %2 long).")
-                             .arg(CommandLine::formatTime(request.start), length)
-                       : QStringLiteral("the clip ends at %1, after the file ends (it is %2 long).")
-                             .arg(CommandLine::formatTime(request.end), length));
+        fail(file, request.start >= duration ? tr("the clip starts at %1, after the file ends (it is %2 long).")
+                                                   .arg(CommandLine::formatTime(request.start), length)
+                                             : tr("the clip ends at %1, after the file ends (it is %2 long).")
+                                                   .arg(CommandLine::formatTime(request.end), length));
         fits = false;
     }
     return fits;
@@ -258,7 +257,7 @@ int CommandLineRunner::suggest(const CommandLineRequest& request)
         }
         const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
         if (found.clips.empty()) {
-            fail(file, QStringLiteral("no suggestion: %1.").arg(found.reason));
+            fail(file, tr("no suggestion: %1.").arg(found.reason));
             allFound = false;
             continue;
         }
@@ -287,14 +286,14 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     if (request.autoClip) {
         const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
         if (found.clips.empty()) {
-            converted.failure = QStringLiteral("no clip to cut: %1.").arg(found.reason);
+            converted.failure = tr("no clip to cut: %1.").arg(found.reason);
             return converted;
         }
         start = found.clips.front().start;
         end = found.clips.front().end;
     }
     if (start >= duration) {
-        converted.failure = QStringLiteral("the clip starts at %1, after the file ends (%2).")
+        converted.failure = tr("the clip starts at %1, after the file ends (%2).")
                                 .arg(CommandLine::formatTime(start), CommandLine::formatTime(duration));
         return converted;
     }
@@ -337,19 +336,20 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
         if (!copied && interrupted()) {
             QFile::remove(outcome.outputPath);
             m_dropped = true;
-            fail(file, QStringLiteral("stopped."));
+            fail(file, tr("stopped."));
             return false;
         }
         if (!copied) {
             // The phone's reason is a sentence of its own, with its full stop.
-            fail(file, QStringLiteral("saved as %1, but not copied to the iPhone%2")
-                           .arg(outcome.outputPath, why.isEmpty() ? QStringLiteral(".") : ": " + why));
+            fail(file, why.isEmpty()
+                           ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
+                           : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
             return false;
         }
-        line += QStringLiteral(", on the iPhone");
+        line += tr(", on the iPhone");
         // The phone keeps a ringtone it has; the new one takes the next free name there.
         if (!usedName.isEmpty() && usedName != QFileInfo(outcome.outputPath).completeBaseName())
-            line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
+            line += tr(" as \u201c%1\u201d").arg(usedName);
     }
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
@@ -374,13 +374,13 @@ bool CommandLineRunner::interrupted() const
 int CommandLineRunner::install(const CommandLineRequest& request)
 {
     if (attachedPhone() == nullptr) {
-        fail(QString(), noPhoneReason() + QStringLiteral("; nothing was installed."));
+        fail(QString(), tr("%1; nothing was installed.").arg(noPhoneReason()));
         return NoPhone;
     }
     bool allInstalled = true;
     for (const QString& file : request.files) {
         if (interrupted()) {
-            fail(QString(), QStringLiteral("interrupted; %1 was not installed.").arg(FileNameBytes::shown(file)));
+            fail(QString(), tr("interrupted; %1 was not installed.").arg(FileNameBytes::shown(file)));
             return Interrupted;
         }
         allInstalled = installOne(file) && allInstalled;
@@ -397,26 +397,24 @@ bool CommandLineRunner::installOne(const QString& file)
         return false;
     }
     if (!probed.aacInMp4) {
-        fail(file, QStringLiteral("not AAC sound in an MP4 file, so the iPhone can't use it as a ringtone; make one "
-                                  "with --cut."));
+        fail(file, tr("not AAC sound in an MP4 file, so the iPhone can't use it as a ringtone; make one with --cut."));
         return false;
     }
     const double seconds = probed.durationUs / 1e6;
     if (seconds > kRingtoneSeconds + kLengthSlackSeconds) {
-        fail(file, QStringLiteral("%1 long; the iPhone plays ringtones of up to %2 seconds.")
-                       .arg(CommandLine::formatTime(seconds))
-                       .arg(kRingtoneSeconds));
+        fail(file, tr("%1 long; the iPhone plays ringtones of up to %n seconds.", nullptr, kRingtoneSeconds)
+                       .arg(CommandLine::formatTime(seconds)));
         return false;
     }
     QString why;
     QString usedName;
     if (!m_phone->upload(file, QString(), &why, &usedName, m_interrupted)) {
-        fail(file, QStringLiteral("not copied to the iPhone%1").arg(why.isEmpty() ? QStringLiteral(".") : ": " + why));
+        fail(file, why.isEmpty() ? tr("not copied to the iPhone.") : tr("not copied to the iPhone: %1").arg(why));
         return false;
     }
-    QString line = QStringLiteral("%1 -> on the iPhone").arg(FileNameBytes::shown(file));
+    QString line = tr("%1 -> on the iPhone").arg(FileNameBytes::shown(file));
     if (!usedName.isEmpty() && usedName != QFileInfo(file).completeBaseName())
-        line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
+        line += tr(" as \u201c%1\u201d").arg(usedName);
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
 }
@@ -438,13 +436,15 @@ void CommandLineRunner::clearProgress()
     m_progressShown = false;
 }
 
-int CommandLineRunner::runMain(int argc, char** argv, const CommandLineRequest& request)
+int CommandLineRunner::runMain(int argc, char** argv, const QStringList& arguments)
 {
     QCoreApplication application(argc, argv);
     Translations::install();
     QCoreApplication::setApplicationName("brevallo");
+    const CommandLineRequest request = CommandLine::parse(arguments);
     if (!request.simulatedPhone.isEmpty() && !MobileDevice::useSimulatedPhone(request.simulatedPhone)) {
-        std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(request.simulatedPhone));
+        std::fprintf(stderr, "brevallo: %s\n",
+                     qPrintable(tr("can't use %1 as a simulated phone").arg(request.simulatedPhone)));
         return BadUsage;
     }
     QTextStream out(stdout);
