@@ -689,7 +689,7 @@ TEST_F(Program, EachFailureIsOneLineOfOursAndFfmpegSpeaksOnlyWithVerbose)
         {"no sound", {"--cut", "1-2", mute}, 1, "no sound"},
         {"past the end", {"--cut", "170-200", song}, 2, "ends at 00:03:20, after the file ends (it is 00:03:00"},
         {"cut down under a second", {"--cut", "179.5-181", song}, 2, "after the file ends (it is 00:03:00"},
-        {"damaged", {"--cut", "1-20", dir.path() + "/damaged.mp3"}, 1, "sound ends at 0:"},
+        {"damaged", {"--cut", "1-20", dir.path() + "/damaged.mp3"}, 1, "sound breaks off from 0:09"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
