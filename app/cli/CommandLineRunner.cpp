@@ -328,7 +328,7 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
                        .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
                             CommandLine::formatTime(clip.end));
     if (request.toPhone) {
-        QString why;
+        PhoneLink::Failure why;
         QString usedName;
         const bool copied =
             m_phone != nullptr && m_phone->upload(outcome.outputPath, QString(), &why, &usedName, m_interrupted);
@@ -341,9 +341,11 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
         }
         if (!copied) {
             // The phone's reason is a sentence of its own, with its full stop.
-            fail(file, why.isEmpty()
+            fail(file, why.mayHaveArrived
+                           ? tr("saved as %1 and sent to the iPhone, but %2").arg(outcome.outputPath, why.reason)
+                       : why.reason.isEmpty()
                            ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
-                           : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
+                           : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why.reason));
             return false;
         }
         line += tr(", on the iPhone");
@@ -406,10 +408,12 @@ bool CommandLineRunner::installOne(const QString& file)
                        .arg(CommandLine::formatTime(seconds)));
         return false;
     }
-    QString why;
+    PhoneLink::Failure why;
     QString usedName;
     if (!m_phone->upload(file, QString(), &why, &usedName, m_interrupted)) {
-        fail(file, why.isEmpty() ? tr("not copied to the iPhone.") : tr("not copied to the iPhone: %1").arg(why));
+        fail(file, why.mayHaveArrived     ? tr("sent to the iPhone, but %1").arg(why.reason)
+                   : why.reason.isEmpty() ? tr("not copied to the iPhone.")
+                                          : tr("not copied to the iPhone: %1").arg(why.reason));
         return false;
     }
     QString line = tr("%1 -> on the iPhone").arg(FileNameBytes::shown(file));

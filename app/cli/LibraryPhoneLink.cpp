@@ -44,7 +44,7 @@ QString LibraryPhoneLink::notReadyReason() const
     return PhoneStateText::text(status.state(), status.deviceName(), std::nullopt);
 }
 
-bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString* reason, QString* usedName,
+bool LibraryPhoneLink::upload(const QString& path, const QString& title, Failure* failure, QString* usedName,
                               const std::function<bool()>& cancelled)
 {
     PhoneError error;
@@ -52,8 +52,8 @@ bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString
         return true;
     if (!error)
         error.cause = PhoneError::Cause::TransferFailed;
-    if (reason != nullptr)
-        *reason = FailureText::phoneProblem(error);
+    if (failure != nullptr)
+        *failure = {FailureText::phoneProblem(error), error.cause == PhoneError::Cause::Unconfirmed};
     return false;
 }
 

@@ -16,10 +16,16 @@ public:
     // After a wait that failed: why a phone that is attached can't be used (locked, not trusted), as the
     // window's status line says it; empty when none is attached at all.
     virtual QString notReadyReason() const = 0;
+    // Why an upload answered false.
+    struct Failure {
+        QString reason; // may be empty
+        // The link broke once the phone's index was on its way: the ringtone may be on the phone.
+        bool mayHaveArrived = false;
+    };
     // True only when the ringtone and the phone's index that lists it both arrived, under `usedName` (the next
-    // free name when the phone had one like it); else `reason` may say why.
+    // free name when the phone had one like it); else `failure` says what is known.
     // `cancelled` true stops it at its next call to the phone, leaving the phone as it was.
-    virtual bool upload(const QString& path, const QString& title, QString* reason, QString* usedName,
+    virtual bool upload(const QString& path, const QString& title, Failure* failure, QString* usedName,
                         const std::function<bool()>& cancelled = {}) = 0;
     // The phone's ringtones, file name to entry (with "Name"); nothing when the index can't be read.
     virtual std::optional<QVariantMap> ringtones() = 0;

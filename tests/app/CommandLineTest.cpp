@@ -196,8 +196,9 @@ public:
     QString notReadyReason() const override { return notReady; }
     QString nameTaken;              // the name the phone gives, when not the file's own
     bool cancelledAnswersNo = true; // false: the copy was done before the stop reached it
+    bool mayHaveArrived = false;    // a refusal that came after the phone's index was sent
     std::function<void()> duringUpload;
-    bool upload(const QString& path, const QString&, QString* reason, QString* usedName,
+    bool upload(const QString& path, const QString&, Failure* failure, QString* usedName,
                 const std::function<bool()>& cancelled) override
     {
         uploaded << path;
@@ -207,7 +208,9 @@ public:
             return false;
         *usedName = nameTaken.isEmpty() ? QFileInfo(path).completeBaseName() : nameTaken;
         if (!uploads)
-            *reason = "the iPhone is locked. Unlock it and try again.";
+            *failure = {mayHaveArrived ? "the iPhone was disconnected before the copy could be checked."
+                                       : "the iPhone is locked. Unlock it and try again.",
+                        mayHaveArrived};
         return uploads;
     }
     std::optional<QVariantMap> ringtones() override { return index; }
@@ -361,6 +364,16 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
          1,
          "",
          "not copied to the iPhone",
+         1},
+        {"the link broke once the phone's index was sent",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
+         [](Runner& r) {
+             r.phoneState.uploads = false;
+             r.phoneState.mayHaveArrived = true;
+         },
+         1,
+         "",
+         "song.m4a and sent to the iPhone, but the iPhone was disconnected before the copy could be checked.",
          1},
         {"list with no phone",
          {"--list-iphone"},
