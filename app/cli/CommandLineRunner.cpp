@@ -331,8 +331,7 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     if (request.toPhone) {
         QString why;
         QString usedName;
-        const bool copied =
-            m_phone != nullptr && m_phone->upload(outcome.outputPath, QString(), &why, &usedName, m_interrupted);
+        const bool copied = m_phone != nullptr && m_phone->upload(outcome.outputPath, &why, &usedName, m_interrupted);
         // Stopped on its way to the phone, the ringtone goes from here too: an interrupt leaves nothing half done.
         if (!copied && interrupted()) {
             QFile::remove(outcome.outputPath);
@@ -410,7 +409,7 @@ bool CommandLineRunner::installOne(const QString& file)
     }
     QString why;
     QString usedName;
-    if (!m_phone->upload(file, QString(), &why, &usedName, m_interrupted)) {
+    if (!m_phone->upload(file, &why, &usedName, m_interrupted)) {
         fail(file, QStringLiteral("not copied to the iPhone%1").arg(why.isEmpty() ? QStringLiteral(".") : ": " + why));
         return false;
     }

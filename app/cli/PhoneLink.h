@@ -19,7 +19,7 @@ public:
     // True only when the ringtone and the phone's index that lists it both arrived, under `usedName` (the next
     // free name when the phone had one like it); else `reason` may say why.
     // `cancelled` true stops it at its next call to the phone, leaving the phone as it was.
-    virtual bool upload(const QString& path, const QString& title, QString* reason, QString* usedName,
+    virtual bool upload(const QString& path, QString* reason, QString* usedName,
                         const std::function<bool()>& cancelled = {}) = 0;
     // The phone's ringtones, file name to entry (with "Name"); nothing when the index can't be read.
     virtual std::optional<QVariantMap> ringtones() = 0;

@@ -10,7 +10,6 @@
 #include "app/workflow/AppLog.h"
 #include "app/workflow/PhoneWorker.h"
 #include "platform/kit/Application.h"
-#include "ringtones/iphoneController.h"
 #include "ui/skin/CustomWindow.h"
 #include "ui/skin/EditRingtoneView.h"
 #include "ui/skin/EditRingtoneWindow.h"
@@ -89,7 +88,7 @@ void centreOnScreen(QWidget* window)
 
 } // namespace
 
-MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneController>())
+MainInterface::MainInterface()
 {
     MainWindowController::Widgets widgets;
     buildMainWindow(widgets);
@@ -97,12 +96,13 @@ MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneContro
     buildRingtoneManager(widgets.manager);
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
-    m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
+    m_controller = std::make_unique<MainWindowController>(widgets);
+    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton, m_controller->phoneWorker());
     layOutMainWindow(widgets, m_controller->clipEditor());
     connectMenuBar();
     // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
-    m_controller->phoneWorker().watchDevices(m_ringtoneLibrary->makeSession());
+    m_controller->phoneWorker().watchDevices();
 }
 
 MainInterface::~MainInterface() = default;
@@ -183,7 +183,6 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     m_phoneStatusLine->setObjectName("phoneStatus");
     m_phoneStatusLine->setWordWrap(true);
     m_phoneStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton);
 
     c.ripProgress = new Progress(view);
     c.ripProgress->awakeFromNib();

@@ -15,7 +15,6 @@ class QHBoxLayout;
 class QAction;
 class QLabel;
 class QMenuBar;
-class iphoneController;
 class PhoneStatusLine;
 class QWidget;
 
@@ -33,7 +32,6 @@ public:
     QWidget* ringtoneManager() const { return m_ringtoneManager.get(); }
     QMenuBar* menuBar() const { return m_menuBar; }
     MainWindowController& controller() const { return *m_controller; }
-    iphoneController& ringtoneLibrary() const { return *m_ringtoneLibrary; }
     QLabel* phoneStatusLine() const { return m_phoneStatusLine; }
     QAbstractButton* trustButton() const { return m_trustButton; }
     // The room above the slider for a view of the clip in detail: empty, with a zero-margin layout to fill.
@@ -76,7 +74,6 @@ private:
     MainView* m_view = nullptr;
     QWidget* m_detailSlot = nullptr;
     bool m_firstPaintLogged = false;
-    std::unique_ptr<iphoneController> m_ringtoneLibrary;
     std::unique_ptr<PhoneStatusLine> m_phoneStatus; // its controls live in the main window
     // Declared last so it goes first: its controls live in the windows above.
     std::unique_ptr<MainWindowController> m_controller;

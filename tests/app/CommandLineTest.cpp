@@ -197,7 +197,7 @@ public:
     QString nameTaken;              // the name the phone gives, when not the file's own
     bool cancelledAnswersNo = true; // false: the copy was done before the stop reached it
     std::function<void()> duringUpload;
-    bool upload(const QString& path, const QString&, QString* reason, QString* usedName,
+    bool upload(const QString& path, QString* reason, QString* usedName,
                 const std::function<bool()>& cancelled) override
     {
         uploaded << path;
