@@ -3,6 +3,7 @@
 #include "platform/kit/ClockTime.h"
 
 #include "app/workflow/ClipEffects.h"
+#include "app/workflow/ClipSuggestions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -20,6 +21,9 @@ struct Options {
     QCommandLineOption cut{"cut", "Make a ringtone of the clip from START to END of each FILE, without a window.",
                            "START-END"};
     QCommandLineOption suggest{"suggest", "Print the three best clips of each FILE for a ringtone: start, end, score."};
+    QCommandLineOption suggestLength{
+        "suggest-length", "Suggest clips of about S seconds, 20 to 40 (default 30), for --suggest and --cut auto.",
+        "S"};
     QCommandLineOption fadeIn{"fade-in", "Fade the clip in over S seconds.", "S"};
     QCommandLineOption fadeOut{"fade-out", "Fade the clip out over S seconds.", "S"};
     QCommandLineOption evenLoudness{"even-loudness", "Even out the clip's loudness."};
@@ -50,8 +54,8 @@ struct Options {
             "130 interrupted (the file being made is dropped).");
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addPositionalArgument("FILE", "Audio or video files.", "[FILE...]");
-        for (const QCommandLineOption* option : {&cut, &suggest, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone,
-                                                 &jobs, &listPhone, &simulatedPhone, &verbose, &help})
+        for (const QCommandLineOption* option : {&cut, &suggest, &suggestLength, &fadeIn, &fadeOut, &evenLoudness, &out,
+                                                 &toPhone, &jobs, &listPhone, &simulatedPhone, &verbose, &help})
             parser.addOption(*option);
     }
 };
@@ -72,7 +76,22 @@ std::optional<double> finiteTime(double value)
 }
 
 // The shortest clip --cut auto may get, which its fades must fit.
-constexpr double kShortestSuggestion = 20.0;
+constexpr double kShortestSuggestion = ClipSuggestions::kShortest;
+
+// Fills the suggested clips' length; empty when it is fine, or what is wrong.
+QString readSuggestLength(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request)
+{
+    if (!parser.isSet(o.suggestLength))
+        return QString();
+    const std::optional<double> seconds = CommandLine::parseSeconds(parser.value(o.suggestLength));
+    if (!seconds || *seconds < ClipSuggestions::kShortest || *seconds > ClipSuggestions::kLongest)
+        return QStringLiteral("--suggest-length takes %1 to %2 seconds, not \"%3\".")
+            .arg(ClipSuggestions::kShortest)
+            .arg(ClipSuggestions::kLongest)
+            .arg(parser.value(o.suggestLength));
+    request.suggestLength = *seconds;
+    return QString();
+}
 
 QString readFades(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request, double length);
 
@@ -196,8 +215,12 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
         if (request.files.isEmpty())
             return invalid(QStringLiteral("--suggest needs at least one file."));
         request.mode = CommandLineRequest::Mode::Suggest;
+        if (const QString problem = readSuggestLength(parser, o, request); !problem.isEmpty())
+            return invalid(problem);
         return request;
     }
+    if (parser.isSet(o.suggestLength) && !(cut && parser.value(o.cut) == QLatin1String("auto")))
+        return invalid(QStringLiteral("--suggest-length goes with --suggest or --cut auto."));
     // Existing ringtones go straight to the phone, checked there.
     if (!cut && parser.isSet(o.toPhone) && !request.files.isEmpty() && !parser.isSet(o.listPhone)) {
         for (const QString& file : request.files) {
@@ -230,6 +253,8 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
     if (request.files.isEmpty())
         return invalid(QStringLiteral("--cut needs at least one file to cut."));
     if (const QString problem = readClip(parser, o, request); !problem.isEmpty())
+        return invalid(problem);
+    if (const QString problem = readSuggestLength(parser, o, request); !problem.isEmpty())
         return invalid(problem);
     request.mode = CommandLineRequest::Mode::Cut;
     request.evenLoudness = parser.isSet(o.evenLoudness);

@@ -256,7 +256,7 @@ int CommandLineRunner::suggest(const CommandLineRequest& request)
             allFound = false;
             continue;
         }
-        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath(), request.suggestLength);
         if (found.clips.empty()) {
             fail(file, QStringLiteral("no suggestion: %1.").arg(found.reason));
             allFound = false;
@@ -285,7 +285,7 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     double start = request.start;
     double end = request.end;
     if (request.autoClip) {
-        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath(), request.suggestLength);
         if (found.clips.empty()) {
             converted.failure = QStringLiteral("no clip to cut: %1.").arg(found.reason);
             return converted;
