@@ -25,6 +25,10 @@ struct Options {
     QCommandLineOption evenLoudness{"even-loudness", "Even out the clip's loudness."};
     QCommandLineOption out{"out", "Save the ringtones in DIR (default: the folder the window saves to).", "DIR"};
     QCommandLineOption toPhone{"to-iphone", "Also copy each ringtone to the attached iPhone."};
+    QCommandLineOption asTone{"as-tone", "With --to-iphone: install as an alert tone (text tones, alarms) rather "
+                                         "than a ringtone."};
+    QCommandLineOption allowLong{"allow-long", "With --to-iphone: send tones longer than the iPhone plays (40 s for "
+                                               "a ringtone, 30 s for an alert tone) all the same."};
     QCommandLineOption jobs{"jobs", "Make up to N ringtones at once (default: one per core).", "N"};
     QCommandLineOption listPhone{"list-iphone", "Print the ringtones on the attached iPhone, one a line."};
     QCommandLineOption simulatedPhone{
@@ -42,16 +46,18 @@ struct Options {
             "                             --cut auto takes each FILE's best suggested clip\n"
             "  brevallo --suggest FILE... prints each FILE's three best clips, a line each:\n"
             "                             FILE, rank, start, end (seconds) and score (0 to 1), tab-separated\n"
-            "  brevallo --to-iphone FILE.m4r...\n"
-            "                             installs ringtones you have (.m4r or .m4a) on the iPhone\n"
+            "  brevallo --to-iphone [--as-tone] FILE.m4r...\n"
+            "                             installs ringtones (or alert tones) you have (.m4r or .m4a)\n"
+            "                             on the iPhone\n"
             "  brevallo --list-iphone     prints the iPhone's ringtones\n\n"
             "Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.\n"
             "Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,\n"
             "130 interrupted (the file being made is dropped).");
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addPositionalArgument("FILE", "Audio or video files.", "[FILE...]");
-        for (const QCommandLineOption* option : {&cut, &suggest, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone,
-                                                 &jobs, &listPhone, &simulatedPhone, &verbose, &help})
+        for (const QCommandLineOption* option :
+             {&cut, &suggest, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone, &asTone, &allowLong, &jobs, &listPhone,
+              &simulatedPhone, &verbose, &help})
             parser.addOption(*option);
     }
 };
@@ -190,6 +196,12 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
         return request;
     }
     const bool cut = parser.isSet(o.cut);
+    for (const QCommandLineOption* option : {&o.asTone, &o.allowLong}) {
+        if (parser.isSet(*option) && !parser.isSet(o.toPhone))
+            return invalid(QStringLiteral("--%1 goes with --to-iphone.").arg(option->names().constFirst()));
+    }
+    request.alertTone = parser.isSet(o.asTone);
+    request.allowLong = parser.isSet(o.allowLong);
     if (parser.isSet(o.suggest)) {
         if (cut || parser.isSet(o.listPhone))
             return invalid(QStringLiteral("--suggest goes with neither --cut nor --list-iphone."));

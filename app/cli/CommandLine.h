@@ -20,7 +20,9 @@ struct CommandLineRequest {
     bool evenLoudness = false;
     QString outputFolder; // empty: the folder the window remembers
     bool toPhone = false;
-    int jobs = 0; // Cut: files made at once; 0 for one per usable core
+    bool alertTone = false; // toPhone: installed as an alert (text) tone rather than a ringtone
+    bool allowLong = false; // toPhone: longer than the phone plays its kind, and sent all the same
+    int jobs = 0;           // Cut: files made at once; 0 for one per usable core
     QString simulatedPhone;
     bool verbose = false;
     QString error; // Invalid: what is wrong, as a sentence

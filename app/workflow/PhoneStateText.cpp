@@ -1,5 +1,9 @@
 #include "app/workflow/PhoneStateText.h"
 
+#include "ringtones/ToneKind.h"
+
+#include <QCoreApplication>
+
 namespace {
 
 QString answerLine(PairingAnswer answer)
@@ -42,4 +46,13 @@ QString PhoneStateText::text(PhoneState state, const QString& deviceName, std::o
         return first;
     const QString second = answerLine(*answer);
     return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
+}
+
+QString PhoneStateText::whereListed(ToneKind kind, bool reloadHeard)
+{
+    if (!reloadHeard)
+        return QCoreApplication::translate("PhoneStateText", "restart the phone if it isn't listed yet");
+    return kind == ToneKind::AlertTone
+               ? QCoreApplication::translate("PhoneStateText", "in Settings \u203a Sounds \u203a Text Tone")
+               : QCoreApplication::translate("PhoneStateText", "in Settings \u203a Sounds \u203a Ringtone");
 }
