@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,8 @@ struct CommandLineRequest {
 // Reads Brevallo's options. No window and no application object is needed for it.
 class CommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
 public:
     // `arguments` as main() gets them, the program's name first.
     static CommandLineRequest parse(const QStringList& arguments);

@@ -3,6 +3,7 @@
 #include "device/PhoneState.h"
 #include "device/loadiPhone.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,8 @@ enum class ToneKind;
 // What the window's phone line and the command line say of the phone: one wording for both.
 class PhoneStateText
 {
+    Q_DECLARE_TR_FUNCTIONS(PhoneStateText)
+
 public:
     // The texts for a state; `answer` is the latest answer to the Trust button, which adds its own line.
     static QString text(PhoneState state, const QString& deviceName, std::optional<PairingAnswer> answer);
