@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +22,9 @@ struct CommandLineRequest {
     bool evenLoudness = false;
     QString outputFolder; // empty: the folder the window remembers
     bool toPhone = false;
-    int jobs = 0; // Cut: files made at once; 0 for one per usable core
+    bool alertTone = false; // toPhone: installed as an alert (text) tone rather than a ringtone
+    bool allowLong = false; // toPhone: longer than the phone plays its kind, and sent all the same
+    int jobs = 0;           // Cut: files made at once; 0 for one per usable core
     QString simulatedPhone;
     bool verbose = false;
     QString error; // Invalid: what is wrong, as a sentence
@@ -30,6 +33,8 @@ struct CommandLineRequest {
 // Reads Brevallo's options. No window and no application object is needed for it.
 class CommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
 public:
     // `arguments` as main() gets them, the program's name first.
     static CommandLineRequest parse(const QStringList& arguments);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <vector>
@@ -8,6 +9,9 @@ struct MediaAnalysis;
 
 // The clips the analysis suggests for a file, best first, or why there are none.
 struct ClipSuggestions {
+    Q_DECLARE_TR_FUNCTIONS(ClipSuggestions)
+
+public:
     struct Clip {
         double start = 0;
         double end = 0;

@@ -73,24 +73,24 @@ QString Settings::outputFolderProblem(const QString& path)
 {
     const QString folder = expandHome(path);
     if (folder.isEmpty())
-        return QStringLiteral("Choose a folder to save ringtones in.");
+        return tr("Choose a folder to save ringtones in.");
     if (QDir::isRelativePath(folder))
-        return QStringLiteral("%1 is not a full path. Choose a folder, or type a path that starts with /.")
+        return tr("%1 is not a full path. Choose a folder, or type a path that starts with /.")
             .arg(quoted(path.trimmed()));
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return QStringLiteral("%1 is a file, not a folder.").arg(quoted(folder));
+        return tr("%1 is a file, not a folder.").arg(quoted(folder));
     if (!info.exists()) {
         const QFileInfo parent(info.absolutePath());
         if (!parent.isDir())
-            return QStringLiteral("%1 doesn't exist.").arg(quoted(folder));
+            return tr("%1 doesn't exist.").arg(quoted(folder));
         if (!canWriteIn(parent.filePath()))
-            return QStringLiteral("%1 doesn't exist, and Brevallo can't make it in %2.")
+            return tr("%1 doesn't exist, and Brevallo can't make it in %2.")
                 .arg(quoted(folder), quoted(parent.filePath()));
         return QString();
     }
     if (!canWriteIn(folder))
-        return QStringLiteral("Brevallo can't write in %1.").arg(quoted(folder));
+        return tr("Brevallo can't write in %1.").arg(quoted(folder));
     return QString();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -10,6 +11,8 @@ class QSettings;
 // ($XDG_CONFIG_HOME/brevallo/brevallo.conf). GUI thread only.
 class Settings
 {
+    Q_DECLARE_TR_FUNCTIONS(Settings)
+
 public:
     // The user's own file.
     Settings();
