@@ -4,6 +4,7 @@
 #include "app/workflow/PhoneStateText.h"
 #include "app/workflow/PhoneWorker.h"
 #include "device/PhoneStatus.h"
+#include "ringtones/iphoneController.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -43,12 +44,20 @@ QString LibraryPhoneLink::notReadyReason() const
     return PhoneStateText::text(status.state(), status.deviceName(), std::nullopt);
 }
 
-bool LibraryPhoneLink::upload(const QString& path, QString* reason, QString* usedName,
+bool LibraryPhoneLink::upload(const QString& path, ToneKind kind, QString* reason, Sent* sent,
                               const std::function<bool()>& cancelled)
 {
     PhoneError error;
-    if (m_worker->upload(path, &error, usedName, cancelled))
+    iphoneController::Installed installed;
+    bool uploaded = false;
+    m_worker->withLibrary([&](iphoneController& library) {
+        uploaded = library.upSong(path, QString(), kind, &error, &installed, cancelled);
+    });
+    if (uploaded) {
+        if (sent != nullptr)
+            *sent = {installed.name, installed.reloadPosted};
         return true;
+    }
     if (!error)
         error.cause = PhoneError::Cause::TransferFailed;
     if (reason != nullptr)

@@ -35,7 +35,9 @@ public:
 
     void requestList();
     void requestRename(const QString& name, const QString& guid);
-    void requestRemove(const QString& guid);
+    // Removes the one entry listed under `fileName` that carries `guid`, and its file; another entry with the same
+    // GUID stays.
+    void requestRemove(const QString& guid, const QString& fileName);
     void requestSetKind(const QString& guid, ToneKind kind);
     void requestSave(const QString& guid, const QString& folder);
     // Asks the phone to pair, again every second while its Trust dialog waits, for up to a minute; the phone
@@ -79,6 +81,7 @@ private:
     static void deviceEvent(am_device_notification_callback_info* info, void* context);
     void post(std::function<void()> work);
     void runBlocking(const std::function<void()>& work);
+    bool removeRow(const QString& guid, const QString& fileName, PhoneError* error);
     void recheckLocked();
     PairingAnswer pairUntilAnswered();
     bool waitUnlessPairingCancelled(double seconds);
