@@ -3,6 +3,7 @@
 #include "platform/kit/ClockTime.h"
 
 #include "app/workflow/ClipEffects.h"
+#include "app/workflow/ClipSuggestions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -23,6 +24,10 @@ struct Options {
         CommandLine::tr("START-END")};
     QCommandLineOption suggest{
         "suggest", CommandLine::tr("Print the three best clips of each FILE for a ringtone: start, end, score.")};
+    QCommandLineOption suggestLength{
+        "suggest-length",
+        CommandLine::tr("Suggest clips of about S seconds, 20 to 40 (default 30), for --suggest and --cut auto."),
+        CommandLine::tr("S")};
     QCommandLineOption fadeIn{"fade-in", CommandLine::tr("Fade the clip in over S seconds."), CommandLine::tr("S")};
     QCommandLineOption fadeOut{"fade-out", CommandLine::tr("Fade the clip out over S seconds."), CommandLine::tr("S")};
     QCommandLineOption evenLoudness{"even-loudness", CommandLine::tr("Even out the clip's loudness.")};
@@ -67,8 +72,8 @@ struct Options {
         parser.addPositionalArgument(CommandLine::tr("FILE"), CommandLine::tr("Audio or video files."),
                                      CommandLine::tr("[FILE...]"));
         for (const QCommandLineOption* option :
-             {&cut, &suggest, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone, &asTone, &allowLong, &jobs, &listPhone,
-              &simulatedPhone, &verbose, &help})
+             {&cut, &suggest, &suggestLength, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone, &asTone, &allowLong,
+              &jobs, &listPhone, &simulatedPhone, &verbose, &help})
             parser.addOption(*option);
     }
 };
@@ -89,7 +94,22 @@ std::optional<double> finiteTime(double value)
 }
 
 // The shortest clip --cut auto may get, which its fades must fit.
-constexpr double kShortestSuggestion = 20.0;
+constexpr double kShortestSuggestion = ClipSuggestions::kShortest;
+
+// Fills the suggested clips' length; empty when it is fine, or what is wrong.
+QString readSuggestLength(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request)
+{
+    if (!parser.isSet(o.suggestLength))
+        return QString();
+    const std::optional<double> seconds = CommandLine::parseSeconds(parser.value(o.suggestLength));
+    if (!seconds || *seconds < ClipSuggestions::kShortest || *seconds > ClipSuggestions::kLongest)
+        return CommandLine::tr("--suggest-length takes %1 to %2 seconds, not \"%3\".")
+            .arg(ClipSuggestions::kShortest)
+            .arg(ClipSuggestions::kLongest)
+            .arg(parser.value(o.suggestLength));
+    request.suggestLength = *seconds;
+    return QString();
+}
 
 QString readFades(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request, double length);
 
@@ -223,8 +243,12 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
         if (request.files.isEmpty())
             return invalid(tr("--suggest needs at least one file."));
         request.mode = CommandLineRequest::Mode::Suggest;
+        if (const QString problem = readSuggestLength(parser, o, request); !problem.isEmpty())
+            return invalid(problem);
         return request;
     }
+    if (parser.isSet(o.suggestLength) && !(cut && parser.value(o.cut) == QLatin1String("auto")))
+        return invalid(tr("--suggest-length goes with --suggest or --cut auto."));
     // Existing ringtones go straight to the phone, checked there.
     if (!cut && parser.isSet(o.toPhone) && !request.files.isEmpty() && !parser.isSet(o.listPhone)) {
         for (const QString& file : request.files) {
@@ -257,6 +281,8 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
     if (request.files.isEmpty())
         return invalid(tr("--cut needs at least one file to cut."));
     if (const QString problem = readClip(parser, o, request); !problem.isEmpty())
+        return invalid(problem);
+    if (const QString problem = readSuggestLength(parser, o, request); !problem.isEmpty())
         return invalid(problem);
     request.mode = CommandLineRequest::Mode::Cut;
     request.evenLoudness = parser.isSet(o.evenLoudness);

@@ -13,7 +13,8 @@ struct CommandLineRequest {
     // Window: the file to open first; Cut, Suggest: every file to cut or suggest clips of; Install: every tone to
     // install
     QStringList files;
-    bool autoClip = false; // Cut: each file's best suggested clip instead of start and end
+    bool autoClip = false;       // Cut: each file's best suggested clip instead of start and end
+    double suggestLength = 30.0; // Suggest, and Cut with autoClip: about how long the suggested clips are
     double start = 0.0;
     double end = 0.0;
     double fadeIn = 0.0;

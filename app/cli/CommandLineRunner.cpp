@@ -290,7 +290,9 @@ int CommandLineRunner::suggest(const CommandLineRequest& request)
             allFound = false;
             continue;
         }
-        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        const ClipSuggestions found =
+            ClipSuggestions::find(info.absoluteFilePath(), request.suggestLength,
+                                  request.alertTone ? ClipSuggestions::kLongestAlert : ClipSuggestions::kLongest);
         if (found.clips.empty()) {
             fail(file, tr("no suggestion: %1.").arg(found.reason));
             allFound = false;
@@ -319,7 +321,9 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     double start = request.start;
     double end = request.end;
     if (request.autoClip) {
-        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        const ClipSuggestions found =
+            ClipSuggestions::find(info.absoluteFilePath(), request.suggestLength,
+                                  request.alertTone ? ClipSuggestions::kLongestAlert : ClipSuggestions::kLongest);
         if (found.clips.empty()) {
             converted.failure = tr("no clip to cut: %1.").arg(found.reason);
             return converted;

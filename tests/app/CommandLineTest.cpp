@@ -124,6 +124,14 @@ TEST(CommandLine, Options)
         {{"--suggest"}, Mode::Invalid, "--suggest needs at least one file"},
         {{"--suggest", "--cut", "0-30", "a.mp3"}, Mode::Invalid, "--suggest goes with neither"},
         {{"--cut", "auto", "--fade-in", "5", "--fade-out", "5", "a.mp3"}, Mode::Cut, ""},
+        {{"--suggest", "--suggest-length", "20", "a.mp3"}, Mode::Suggest, ""},
+        {{"--cut", "auto", "--suggest-length", "37.5", "a.mp3"}, Mode::Cut, ""},
+        {{"--suggest", "--suggest-length", "19.9", "a.mp3"}, Mode::Invalid, "--suggest-length takes 20 to 40"},
+        {{"--cut", "auto", "--suggest-length", "41", "a.mp3"}, Mode::Invalid, "--suggest-length takes 20 to 40"},
+        {{"--suggest", "--suggest-length", "long", "a.mp3"}, Mode::Invalid, "--suggest-length takes 20 to 40"},
+        {{"--cut", "0-30", "--suggest-length", "20", "a.mp3"}, Mode::Invalid, "--suggest-length goes with"},
+        {{"--suggest-length", "20", "a.mp3"}, Mode::Invalid, "--suggest-length goes with"},
+        {{"--to-iphone", "--suggest-length", "20", "a.m4r"}, Mode::Invalid, "--suggest-length goes with"},
         {{"--to-iphone", "--as-tone", "--allow-long", "a.m4r"}, Mode::Install, ""},
         {{"--cut", "0-10", "--to-iphone", "--as-tone", "a.mp3"}, Mode::Cut, "", 0.0, 10.0},
         {{"--as-tone", "a.m4r"}, Mode::Invalid, "--as-tone goes with --to-iphone"},
@@ -152,6 +160,9 @@ TEST(CommandLine, Options)
     EXPECT_FALSE(CommandLine::parse(argv({"song.mp3"})).verbose);
     EXPECT_TRUE(CommandLine::parse(argv({"--cut", "auto", "song.mp3"})).autoClip);
     EXPECT_FALSE(CommandLine::parse(argv({"--cut", "0-30", "song.mp3"})).autoClip);
+    EXPECT_DOUBLE_EQ(CommandLine::parse(argv({"--suggest", "song.mp3"})).suggestLength, 30.0);
+    EXPECT_DOUBLE_EQ(CommandLine::parse(argv({"--cut", "auto", "--suggest-length", "37.5", "song.mp3"})).suggestLength,
+                     37.5);
     const CommandLineRequest tone = CommandLine::parse(argv({"--to-iphone", "--as-tone", "--allow-long", "a.m4r"}));
     EXPECT_TRUE(tone.alertTone);
     EXPECT_TRUE(tone.allowLong);
@@ -164,8 +175,9 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes)
 {
     const QString help = CommandLine::helpText();
     EXPECT_TRUE(help.startsWith("Usage: brevallo [options]")) << help.toStdString();
-    for (const char* word : {"--cut", "--fade-in", "--fade-out", "--even-loudness", "--out", "--to-iphone", "--as-tone",
-                             "--allow-long", "--list-iphone", "hh:mm:ss", "Exit status"})
+    for (const char* word :
+         {"--cut", "--suggest", "--suggest-length", "--fade-in", "--fade-out", "--even-loudness", "--out",
+          "--to-iphone", "--as-tone", "--allow-long", "--list-iphone", "hh:mm:ss", "Exit status"})
         EXPECT_TRUE(help.contains(word)) << word;
 }
 
@@ -1034,6 +1046,14 @@ TEST_F(Program, SuggestsClipsAndCutsTheBest)
         EXPECT_LE(end - start, 40 + 1e-3);
         EXPECT_GE(fields[4].toDouble(), 0.0);
         EXPECT_LE(fields[4].toDouble(), 1.0);
+    }
+    // The length asked for is the best clip's, to a bar (2 s at these kicks' tempo).
+    for (const double length : {20.0, 40.0}) {
+        const fixtures::ToolResult asked = brevallo({"--suggest", "--suggest-length", QString::number(length), kicks});
+        ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+        const QStringList fields = asked.out.split('\n').constFirst().split('\t');
+        ASSERT_EQ(fields.size(), 5) << asked.out.toStdString();
+        EXPECT_NEAR(fields[3].toDouble() - fields[2].toDouble(), length, 2.0 + 1e-3) << asked.out.toStdString();
     }
     const QStringList best = lines[0].split('\t');
     const QString out = dir.path() + "/out";
