@@ -198,17 +198,19 @@ bool PhoneWorker::waitUnlessPairingCancelled(double seconds)
     return !m_pairingCancelled;
 }
 
-bool PhoneWorker::upload(const QString& path, PhoneError* error, QString* usedName,
+bool PhoneWorker::upload(const QString& path, ToneKind kind, PhoneError* error, QString* usedName, bool* reloadHeard,
                          const std::function<bool()>& cancelled)
 {
     bool ok = false;
     PhoneError why;
-    QString name;
-    runBlocking([&] { ok = m_library->upSong(path, QString(), &why, &name, cancelled); });
+    iphoneController::Installed installed;
+    runBlocking([&] { ok = m_library->upSong(path, QString(), kind, &why, &installed, cancelled); });
     if (error != nullptr)
         *error = why;
     if (usedName != nullptr)
-        *usedName = name;
+        *usedName = installed.name;
+    if (reloadHeard != nullptr)
+        *reloadHeard = ok && installed.reloadPosted;
     return ok;
 }
 

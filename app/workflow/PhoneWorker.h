@@ -46,8 +46,10 @@ public:
 
     // These run on the phone's thread and wait for it: for another thread than the GUI's (a conversion job's,
     // the command line's main thread). `cancelled` is asked there before each call to the phone, so a stop ends
-    // the wait within a second.
-    bool upload(const QString& path, PhoneError* error, QString* usedName, const std::function<bool()>& cancelled = {});
+    // the wait within a second. `reloadHeard`: the phone was told to reload its list (else it lists the tone
+    // after a restart).
+    bool upload(const QString& path, ToneKind kind, PhoneError* error, QString* usedName, bool* reloadHeard = nullptr,
+                const std::function<bool()>& cancelled = {});
     std::optional<QVariantMap> list(PhoneError* error);
     // Any use of the library the requests don't cover, on the phone's thread, waited for.
     void withLibrary(const std::function<void(iphoneController&)>& work);
