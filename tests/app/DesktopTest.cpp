@@ -123,6 +123,33 @@ TEST_F(Desktop, TheProgramOpensTheFileItIsGiven)
     EXPECT_TRUE(opened) << program.readAllStandardError().toStdString();
 }
 
+TEST_F(Desktop, TheWindowPaintsBeforeTheMediaLibrariesAreOpenedAndThenOpensTheFile)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(BREVALLO_PROGRAM, {"--verbose", tone()});
+    ASSERT_TRUE(program.waitForStarted());
+    QString said;
+    const bool opened = processEventsUntil(
+        [&] {
+            said += QString::fromUtf8(program.readAllStandardError());
+            return said.contains("opened");
+        },
+        15000);
+    program.kill();
+    program.waitForFinished();
+    ASSERT_TRUE(opened) << said.toStdString();
+    const qsizetype shown = said.indexOf("main window shown at");
+    const qsizetype loaded = said.indexOf("media libraries loaded");
+    const qsizetype file = said.indexOf("opened \"" + tone() + "\"");
+    EXPECT_GE(shown, 0) << said.toStdString();
+    EXPECT_GT(loaded, shown) << said.toStdString();
+    EXPECT_GT(file, loaded) << said.toStdString();
+}
+
 TEST_F(Desktop, AFileDroppedOnTheWindowIsOpened)
 {
     EXPECT_TRUE(ui->mainWindow()->acceptDrops());
