@@ -211,6 +211,8 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.setOutPutPathButton = new QPushButton(tr("Choose\u2026"), view);
 
     c.clickBox = new QCheckBox(tr("Copy to iPhone"), view);
+    c.alertToneBox = new QCheckBox(tr("As alert tone"), view);
+    c.alertToneBox->setToolTip(tr("Install the copy as an alert tone (text tones, alarms) rather than a ringtone"));
     c.ringtoneEditButton = new QPushButton(tr("Ringtones on iPhone\u2026"), view);
     m_trustButton = new QPushButton(view);
     m_phoneStatusLine = new QLabel(view);
@@ -304,7 +306,7 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
     body->addLayout(playback);
 
     body->addLayout(row({folderLabel, c.outPutPathTextField, c.setOutPutPathButton}, c.outPutPathTextField));
-    auto* phone = row({c.clickBox, c.ringtoneEditButton, m_trustButton}, nullptr);
+    auto* phone = row({c.clickBox, c.alertToneBox, c.ringtoneEditButton, m_trustButton}, nullptr);
     phone->addStretch(1);
     body->addLayout(phone);
 
