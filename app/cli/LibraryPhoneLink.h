@@ -4,9 +4,9 @@
 
 #include <memory>
 
-class iphoneController;
+class PhoneWorker;
 
-// The phone through the window's own ringtone library. Subscribes to the phone when it is made.
+// The phone through the window's own phone worker. Subscribes to the phone when it is made.
 class LibraryPhoneLink : public PhoneLink
 {
 public:
@@ -15,11 +15,11 @@ public:
 
     bool waitForPhone(int timeoutMs) override;
     QString notReadyReason() const override;
-    bool upload(const QString& path, const QString& title, Failure* failure, QString* usedName,
+    bool upload(const QString& path, ToneKind kind, Failure* failure, Sent* sent,
                 const std::function<bool()>& cancelled = {}) override;
     std::optional<QVariantMap> ringtones() override;
 
 private:
-    std::unique_ptr<iphoneController> m_library;
+    std::unique_ptr<PhoneWorker> m_worker;
     bool m_attached = false; // main thread only
 };

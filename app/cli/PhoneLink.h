@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+enum class ToneKind;
+
 // The attached iPhone, as the command line uses it. GUI (main) thread only.
 class PhoneLink
 {
@@ -19,13 +21,17 @@ public:
     // Why an upload answered false.
     struct Failure {
         QString reason; // may be empty
-        // The link broke once the phone's index was on its way: the ringtone may be on the phone.
+        // The link broke once the phone's index was on its way: the tone may be on the phone.
         bool mayHaveArrived = false;
     };
-    // True only when the ringtone and the phone's index that lists it both arrived, under `usedName` (the next
-    // free name when the phone had one like it); else `failure` says what is known.
-    // `cancelled` true stops it at its next call to the phone, leaving the phone as it was.
-    virtual bool upload(const QString& path, const QString& title, Failure* failure, QString* usedName,
+    // What an upload that arrived made of the tone.
+    struct Sent {
+        QString usedName;         // the next free name when the phone had one like it
+        bool reloadHeard = false; // the phone was told to reload its list; else it lists the tone after a restart
+    };
+    // True only when the tone and the phone's index that lists it as `kind` both arrived; else `failure` says
+    // what is known. `cancelled` true stops it at its next call to the phone, leaving the phone as it was.
+    virtual bool upload(const QString& path, ToneKind kind, Failure* failure, Sent* sent,
                         const std::function<bool()>& cancelled = {}) = 0;
     // The phone's ringtones, file name to entry (with "Name"); nothing when the index can't be read.
     virtual std::optional<QVariantMap> ringtones() = 0;

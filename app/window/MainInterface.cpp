@@ -1,16 +1,18 @@
 #include "app/window/MainInterface.h"
 
 #include "app/window/AccessibleNames.h"
+#include "app/window/Alerts.h"
 #include "app/window/ClipEditor.h"
 #include "app/window/FileDrop.h"
 #include "app/window/ImageButton.h"
 #include "app/window/MainWindowController.h"
+#include "app/window/MediaLibraryLoader.h"
 #include "app/window/PhoneStatusLine.h"
 #include "app/window/RingtoneTableView.h"
+#include "app/window/SuggestionChooser.h"
 #include "app/workflow/AppLog.h"
 #include "app/workflow/PhoneWorker.h"
 #include "platform/kit/Application.h"
-#include "ringtones/iphoneController.h"
 #include "ui/skin/CustomWindow.h"
 #include "ui/skin/EditRingtoneView.h"
 #include "ui/skin/EditRingtoneWindow.h"
@@ -34,9 +36,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -89,23 +94,49 @@ void centreOnScreen(QWidget* window)
 
 } // namespace
 
-MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneController>())
+MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoader>())
 {
+    connect(m_mediaLoader.get(), &MediaLibraryLoader::loaded, this, &MainInterface::mediaLoaded);
     MainWindowController::Widgets widgets;
     buildMainWindow(widgets);
     buildAboutBox(widgets.about);
     buildRingtoneManager(widgets.manager);
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
-    m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
+    m_controller = std::make_unique<MainWindowController>(widgets);
+    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton, m_controller->phoneWorker());
     layOutMainWindow(widgets, m_controller->clipEditor());
     connectMenuBar();
     // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
-    m_controller->phoneWorker().watchDevices(m_ringtoneLibrary->makeSession());
+    m_controller->phoneWorker().watchDevices();
 }
 
 MainInterface::~MainInterface() = default;
+
+void MainInterface::openWhenReady(const QString& path)
+{
+    if (m_mediaLoader->isDone()) {
+        m_controller->openFile(path);
+        return;
+    }
+    m_fileToOpen = path;
+}
+
+void MainInterface::mediaLoaded(const QString& failure)
+{
+    if (!failure.isEmpty()) {
+        qCWarning(brevalloApp).noquote() << "media libraries not loaded:" << failure;
+        Alerts::error(tr("Brevallo can't read sound files: its media libraries didn't load. Please reinstall "
+                         "Brevallo."),
+                      failure);
+        return;
+    }
+    qCInfo(brevalloApp) << "media libraries loaded";
+    const QString path = std::exchange(m_fileToOpen, QString());
+    if (!path.isEmpty())
+        m_controller->openFile(path);
+}
 
 bool MainInterface::eventFilter(QObject* watched, QEvent* event)
 {
@@ -114,6 +145,8 @@ bool MainInterface::eventFilter(QObject* watched, QEvent* event)
         m_firstPaintLogged = true;
         qCInfo(brevalloApp).noquote() << "main window shown at" << m_mainWindow->width() << "x"
                                       << m_mainWindow->height() << "on" << QGuiApplication::platformName();
+        // Once this paint is on the screen.
+        QTimer::singleShot(0, m_mediaLoader.get(), &MediaLibraryLoader::start);
     }
     if (event->type() == QEvent::Close) {
         if (watched == m_mainWindow.get() && !m_controller->confirmClose()) {
@@ -177,13 +210,14 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.setOutPutPathButton = new QPushButton(tr("Choose\u2026"), view);
 
     c.clickBox = new QCheckBox(tr("Copy to iPhone"), view);
+    c.alertToneBox = new QCheckBox(tr("As alert tone"), view);
+    c.alertToneBox->setToolTip(tr("Install the copy as an alert tone (text tones, alarms) rather than a ringtone"));
     c.ringtoneEditButton = new QPushButton(tr("Ringtones on iPhone\u2026"), view);
     m_trustButton = new QPushButton(view);
     m_phoneStatusLine = new QLabel(view);
     m_phoneStatusLine->setObjectName("phoneStatus");
     m_phoneStatusLine->setWordWrap(true);
     m_phoneStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton);
 
     c.ripProgress = new Progress(view);
     c.ripProgress->awakeFromNib();
@@ -241,7 +275,10 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
 
     auto* readouts = new QHBoxLayout;
     readouts->addWidget(sectionLabel(tr("CLIP"), view));
-    readouts->addStretch(1);
+    readouts->addSpacing(6);
+    readouts->addWidget(&clip.suggestions().suggestButton());
+    readouts->addWidget(&clip.suggestions().lengthBox());
+    readouts->addWidget(&clip.suggestions().statusLabel(), 1);
     readouts->addWidget(&clip.playheadLabel());
     readouts->addSpacing(12);
     readouts->addWidget(&clip.fileLengthLabel());
@@ -267,7 +304,7 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
     body->addLayout(playback);
 
     body->addLayout(row({folderLabel, c.outPutPathTextField, c.setOutPutPathButton}, c.outPutPathTextField));
-    auto* phone = row({c.clickBox, c.ringtoneEditButton, m_trustButton}, nullptr);
+    auto* phone = row({c.clickBox, c.alertToneBox, c.ringtoneEditButton, m_trustButton}, nullptr);
     phone->addStretch(1);
     body->addLayout(phone);
 

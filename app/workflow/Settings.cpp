@@ -1,21 +1,26 @@
 #include "app/workflow/Settings.h"
 
+#include "app/workflow/ClipSuggestions.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr const char* OutputFolderKey = "output/folder";
 constexpr const char* CopyToPhoneKey = "output/copyToPhone";
+constexpr const char* AsAlertToneKey = "output/asAlertTone";
 constexpr const char* LastOpenFolderKey = "open/lastFolder";
 constexpr const char* FadeInKey = "clip/fadeIn";
 constexpr const char* FadeOutKey = "clip/fadeOut";
 constexpr const char* EvenLoudnessKey = "clip/evenLoudness";
+constexpr const char* RingtoneLengthKey = "clip/ringtoneLength";
 
 QString quoted(const QString& path)
 {
@@ -141,6 +146,16 @@ void Settings::setCopyToPhone(bool copy)
     m_store->setValue(CopyToPhoneKey, copy);
 }
 
+bool Settings::asAlertTone() const
+{
+    return m_store->value(AsAlertToneKey, false).toBool();
+}
+
+void Settings::setAsAlertTone(bool alertTone)
+{
+    m_store->setValue(AsAlertToneKey, alertTone);
+}
+
 double Settings::seconds(const char* key) const
 {
     bool ok = false;
@@ -182,6 +197,22 @@ bool Settings::evenLoudness() const
 void Settings::setEvenLoudness(bool even)
 {
     m_store->setValue(EvenLoudnessKey, even);
+}
+
+double Settings::ringtoneLength() const
+{
+    bool ok = false;
+    const double value = m_store->value(RingtoneLengthKey).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return ClipSuggestions::kDefaultLength;
+    return std::clamp(value, ClipSuggestions::kShortest, ClipSuggestions::kLongest);
+}
+
+void Settings::setRingtoneLength(double seconds)
+{
+    if (std::isfinite(seconds))
+        m_store->setValue(RingtoneLengthKey,
+                          std::clamp(seconds, ClipSuggestions::kShortest, ClipSuggestions::kLongest));
 }
 
 void Settings::sync()

@@ -43,6 +43,9 @@ public:
 
     bool copyToPhone() const;
     void setCopyToPhone(bool copy);
+    // The copy goes to the phone as an alert tone rather than a ringtone; off on a first start.
+    bool asAlertTone() const;
+    void setAsAlertTone(bool alertTone);
 
     // Seconds of fade at the clip's ends; 0 is none.
     double fadeInSeconds() const;
@@ -51,6 +54,10 @@ public:
     void setFadeOutSeconds(double seconds);
     bool evenLoudness() const;
     void setEvenLoudness(bool even);
+
+    // About how long a suggested clip should last: 20 to 40 seconds, 30 until chosen.
+    double ringtoneLength() const;
+    void setRingtoneLength(double seconds);
 
     // Writes what changed to the file now; also done when the object goes.
     void sync();
