@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    FileNameBytes::sweepStale();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << FileNameBytes::usable(argv[i]);

@@ -369,8 +369,9 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     }
     const RingtoneMaker::Outcome& outcome = converted.outcome;
     const RingtoneMaker::Clip& clip = converted.clip;
+    const QString shownOutput = FileNameBytes::shown(outcome.outputPath);
     QString line = QStringLiteral("%1 -> %2 (%3-%4)")
-                       .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
+                       .arg(FileNameBytes::shown(file), shownOutput, CommandLine::formatTime(clip.start),
                             CommandLine::formatTime(clip.end));
     if (request.toPhone) {
         PhoneLink::Failure why;
@@ -387,10 +388,10 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
         if (!copied) {
             // The phone's reason is a sentence of its own, with its full stop.
             fail(file, why.mayHaveArrived
-                           ? tr("saved as %1 and sent to the iPhone, but %2").arg(outcome.outputPath, why.reason)
+                           ? tr("saved as %1 and sent to the iPhone, but %2").arg(shownOutput, why.reason)
                        : why.reason.isEmpty()
-                           ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
-                           : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why.reason));
+                           ? tr("saved as %1, but not copied to the iPhone.").arg(shownOutput)
+                           : tr("saved as %1, but not copied to the iPhone: %2").arg(shownOutput, why.reason));
             return false;
         }
         // The phone keeps a ringtone it has; the new one takes the next free name there.

@@ -7,6 +7,7 @@
 #include "app/workflow/AppConfigure.h"
 #include "app/workflow/AppLog.h"
 #include "app/workflow/FailureText.h"
+#include "app/workflow/FileNameBytes.h"
 #include "app/workflow/PhoneLibraryUploader.h"
 #include "app/workflow/PhoneWorker.h"
 #include "app/workflow/SourceProbe.h"
@@ -333,7 +334,7 @@ void MainWindowController::addFile(QObject*)
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
     if (!paths || paths->isEmpty())
         return;
-    openFile(paths->first());
+    openFile(FileNameBytes::recovered(paths->first()));
 }
 
 const QStringList& MainWindowController::moreFileTypes()
@@ -617,7 +618,7 @@ void MainWindowController::selectOutPutFilePath(QObject*)
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
     if (!paths || paths->isEmpty())
         return;
-    outPutPathTextField().setText(paths->first());
+    outPutPathTextField().setText(FileNameBytes::recovered(paths->first()));
     outputFolderEdited();
 }
 
