@@ -4,10 +4,12 @@
 #include "app/window/ImageButton.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
+#include "app/window/SuggestionChooser.h"
 #include "app/window/WaveformLoader.h"
 #include "platform/kit/ClockTime.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Panels.h"
+#include "ringtones/ToneKind.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 #include "ui/timefield/XLTimeFormatter.h"
@@ -58,6 +60,8 @@ ClipEditor::ClipEditor(MainWindowController& controller, QWidget* view, std::vec
     buildReadouts(view);
     buildOptions(view);
     m_clipWaveform = std::make_unique<ClipWaveform>(controller, *this, *m_waveformPanel);
+    m_suggestions = std::make_unique<SuggestionChooser>(controller, *this, m_clipWaveform->analysis(),
+                                                        m_waveformPanel->view(), view);
     observe();
     // Typing a path is the only use of the folder field: it never takes the focus by itself.
     m_controller.outPutPathTextField().setFocusPolicy(Qt::ClickFocus);
@@ -144,6 +148,7 @@ void ClipEditor::observe()
     watch(m_controller.startTimeTextField(), *m_startHint, Handle::Start);
     watch(m_controller.endTimeTextField(), *m_endHint, Handle::End);
     connect(&m_controller.clickBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
+    connect(&m_controller.alertToneBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
     connect(&m_controller.preview(), &PreviewSession::ended, this, &ClipEditor::refresh);
 }
 
@@ -212,9 +217,19 @@ double ClipEditor::editedSeconds(const TimeTextField& field, double fallback) co
     return ClockTime::parse(field.text()).value_or(fallback);
 }
 
+bool ClipEditor::asAlertTone() const
+{
+    return m_controller.alertToneBox().isEnabled() && m_controller.alertToneBox().isChecked();
+}
+
+double ClipEditor::phoneLimitSeconds() const
+{
+    return longestPlayedSeconds(asAlertTone() ? ToneKind::AlertTone : ToneKind::Ringtone);
+}
+
 bool ClipEditor::overPhoneLimit(double length) const
 {
-    return m_controller.clickBox().isChecked() && length > PhoneLimitSeconds;
+    return m_controller.clickBox().isChecked() && length > phoneLimitSeconds();
 }
 
 void ClipEditor::fileLoaded(const QString& path, double seconds)
@@ -227,6 +242,8 @@ void ClipEditor::fileLoaded(const QString& path, double seconds)
     const int columns = std::max(slider.width() - 8, 1);
     slider.setWaveform(WaveformPeaks(columns));
     m_waveform->load(path, columns);
+    // Before the analysis starts: a file it can't open says so at once.
+    m_suggestions->fileLoaded();
     m_clipWaveform->fileLoaded(path, seconds);
     refresh();
 }
@@ -265,8 +282,9 @@ void ClipEditor::refresh()
     const bool tooLong = overPhoneLimit(length);
     m_clipLength->setText(clockText(length));
     m_clipLength->setStyleSheet(tooLong ? WarningStyle : NormalStyle);
-    m_clipLength->setToolTip(tooLong ? tr("Longer than the 40 seconds an iPhone plays as a ringtone")
-                                     : tr("The length of the clip"));
+    const QString longer = asAlertTone() ? tr("Longer than the 30 seconds an iPhone plays as an alert tone")
+                                         : tr("Longer than the 40 seconds an iPhone plays as a ringtone");
+    m_clipLength->setToolTip(tooLong ? longer : tr("The length of the clip"));
     if (!m_busy && !refused) {
         generate.setEnabled(true);
         generate.setToolTip(tr("Make the ringtone, or stop making it"));
@@ -292,12 +310,14 @@ bool ClipEditor::mayGenerate()
     }
     if (!overPhoneLimit(length))
         return true;
-    const int choice =
-        Panels::handler().runChoice(tr("This clip is %1 long.").arg(clockText(length)),
-                                    tr("An iPhone plays ringtones of up to 40 seconds and ignores longer ones."),
-                                    {tr("Trim to 40 s"), tr("Make it anyway"), tr("Cancel")});
+    const bool alertTone = asAlertTone();
+    const int choice = Panels::handler().runChoice(
+        tr("This clip is %1 long.").arg(clockText(length)),
+        alertTone ? tr("An iPhone plays alert tones of up to 30 seconds and ignores longer ones.")
+                  : tr("An iPhone plays ringtones of up to 40 seconds and ignores longer ones."),
+        {alertTone ? tr("Trim to 30 s") : tr("Trim to 40 s"), tr("Make it anyway"), tr("Cancel")});
     if (choice == 0)
-        moveHandle(Handle::End, markedStart() + PhoneLimitSeconds);
+        moveHandle(Handle::End, markedStart() + phoneLimitSeconds());
     return choice == 0 || choice == 1;
 }
 
@@ -350,7 +370,10 @@ void ClipEditor::movePlayhead(double seconds)
 // As the buttons stand: a Pause button that can be pressed means the preview is playing.
 void ClipEditor::togglePlayback()
 {
-    if (m_controller.stopButton().isEnabled())
+    // Right after a suggestion was chosen, Space plays it.
+    if (!m_controller.stopButton().isEnabled() && m_suggestions->takeClipToPlay())
+        m_controller.seekMusic(nullptr);
+    else if (m_controller.stopButton().isEnabled())
         m_controller.stopMusic(nullptr);
     else
         m_controller.playMusic(nullptr);
@@ -421,6 +444,10 @@ bool ClipEditor::handleKey(QKeyEvent& event)
         moveHandle(m_lastHandle, from + (key == Qt::Key_Left ? -step : step));
         return true;
     }
+    case Qt::Key_N:
+        if (editable)
+            m_suggestions->step(event.modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1);
+        return true;
     case Qt::Key_Home:
         movePlayhead(markedStart());
         return true;

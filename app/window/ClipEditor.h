@@ -17,6 +17,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QWidget;
+class SuggestionChooser;
 class TimeTextField;
 class WaveformLoader;
 class WaveformPanel;
@@ -25,13 +26,13 @@ struct Notification;
 
 // The clip editing the main window adds to the controller's workflow: the waveform under the timeline, the
 // readouts (playhead, clip length, file length, why a typed time was turned down), the keyboard commands, the
-// fade and loudness options, and the guards before a ringtone is made (an empty clip, one over the phone's
-// 40 seconds, a second press of Generate, controls that would change the clip during a job). GUI thread only.
+// fade and loudness options, and the guards before a ringtone is made (an empty clip, one over the 40 seconds
+// the phone plays as a ringtone or 30 as an alert tone, a second press of Generate, controls that would change
+// the clip during a job). GUI thread only.
 class ClipEditor : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr double PhoneLimitSeconds = 40.0;
     static constexpr int RepeatPressMs = 500;
     enum class Handle { Start, End };
 
@@ -55,6 +56,7 @@ public:
     // The detail waveform, for the window's layout to place above the slider.
     WaveformPanel& waveformPanel() const { return *m_waveformPanel; }
     ClipWaveform& clipWaveform() const { return *m_clipWaveform; }
+    SuggestionChooser& suggestions() const { return *m_suggestions; }
     Handle lastMovedHandle() const { return m_lastHandle; }
 
     ClipEffects effects() const;
@@ -102,6 +104,9 @@ private:
     double markedStart() const;
     double markedEnd() const;
     double editedSeconds(const TimeTextField& field, double fallback) const;
+    bool asAlertTone() const;
+    // The longest clip the phone plays as the kind the copy goes as.
+    double phoneLimitSeconds() const;
     bool overPhoneLimit(double length) const;
 
     MainWindowController& m_controller;
@@ -109,6 +114,7 @@ private:
     WaveformLoader* m_waveform = nullptr;
     WaveformPanel* m_waveformPanel = nullptr;
     std::unique_ptr<ClipWaveform> m_clipWaveform;
+    std::unique_ptr<SuggestionChooser> m_suggestions;
     QLabel* m_playhead = nullptr;
     QLabel* m_clipLength = nullptr;
     QLabel* m_fileLength = nullptr;

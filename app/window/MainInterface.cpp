@@ -9,10 +9,10 @@
 #include "app/window/MediaLibraryLoader.h"
 #include "app/window/PhoneStatusLine.h"
 #include "app/window/RingtoneTableView.h"
+#include "app/window/SuggestionChooser.h"
 #include "app/workflow/AppLog.h"
 #include "app/workflow/PhoneWorker.h"
 #include "platform/kit/Application.h"
-#include "ringtones/iphoneController.h"
 #include "ui/skin/CustomWindow.h"
 #include "ui/skin/EditRingtoneView.h"
 #include "ui/skin/EditRingtoneWindow.h"
@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -93,8 +94,7 @@ void centreOnScreen(QWidget* window)
 
 } // namespace
 
-MainInterface::MainInterface()
-    : m_mediaLoader(std::make_unique<MediaLibraryLoader>()), m_ringtoneLibrary(std::make_unique<iphoneController>())
+MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoader>())
 {
     connect(m_mediaLoader.get(), &MediaLibraryLoader::loaded, this, &MainInterface::mediaLoaded);
     MainWindowController::Widgets widgets;
@@ -103,12 +103,13 @@ MainInterface::MainInterface()
     buildRingtoneManager(widgets.manager);
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
-    m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
+    m_controller = std::make_unique<MainWindowController>(widgets);
+    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton, m_controller->phoneWorker());
     layOutMainWindow(widgets, m_controller->clipEditor());
     connectMenuBar();
     // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
-    m_controller->phoneWorker().watchDevices(m_ringtoneLibrary->makeSession());
+    m_controller->phoneWorker().watchDevices();
 }
 
 MainInterface::~MainInterface() = default;
@@ -209,13 +210,14 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.setOutPutPathButton = new QPushButton(tr("Choose\u2026"), view);
 
     c.clickBox = new QCheckBox(tr("Copy to iPhone"), view);
+    c.alertToneBox = new QCheckBox(tr("As alert tone"), view);
+    c.alertToneBox->setToolTip(tr("Install the copy as an alert tone (text tones, alarms) rather than a ringtone"));
     c.ringtoneEditButton = new QPushButton(tr("Ringtones on iPhone\u2026"), view);
     m_trustButton = new QPushButton(view);
     m_phoneStatusLine = new QLabel(view);
     m_phoneStatusLine->setObjectName("phoneStatus");
     m_phoneStatusLine->setWordWrap(true);
     m_phoneStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton);
 
     c.ripProgress = new Progress(view);
     c.ripProgress->awakeFromNib();
@@ -273,7 +275,10 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
 
     auto* readouts = new QHBoxLayout;
     readouts->addWidget(sectionLabel(tr("CLIP"), view));
-    readouts->addStretch(1);
+    readouts->addSpacing(6);
+    readouts->addWidget(&clip.suggestions().suggestButton());
+    readouts->addWidget(&clip.suggestions().lengthBox());
+    readouts->addWidget(&clip.suggestions().statusLabel(), 1);
     readouts->addWidget(&clip.playheadLabel());
     readouts->addSpacing(12);
     readouts->addWidget(&clip.fileLengthLabel());
@@ -299,7 +304,7 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
     body->addLayout(playback);
 
     body->addLayout(row({folderLabel, c.outPutPathTextField, c.setOutPutPathButton}, c.outPutPathTextField));
-    auto* phone = row({c.clickBox, c.ringtoneEditButton, m_trustButton}, nullptr);
+    auto* phone = row({c.clickBox, c.alertToneBox, c.ringtoneEditButton, m_trustButton}, nullptr);
     phone->addStretch(1);
     body->addLayout(phone);
 

@@ -10,7 +10,7 @@
 #include "app/workflow/PhoneLibraryUploader.h"
 #include "app/workflow/PhoneWorker.h"
 #include "app/workflow/SourceProbe.h"
-#include "device/loadiPhone.h"
+#include "device/PhoneSession.h"
 #include "media/ffmpeg.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Bundle.h"
@@ -56,8 +56,8 @@ float seekPercent(float position, float duration)
 
 } // namespace
 
-MainWindowController::MainWindowController(const Widgets& widgets, iphoneController& library, QObject* parent)
-    : QObject(parent), m_w(widgets), m_phoneWorker(std::make_unique<PhoneWorker>(library)),
+MainWindowController::MainWindowController(const Widgets& widgets, QObject* parent)
+    : QObject(parent), m_w(widgets), m_phoneWorker(std::make_unique<PhoneWorker>()),
       m_uploader(std::make_unique<PhoneLibraryUploader>(*m_phoneWorker)), m_preview(std::make_unique<PreviewSession>()),
       m_job(std::make_unique<ConversionJob>()),
       m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, *m_phoneWorker)),
@@ -65,9 +65,9 @@ MainWindowController::MainWindowController(const Widgets& widgets, iphoneControl
 {
     Q_ASSERT(m_w.window && m_w.mainMenu && m_w.slider && m_w.fileTextField && m_w.startTimeTextField &&
              m_w.endTimeTextField && m_w.outPutPathTextField && m_w.playWindow && m_w.playView && m_w.ripProgress &&
-             m_w.clickBox && m_w.closeButton && m_w.helpbutton && m_w.Aboutbutton && m_w.Homepagebutton &&
-             m_w.openButton && m_w.ripButton && m_w.playButton && m_w.stopButton && m_w.seekPlayButton &&
-             m_w.setOutPutPathButton && m_w.ringtoneEditButton);
+             m_w.clickBox && m_w.alertToneBox && m_w.closeButton && m_w.helpbutton && m_w.Aboutbutton &&
+             m_w.Homepagebutton && m_w.openButton && m_w.ripButton && m_w.playButton && m_w.stopButton &&
+             m_w.seekPlayButton && m_w.setOutPutPathButton && m_w.ringtoneEditButton);
     m_job->setUploader(m_uploader.get());
     wireActions();
     m_clipEditor =
@@ -94,10 +94,7 @@ void MainWindowController::rememberClipEffects()
             [this](bool checked) { m_settings->setEvenLoudness(checked); });
 }
 
-MainWindowController::~MainWindowController()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+MainWindowController::~MainWindowController() = default;
 
 bool MainWindowController::isplayingMusic() const
 {
@@ -126,12 +123,16 @@ void MainWindowController::wireActions()
     connect(m_w.Aboutbutton, &QAbstractButton::clicked, this, [this] { about(m_w.Aboutbutton); });
     connect(m_w.Homepagebutton, &QAbstractButton::clicked, this, [this] { home(m_w.Homepagebutton); });
     connect(m_w.clickBox, &QCheckBox::toggled, m_job.get(), &ConversionJob::setCopyToPhone);
+    connect(m_w.alertToneBox, &QCheckBox::toggled, m_job.get(), &ConversionJob::setAsAlertTone);
+    // The kind only means something for a copy that goes.
+    connect(m_w.clickBox, &QCheckBox::toggled, this, [this] { showAlertToneBox(); });
     // The About box's links open their pages themselves; one that can't be opened is said so here.
     for (LinkButton* link : {&m_aboutBox->aboutHomePage(), &m_aboutBox->aboutAboutSupport()})
         connect(link, &LinkButton::linkNotOpened, this,
                 [](const QUrl& url) { Alerts::couldNotOpen(tr("the page"), url.toString()); });
     // Only the user's own clicks are remembered; a phone coming or going ticks the box by program.
     connect(m_w.clickBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setCopyToPhone(checked); });
+    connect(m_w.alertToneBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setAsAlertTone(checked); });
     connect(m_w.outPutPathTextField, &QLineEdit::editingFinished, this, &MainWindowController::outputFolderEdited);
 
     connect(m_preview.get(), &PreviewSession::positionReported, this, &MainWindowController::processCallback);
@@ -172,6 +173,8 @@ void MainWindowController::awakeFromNib()
     buttonStatus();
     setRipButtonImages(false);
     m_job->setCopyToPhone(clickBox().isChecked());
+    alertToneBox().setChecked(m_settings->asAlertTone());
+    m_job->setAsAlertTone(alertToneBox().isChecked());
     helpbutton().setwordstype(tr("Help"));
     Aboutbutton().setwordstype(tr("About"));
     Homepagebutton().setwordstype(tr("Homepage"));
@@ -234,12 +237,18 @@ void MainWindowController::buttonStatus()
     outPutPathTextField().setEnabled(true);
     setOutPutPathButton().setEnabled(true);
     clickBox().setEnabled(m_isiPhoneConnected);
+    showAlertToneBox();
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_w.ripButton, m_w.playButton, m_w.stopButton, m_w.seekPlayButton})
         control->setEnabled(hasFile);
     ringtoneEditButton().setEnabled(m_isiPhoneConnected);
     if (m_clipEditor)
         m_clipEditor->refresh();
+}
+
+void MainWindowController::showAlertToneBox()
+{
+    alertToneBox().setEnabled(clickBox().isEnabled() && clickBox().isChecked());
 }
 
 void MainWindowController::iPhoneConnectedNotification(const Notification*)
@@ -567,7 +576,8 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     m_clipEditor->jobEnded(result.outcome == ConversionJob::Outcome::Stopped);
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
-        if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone, nameOnPhone(result)))
+        if (Alerts::ringtoneMade(result.outputPath,
+                                 {result.copiedToPhone, nameOnPhone(result), result.alertTone, result.reloadHeard}))
             showInFolder(result.outputPath);
         break;
     case ConversionJob::Outcome::FolderFailed:
@@ -586,14 +596,6 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
 QString MainWindowController::nameOnPhone(const ConversionJob::Result& result)
 {
     return result.nameOnPhone == QFileInfo(result.outputPath).completeBaseName() ? QString() : result.nameOnPhone;
-}
-
-void MainWindowController::onGuiThread(const std::function<void()>& work)
-{
-    if (QThread::currentThread() == thread())
-        work();
-    else
-        QMetaObject::invokeMethod(this, work, Qt::QueuedConnection);
 }
 
 PhoneError MainWindowController::uploadError(PhoneError error) const
@@ -693,11 +695,8 @@ void MainWindowController::registerObservers()
     connect(&slider(), &Slider::selectionRangeEndPositionChanged, this,
             [this] { SliderSetEndPositionNotification(nullptr); });
     connect(&slider(), &Slider::cursorReleased, this, [this] { seekPlayMusic(nullptr); });
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    // The phone's thread posts these: the window then hears of them through its own event loop.
-    center.addObserver(this, DeviceMountNotification, nullptr,
-                       [this](const Notification&) { onGuiThread([this] { iPhoneConnectedNotification(nullptr); }); });
-    center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) {
-        onGuiThread([this] { iPhoneDisConnectedNotification(nullptr); });
-    });
+    // The attach is announced on the phone's thread: the window hears of it through its own event loop.
+    connect(m_phoneWorker.get(), &PhoneWorker::deviceMounted, this, [this] { iPhoneConnectedNotification(nullptr); });
+    connect(m_phoneWorker.get(), &PhoneWorker::deviceUnMounted, this,
+            [this] { iPhoneDisConnectedNotification(nullptr); });
 }

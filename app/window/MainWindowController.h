@@ -30,7 +30,6 @@ class QLineEdit;
 class QWidget;
 class TimeTextField;
 class ToolkitButton;
-class iphoneController;
 struct Notification;
 
 // The main window's controller: the ringtone workflow's actions, each a thin call into the preview, the
@@ -53,6 +52,7 @@ public:
         QWidget* playView = nullptr;
         Progress* ripProgress = nullptr;
         QCheckBox* clickBox = nullptr;
+        QCheckBox* alertToneBox = nullptr; // the copy goes as an alert tone
         ToolkitButton* closeButton = nullptr;
         LinkButton* helpbutton = nullptr;
         LinkButton* Aboutbutton = nullptr;
@@ -69,7 +69,7 @@ public:
     };
 
     // Takes the controls and wires their actions; awakeFromNib() then finishes the start-up.
-    MainWindowController(const Widgets& widgets, iphoneController& library, QObject* parent = nullptr);
+    explicit MainWindowController(const Widgets& widgets, QObject* parent = nullptr);
     ~MainWindowController() override;
 
     // The controls.
@@ -81,6 +81,7 @@ public:
     QLineEdit& outPutPathTextField() const { return *m_w.outPutPathTextField; }
     Progress& ripProgress() const { return *m_w.ripProgress; }
     QCheckBox& clickBox() const { return *m_w.clickBox; }
+    QCheckBox& alertToneBox() const { return *m_w.alertToneBox; }
     ToolkitButton& closeButton() const { return *m_w.closeButton; }
     LinkButton& helpbutton() const { return *m_w.helpbutton; }
     LinkButton& Aboutbutton() const { return *m_w.Aboutbutton; }
@@ -181,6 +182,8 @@ private:
     // A phone coming or going changes the phone controls only: the playback buttons keep the pattern the
     // preview gave them, or Play would pause a running preview.
     void buttonStatusKeepingPlayback();
+    // Usable only while a copy goes to the phone.
+    void showAlertToneBox();
     void setPlayingPattern();
     void setPausedPattern();
     void stopPreview();
@@ -194,8 +197,6 @@ private:
     PhoneError uploadError(PhoneError error) const;
     // The name the phone gave the upload when it differs from the file's; empty otherwise.
     static QString nameOnPhone(const ConversionJob::Result& result);
-    // Runs `work` now on the GUI thread, or queued to it from any other.
-    void onGuiThread(const std::function<void()>& work);
     void quit();
     enum class ClipEdge { Start, End };
     // The clip record and the edge's time field take the slider's position of that edge.

@@ -354,7 +354,8 @@ TEST_F(DesktopConversion, TheFinishAlertSaysWhenTheRingtoneIsOnTheIphone)
     c().ripButton().click();
     ASSERT_TRUE(finished());
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_TRUE(alerts()[0].details.endsWith(" and on the iPhone.")) << alerts()[0].details.toStdString();
+    EXPECT_TRUE(alerts()[0].details.endsWith(" and on the iPhone, in Settings \u203a Sounds \u203a Ringtone."))
+        << alerts()[0].details.toStdString();
     EXPECT_TRUE(env.openedUrls().empty()) << "OK shows nothing";
 }
 
