@@ -3,6 +3,7 @@
 #include "platform/kit/ClockTime.h"
 
 #include "app/workflow/ClipEffects.h"
+#include "app/workflow/ClipSuggestions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -23,6 +24,10 @@ struct Options {
         CommandLine::tr("START-END")};
     QCommandLineOption suggest{
         "suggest", CommandLine::tr("Print the three best clips of each FILE for a ringtone: start, end, score.")};
+    QCommandLineOption suggestLength{
+        "suggest-length",
+        CommandLine::tr("Suggest clips of about S seconds, 20 to 40 (default 30), for --suggest and --cut auto."),
+        CommandLine::tr("S")};
     QCommandLineOption fadeIn{"fade-in", CommandLine::tr("Fade the clip in over S seconds."), CommandLine::tr("S")};
     QCommandLineOption fadeOut{"fade-out", CommandLine::tr("Fade the clip out over S seconds."), CommandLine::tr("S")};
     QCommandLineOption evenLoudness{"even-loudness", CommandLine::tr("Even out the clip's loudness.")};
@@ -30,6 +35,11 @@ struct Options {
                            CommandLine::tr("Save the ringtones in DIR (default: the folder the window saves to)."),
                            CommandLine::tr("DIR")};
     QCommandLineOption toPhone{"to-iphone", CommandLine::tr("Also copy each ringtone to the attached iPhone.")};
+    QCommandLineOption asTone{"as-tone", CommandLine::tr("With --to-iphone: install as an alert tone (text tones, "
+                                                         "alarms) rather than a ringtone.")};
+    QCommandLineOption allowLong{"allow-long",
+                                 CommandLine::tr("With --to-iphone: send tones longer than the iPhone plays (40 s for "
+                                                 "a ringtone, 30 s for an alert tone) all the same.")};
     QCommandLineOption jobs{"jobs", CommandLine::tr("Make up to N ringtones at once (default: one per core)."),
                             CommandLine::tr("N")};
     QCommandLineOption listPhone{"list-iphone",
@@ -51,8 +61,9 @@ struct Options {
             "                             --cut auto takes each FILE's best suggested clip\n"
             "  brevallo --suggest FILE... prints each FILE's three best clips, a line each:\n"
             "                             FILE, rank, start, end (seconds) and score (0 to 1), tab-separated\n"
-            "  brevallo --to-iphone FILE.m4r...\n"
-            "                             installs ringtones you have (.m4r or .m4a) on the iPhone\n"
+            "  brevallo --to-iphone [--as-tone] FILE.m4r...\n"
+            "                             installs ringtones (or alert tones) you have (.m4r or .m4a)\n"
+            "                             on the iPhone\n"
             "  brevallo --list-iphone     prints the iPhone's ringtones\n\n"
             "Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.\n"
             "Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,\n"
@@ -60,8 +71,9 @@ struct Options {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addPositionalArgument(CommandLine::tr("FILE"), CommandLine::tr("Audio or video files."),
                                      CommandLine::tr("[FILE...]"));
-        for (const QCommandLineOption* option : {&cut, &suggest, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone,
-                                                 &jobs, &listPhone, &simulatedPhone, &verbose, &help})
+        for (const QCommandLineOption* option :
+             {&cut, &suggest, &suggestLength, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone, &asTone, &allowLong,
+              &jobs, &listPhone, &simulatedPhone, &verbose, &help})
             parser.addOption(*option);
     }
 };
@@ -82,7 +94,22 @@ std::optional<double> finiteTime(double value)
 }
 
 // The shortest clip --cut auto may get, which its fades must fit.
-constexpr double kShortestSuggestion = 20.0;
+constexpr double kShortestSuggestion = ClipSuggestions::kShortest;
+
+// Fills the suggested clips' length; empty when it is fine, or what is wrong.
+QString readSuggestLength(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request)
+{
+    if (!parser.isSet(o.suggestLength))
+        return QString();
+    const std::optional<double> seconds = CommandLine::parseSeconds(parser.value(o.suggestLength));
+    if (!seconds || *seconds < ClipSuggestions::kShortest || *seconds > ClipSuggestions::kLongest)
+        return CommandLine::tr("--suggest-length takes %1 to %2 seconds, not \"%3\".")
+            .arg(ClipSuggestions::kShortest)
+            .arg(ClipSuggestions::kLongest)
+            .arg(parser.value(o.suggestLength));
+    request.suggestLength = *seconds;
+    return QString();
+}
 
 QString readFades(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request, double length);
 
@@ -204,14 +231,24 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
         return request;
     }
     const bool cut = parser.isSet(o.cut);
+    for (const QCommandLineOption* option : {&o.asTone, &o.allowLong}) {
+        if (parser.isSet(*option) && !parser.isSet(o.toPhone))
+            return invalid(tr("--%1 goes with --to-iphone.").arg(option->names().constFirst()));
+    }
+    request.alertTone = parser.isSet(o.asTone);
+    request.allowLong = parser.isSet(o.allowLong);
     if (parser.isSet(o.suggest)) {
         if (cut || parser.isSet(o.listPhone))
             return invalid(tr("--suggest goes with neither --cut nor --list-iphone."));
         if (request.files.isEmpty())
             return invalid(tr("--suggest needs at least one file."));
         request.mode = CommandLineRequest::Mode::Suggest;
+        if (const QString problem = readSuggestLength(parser, o, request); !problem.isEmpty())
+            return invalid(problem);
         return request;
     }
+    if (parser.isSet(o.suggestLength) && !(cut && parser.value(o.cut) == QLatin1String("auto")))
+        return invalid(tr("--suggest-length goes with --suggest or --cut auto."));
     // Existing ringtones go straight to the phone, checked there.
     if (!cut && parser.isSet(o.toPhone) && !request.files.isEmpty() && !parser.isSet(o.listPhone)) {
         for (const QString& file : request.files) {
@@ -244,6 +281,8 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
     if (request.files.isEmpty())
         return invalid(tr("--cut needs at least one file to cut."));
     if (const QString problem = readClip(parser, o, request); !problem.isEmpty())
+        return invalid(problem);
+    if (const QString problem = readSuggestLength(parser, o, request); !problem.isEmpty())
         return invalid(problem);
     request.mode = CommandLineRequest::Mode::Cut;
     request.evenLoudness = parser.isSet(o.evenLoudness);

@@ -6,11 +6,13 @@
 #include "app/cli/CutBatch.h"
 #include "app/cli/LibraryPhoneLink.h"
 #include "app/workflow/FileNameBytes.h"
+#include "app/workflow/PhoneStateText.h"
 #include "app/workflow/Settings.h"
 #include "app/workflow/SourceProbe.h"
 #include "app/workflow/Translations.h"
 #include "media/ffmpeg.h"
 #include "platform/mobiledevice/MobileDevice.h"
+#include "ringtones/ToneKind.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,9 +29,42 @@
 
 namespace {
 
-// The longest ringtone the phone plays; an AAC file's container may say a few milliseconds more than its clip.
-constexpr int kRingtoneSeconds = 40;
+// An AAC file's container may say a few milliseconds more than the clip it was made of.
 constexpr double kLengthSlackSeconds = 0.05;
+
+ToneKind kindOf(const CommandLineRequest& request)
+{
+    return request.alertTone ? ToneKind::AlertTone : ToneKind::Ringtone;
+}
+
+// Whether a tone of `seconds` is longer than the phone plays as `kind`.
+bool tooLong(double seconds, ToneKind kind, double slack)
+{
+    return seconds > longestPlayedSeconds(kind) + slack;
+}
+
+// What is said of a tone too long for its kind, after its length.
+QString longestText(ToneKind kind)
+{
+    const int longest = longestPlayedSeconds(kind);
+    return kind == ToneKind::AlertTone
+               ? CommandLineRunner::tr("the iPhone plays alert tones of up to %n seconds (give --allow-long to send "
+                                       "it all the same).",
+                                       nullptr, longest)
+               : CommandLineRunner::tr("the iPhone plays ringtones of up to %n seconds (give --allow-long to send it "
+                                       "all the same).",
+                                       nullptr, longest);
+}
+
+// ", on the iPhone as “name” in Settings › Sounds › Ringtone": the name only when the phone gave another.
+QString onPhoneText(const PhoneLink::Sent& sent, const QString& ownName, ToneKind kind)
+{
+    QString text = CommandLineRunner::tr("on the iPhone");
+    if (!sent.usedName.isEmpty() && sent.usedName != ownName)
+        text += CommandLineRunner::tr(" as \u201c%1\u201d").arg(sent.usedName);
+    const QString where = PhoneStateText::whereListed(kind, sent.reloadHeard);
+    return sent.reloadHeard ? text + ' ' + where : QStringLiteral("%1 (%2)").arg(text, where);
+}
 
 std::atomic<bool> g_interrupted = false;
 
@@ -255,7 +290,9 @@ int CommandLineRunner::suggest(const CommandLineRequest& request)
             allFound = false;
             continue;
         }
-        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        const ClipSuggestions found =
+            ClipSuggestions::find(info.absoluteFilePath(), request.suggestLength,
+                                  request.alertTone ? ClipSuggestions::kLongestAlert : ClipSuggestions::kLongest);
         if (found.clips.empty()) {
             fail(file, tr("no suggestion: %1.").arg(found.reason));
             allFound = false;
@@ -284,7 +321,9 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     double start = request.start;
     double end = request.end;
     if (request.autoClip) {
-        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        const ClipSuggestions found =
+            ClipSuggestions::find(info.absoluteFilePath(), request.suggestLength,
+                                  request.alertTone ? ClipSuggestions::kLongestAlert : ClipSuggestions::kLongest);
         if (found.clips.empty()) {
             converted.failure = tr("no clip to cut: %1.").arg(found.reason);
             return converted;
@@ -303,6 +342,12 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     clip.start = start;
     // Within the millisecond the times are given in, the file's end is the clip's.
     clip.end = std::min(end, duration);
+    // A clip the phone wouldn't play is not made at all: nothing half done to clear up.
+    if (request.toPhone && !request.allowLong && tooLong(clip.end - clip.start, kindOf(request), 0.0)) {
+        converted.failure = tr("the clip is %1 long; %2")
+                                .arg(CommandLine::formatTime(clip.end - clip.start), longestText(kindOf(request)));
+        return converted;
+    }
     clip.fadeIn = request.fadeIn;
     clip.fadeOut = request.fadeOut;
     clip.evenLoudness = request.evenLoudness;
@@ -329,9 +374,9 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
                             CommandLine::formatTime(clip.end));
     if (request.toPhone) {
         QString why;
-        QString usedName;
+        PhoneLink::Sent sent;
         const bool copied =
-            m_phone != nullptr && m_phone->upload(outcome.outputPath, QString(), &why, &usedName, m_interrupted);
+            m_phone != nullptr && m_phone->upload(outcome.outputPath, kindOf(request), &why, &sent, m_interrupted);
         // Stopped on its way to the phone, the ringtone goes from here too: an interrupt leaves nothing half done.
         if (!copied && interrupted()) {
             QFile::remove(outcome.outputPath);
@@ -346,10 +391,8 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
                            : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
             return false;
         }
-        line += tr(", on the iPhone");
         // The phone keeps a ringtone it has; the new one takes the next free name there.
-        if (!usedName.isEmpty() && usedName != QFileInfo(outcome.outputPath).completeBaseName())
-            line += tr(" as \u201c%1\u201d").arg(usedName);
+        line += ", " + onPhoneText(sent, QFileInfo(outcome.outputPath).completeBaseName(), kindOf(request));
     }
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
@@ -383,13 +426,13 @@ int CommandLineRunner::install(const CommandLineRequest& request)
             fail(QString(), tr("interrupted; %1 was not installed.").arg(FileNameBytes::shown(file)));
             return Interrupted;
         }
-        allInstalled = installOne(file) && allInstalled;
+        allInstalled = installOne(request, file) && allInstalled;
     }
     return allInstalled ? Success : FileFailed;
 }
 
 // Checked before anything reaches the phone: a file the phone can't play, or won't as a ringtone, stays here.
-bool CommandLineRunner::installOne(const QString& file)
+bool CommandLineRunner::installOne(const CommandLineRequest& request, const QString& file)
 {
     const SourceProbe::Result probed = SourceProbe::probe(file);
     if (const QString refusal = SourceProbe::refusal(probed, file); !refusal.isEmpty()) {
@@ -401,20 +444,19 @@ bool CommandLineRunner::installOne(const QString& file)
         return false;
     }
     const double seconds = probed.durationUs / 1e6;
-    if (seconds > kRingtoneSeconds + kLengthSlackSeconds) {
-        fail(file, tr("%1 long; the iPhone plays ringtones of up to %n seconds.", nullptr, kRingtoneSeconds)
-                       .arg(CommandLine::formatTime(seconds)));
+    if (!request.allowLong && tooLong(seconds, kindOf(request), kLengthSlackSeconds)) {
+        fail(file, tr("%1 long; %2").arg(CommandLine::formatTime(seconds), longestText(kindOf(request))));
         return false;
     }
     QString why;
-    QString usedName;
-    if (!m_phone->upload(file, QString(), &why, &usedName, m_interrupted)) {
+    PhoneLink::Sent sent;
+    if (!m_phone->upload(file, kindOf(request), &why, &sent, m_interrupted)) {
         fail(file, why.isEmpty() ? tr("not copied to the iPhone.") : tr("not copied to the iPhone: %1").arg(why));
         return false;
     }
-    QString line = tr("%1 -> on the iPhone").arg(FileNameBytes::shown(file));
-    if (!usedName.isEmpty() && usedName != QFileInfo(file).completeBaseName())
-        line += tr(" as \u201c%1\u201d").arg(usedName);
+    const QString line =
+        tr("%1 -> %2")
+            .arg(FileNameBytes::shown(file), onPhoneText(sent, QFileInfo(file).completeBaseName(), kindOf(request)));
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
 }

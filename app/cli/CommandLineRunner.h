@@ -63,7 +63,7 @@ private:
     // The file's length in seconds, or 0 after saying why it can't be used.
     double readableDuration(const QString& file, const QFileInfo& info);
     int install(const CommandLineRequest& request);
-    bool installOne(const QString& file);
+    bool installOne(const CommandLineRequest& request, const QString& file);
     int listPhone();
     // On a worker: checks the file and makes its ringtone. Prints nothing.
     Converted convertOne(const CommandLineRequest& request, const QString& folder, const QString& file,

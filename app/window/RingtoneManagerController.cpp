@@ -214,14 +214,17 @@ void RingtoneManagerController::selectionDidChange()
 
 void RingtoneManagerController::removeRingtone()
 {
-    const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
+    const int row = ringtoneNamesTableView().selectedRow();
+    const std::optional<QVariantMap> entry = ringtoneEntry(row);
     if (!entry || !entry->contains(GuidKey))
         return;
+    // The row's own file, taken before the question: the list may be read again while it is asked.
+    const QString fileName = std::next(m_editRingtoneNames->cbegin(), row).key();
     const QString name = entry->value(NameKey).toString();
     if (!confirmed(tr("Remove \u201c%1\u201d from the iPhone?").arg(name),
                    tr("The ringtone's file is deleted from the phone."), tr("Remove")))
         return;
-    m_phone.requestRemove(entry->value(GuidKey).toString());
+    m_phone.requestRemove(entry->value(GuidKey).toString(), fileName);
 }
 
 void RingtoneManagerController::renameRingtone()

@@ -20,8 +20,11 @@ public:
 
     // How many the window and the command line offer.
     static constexpr int kCount = 3;
+    // The ringtone lengths a user may choose, and the most an alert tone may last.
     static constexpr double kDefaultLength = 30;
+    static constexpr double kShortest = 20;
     static constexpr double kLongest = 40;
+    static constexpr double kLongestAlert = 30;
 
     std::vector<Clip> clips;
     // Empty when there are clips; otherwise a sentence without its full stop, such as "it has no beat".

@@ -1,5 +1,9 @@
 #include "app/workflow/PhoneStateText.h"
 
+#include "ringtones/ToneKind.h"
+
+#include <QCoreApplication>
+
 namespace {
 
 QString answerLine(PairingAnswer answer)
@@ -42,4 +46,12 @@ QString PhoneStateText::text(PhoneState state, const QString& deviceName, std::o
         return first;
     const QString second = answerLine(*answer);
     return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
+}
+
+QString PhoneStateText::whereListed(ToneKind kind, bool reloadHeard)
+{
+    if (!reloadHeard)
+        return tr("restart the phone if it isn't listed yet");
+    return kind == ToneKind::AlertTone ? tr("in Settings \u203a Sounds \u203a Text Tone")
+                                       : tr("in Settings \u203a Sounds \u203a Ringtone");
 }

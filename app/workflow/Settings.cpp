@@ -1,11 +1,14 @@
 #include "app/workflow/Settings.h"
 
+#include "app/workflow/ClipSuggestions.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +19,7 @@ constexpr const char* LastOpenFolderKey = "open/lastFolder";
 constexpr const char* FadeInKey = "clip/fadeIn";
 constexpr const char* FadeOutKey = "clip/fadeOut";
 constexpr const char* EvenLoudnessKey = "clip/evenLoudness";
+constexpr const char* RingtoneLengthKey = "clip/ringtoneLength";
 
 QString quoted(const QString& path)
 {
@@ -182,6 +186,22 @@ bool Settings::evenLoudness() const
 void Settings::setEvenLoudness(bool even)
 {
     m_store->setValue(EvenLoudnessKey, even);
+}
+
+double Settings::ringtoneLength() const
+{
+    bool ok = false;
+    const double value = m_store->value(RingtoneLengthKey).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return ClipSuggestions::kDefaultLength;
+    return std::clamp(value, ClipSuggestions::kShortest, ClipSuggestions::kLongest);
+}
+
+void Settings::setRingtoneLength(double seconds)
+{
+    if (std::isfinite(seconds))
+        m_store->setValue(RingtoneLengthKey,
+                          std::clamp(seconds, ClipSuggestions::kShortest, ClipSuggestions::kLongest));
 }
 
 void Settings::sync()

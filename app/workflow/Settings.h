@@ -52,6 +52,10 @@ public:
     bool evenLoudness() const;
     void setEvenLoudness(bool even);
 
+    // About how long a suggested clip should last: 20 to 40 seconds, 30 until chosen.
+    double ringtoneLength() const;
+    void setRingtoneLength(double seconds);
+
     // Writes what changed to the file now; also done when the object goes.
     void sync();
 
