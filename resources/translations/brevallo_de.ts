@@ -298,40 +298,6 @@
             <translation>Diese Hilfe anzeigen.</translation>
         </message>
         <message>
-            <source>Makes iPhone ringtones from audio and video files.
-
-  brevallo [FILE]            opens the window, with FILE if given
-  brevallo --cut START-END [options] FILE...
-                             makes one ringtone per FILE and prints one line per result;
-                             --cut auto takes each FILE's best suggested clip
-  brevallo --suggest FILE... prints each FILE's three best clips, a line each:
-                             FILE, rank, start, end (seconds) and score (0 to 1), tab-separated
-  brevallo --to-iphone FILE.m4r...
-                             installs ringtones you have (.m4r or .m4a) on the iPhone
-  brevallo --list-iphone     prints the iPhone's ringtones
-
-Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.
-Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,
-130 interrupted (the file being made is dropped).</source>
-            <translation>Erstellt iPhone-Klingeltöne aus Audio- und Videodateien.
-
-  brevallo [DATEI]           öffnet das Fenster, mit DATEI, falls angegeben
-  brevallo --cut START-ENDE [Optionen] DATEI...
-                             erstellt einen Klingelton je DATEI und gibt je Ergebnis eine Zeile aus;
-                             --cut auto nimmt den besten vorgeschlagenen Ausschnitt jeder DATEI
-  brevallo --suggest DATEI...
-                             gibt die drei besten Ausschnitte jeder DATEI aus, einen je Zeile:
-                             DATEI, Rang, Anfang, Ende (Sekunden) und Wertung (0 bis 1),
-                             durch Tabulatoren getrennt
-  brevallo --to-iphone DATEI.m4r...
-                             installiert vorhandene Klingeltöne (.m4r oder .m4a) auf dem iPhone
-  brevallo --list-iphone     gibt die Klingeltöne des iPhone aus
-
-Zeiten als hh:mm:ss, mm:ss oder Sekunden, gern mit Nachkommastellen: 1:05-1:35.5 oder 65-95.5.
-Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3 Ordner nicht nutzbar,
-4 kein iPhone, 130 unterbrochen (die Datei, die gerade entsteht, wird verworfen).</translation>
-        </message>
-        <message>
             <source>FILE</source>
             <translation>DATEI</translation>
         </message>
@@ -398,6 +364,66 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
         <message>
             <source>--jobs takes a number of files from 1 on, not "%1".</source>
             <translation>--jobs nimmt eine Anzahl Dateien ab 1, nicht „%1“.</translation>
+        </message>
+        <message>
+            <source>Suggest clips of about S seconds, 20 to 40 (default 30), for --suggest and --cut auto.</source>
+            <translation>Ausschnitte von etwa S Sekunden vorschlagen, 20 bis 40 (Vorgabe 30), für --suggest und --cut auto.</translation>
+        </message>
+        <message>
+            <source>With --to-iphone: install as an alert tone (text tones, alarms) rather than a ringtone.</source>
+            <translation>Mit --to-iphone: als Hinweiston (Nachrichtentöne, Wecker) statt als Klingelton installieren.</translation>
+        </message>
+        <message>
+            <source>With --to-iphone: send tones longer than the iPhone plays (40 s for a ringtone, 30 s for an alert tone) all the same.</source>
+            <translation>Mit --to-iphone: auch Töne senden, die länger sind, als das iPhone abspielt (40 s für einen Klingelton, 30 s für einen Hinweiston).</translation>
+        </message>
+        <message>
+            <source>Makes iPhone ringtones from audio and video files.
+
+  brevallo [FILE]            opens the window, with FILE if given
+  brevallo --cut START-END [options] FILE...
+                             makes one ringtone per FILE and prints one line per result;
+                             --cut auto takes each FILE's best suggested clip
+  brevallo --suggest FILE... prints each FILE's three best clips, a line each:
+                             FILE, rank, start, end (seconds) and score (0 to 1), tab-separated
+  brevallo --to-iphone [--as-tone] FILE.m4r...
+                             installs ringtones (or alert tones) you have (.m4r or .m4a)
+                             on the iPhone
+  brevallo --list-iphone     prints the iPhone's ringtones
+
+Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.
+Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,
+130 interrupted (the file being made is dropped).</source>
+            <translation>Erstellt iPhone-Klingeltöne aus Audio- und Videodateien.
+
+  brevallo [DATEI]           öffnet das Fenster, mit DATEI, falls angegeben
+  brevallo --cut START-ENDE [Optionen] DATEI...
+                             erstellt einen Klingelton je DATEI und gibt je Ergebnis eine Zeile aus;
+                             --cut auto nimmt den besten vorgeschlagenen Ausschnitt jeder DATEI
+  brevallo --suggest DATEI...
+                             gibt die drei besten Ausschnitte jeder DATEI aus, einen je Zeile:
+                             DATEI, Rang, Anfang, Ende (Sekunden) und Wertung (0 bis 1),
+                             durch Tabulatoren getrennt
+  brevallo --to-iphone [--as-tone] DATEI.m4r...
+                             installiert vorhandene Klingeltöne (oder Hinweistöne) (.m4r oder .m4a)
+                             auf dem iPhone
+  brevallo --list-iphone     gibt die Klingeltöne des iPhone aus
+
+Zeiten als hh:mm:ss, mm:ss oder Sekunden, gern mit Nachkommastellen: 1:05-1:35.5 oder 65-95.5.
+Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3 Ordner nicht nutzbar,
+4 kein iPhone, 130 unterbrochen (die Datei, die gerade entsteht, wird verworfen).</translation>
+        </message>
+        <message>
+            <source>--suggest-length takes %1 to %2 seconds, not "%3".</source>
+            <translation>--suggest-length nimmt %1 bis %2 Sekunden, nicht „%3“.</translation>
+        </message>
+        <message>
+            <source>--%1 goes with --to-iphone.</source>
+            <translation>--%1 gehört zu --to-iphone.</translation>
+        </message>
+        <message>
+            <source>--suggest-length goes with --suggest or --cut auto.</source>
+            <translation>--suggest-length gehört zu --suggest oder --cut auto.</translation>
         </message>
     </context>
     <context>
@@ -483,10 +509,6 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
             <translation>als %1 gespeichert, aber nicht auf das iPhone kopiert: %2</translation>
         </message>
         <message>
-            <source>, on the iPhone</source>
-            <translation>, auf dem iPhone</translation>
-        </message>
-        <message>
             <source> as “%1”</source>
             <translation> als „%1“</translation>
         </message>
@@ -502,13 +524,6 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
             <source>not AAC sound in an MP4 file, so the iPhone can't use it as a ringtone; make one with --cut.</source>
             <translation>kein AAC-Ton in einer MP4-Datei, daher kann das iPhone ihn nicht als Klingelton verwenden; erstellen Sie einen mit --cut.</translation>
         </message>
-        <message numerus="yes">
-            <source>%1 long; the iPhone plays ringtones of up to %n seconds.</source>
-            <translation>
-                <numerusform>%1 lang; das iPhone spielt Klingeltöne bis zu %n Sekunde ab.</numerusform>
-                <numerusform>%1 lang; das iPhone spielt Klingeltöne bis zu %n Sekunden ab.</numerusform>
-            </translation>
-        </message>
         <message>
             <source>not copied to the iPhone.</source>
             <translation>nicht auf das iPhone kopiert.</translation>
@@ -518,12 +533,38 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
             <translation>nicht auf das iPhone kopiert: %1</translation>
         </message>
         <message>
-            <source>%1 -&gt; on the iPhone</source>
-            <translation>%1 -&gt; auf dem iPhone</translation>
-        </message>
-        <message>
             <source>can't use %1 as a simulated phone</source>
             <translation>%1 ist als simuliertes Telefon nicht nutzbar</translation>
+        </message>
+        <message numerus="yes">
+            <source>the iPhone plays alert tones of up to %n seconds (give --allow-long to send it all the same).</source>
+            <translation>
+                <numerusform>das iPhone spielt Hinweistöne bis zu %n Sekunde ab (mit --allow-long wird er trotzdem gesendet).</numerusform>
+                <numerusform>das iPhone spielt Hinweistöne bis zu %n Sekunden ab (mit --allow-long wird er trotzdem gesendet).</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>the iPhone plays ringtones of up to %n seconds (give --allow-long to send it all the same).</source>
+            <translation>
+                <numerusform>das iPhone spielt Klingeltöne bis zu %n Sekunde ab (mit --allow-long wird er trotzdem gesendet).</numerusform>
+                <numerusform>das iPhone spielt Klingeltöne bis zu %n Sekunden ab (mit --allow-long wird er trotzdem gesendet).</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>on the iPhone</source>
+            <translation>auf dem iPhone</translation>
+        </message>
+        <message>
+            <source>the clip is %1 long; %2</source>
+            <translation>der Ausschnitt ist %1 lang; %2</translation>
+        </message>
+        <message>
+            <source>%1 long; %2</source>
+            <translation>%1 lang; %2</translation>
+        </message>
+        <message>
+            <source>%1 -&gt; %2</source>
+            <translation>%1 -&gt; %2</translation>
         </message>
     </context>
     <context>
@@ -890,6 +931,18 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
         <message>
             <source>%1 is ready</source>
             <translation>%1 ist bereit</translation>
+        </message>
+        <message>
+            <source>restart the phone if it isn't listed yet</source>
+            <translation>starten Sie das Telefon neu, falls der Ton noch nicht aufgeführt ist</translation>
+        </message>
+        <message>
+            <source>in Settings › Sounds › Text Tone</source>
+            <translation>unter Einstellungen › Töne › Nachrichtenton</translation>
+        </message>
+        <message>
+            <source>in Settings › Sounds › Ringtone</source>
+            <translation>unter Einstellungen › Töne › Klingelton</translation>
         </message>
     </context>
     <context>

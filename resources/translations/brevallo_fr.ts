@@ -298,41 +298,6 @@
             <translation>Afficher cette aide.</translation>
         </message>
         <message>
-            <source>Makes iPhone ringtones from audio and video files.
-
-  brevallo [FILE]            opens the window, with FILE if given
-  brevallo --cut START-END [options] FILE...
-                             makes one ringtone per FILE and prints one line per result;
-                             --cut auto takes each FILE's best suggested clip
-  brevallo --suggest FILE... prints each FILE's three best clips, a line each:
-                             FILE, rank, start, end (seconds) and score (0 to 1), tab-separated
-  brevallo --to-iphone FILE.m4r...
-                             installs ringtones you have (.m4r or .m4a) on the iPhone
-  brevallo --list-iphone     prints the iPhone's ringtones
-
-Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.
-Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,
-130 interrupted (the file being made is dropped).</source>
-            <translation>Crée des sonneries pour iPhone à partir de fichiers audio et vidéo.
-
-  brevallo [FICHIER]         ouvre la fenêtre, avec FICHIER s’il est donné
-  brevallo --cut DÉBUT-FIN [options] FICHIER...
-                             crée une sonnerie par FICHIER et affiche une ligne par résultat ;
-                             --cut auto prend le meilleur extrait suggéré de chaque FICHIER
-  brevallo --suggest FICHIER...
-                             affiche les trois meilleurs extraits de chaque FICHIER, un par ligne :
-                             FICHIER, rang, début, fin (secondes) et score (0 à 1),
-                             séparés par des tabulations
-  brevallo --to-iphone FICHIER.m4r...
-                             installe sur l’iPhone des sonneries que vous avez (.m4r ou .m4a)
-  brevallo --list-iphone     affiche les sonneries de l’iPhone
-
-Les durées s’écrivent hh:mm:ss, mm:ss ou en secondes, avec décimales au besoin :
-1:05-1:35.5 ou 65-95.5.
-Code de sortie : 0 tout est créé, 1 un fichier a échoué, 2 options erronées, 3 dossier inutilisable,
-4 aucun iPhone, 130 interrompu (le fichier en cours de création est abandonné).</translation>
-        </message>
-        <message>
             <source>FILE</source>
             <translation>FICHIER</translation>
         </message>
@@ -399,6 +364,67 @@ Code de sortie : 0 tout est créé, 1 un fichier a échoué, 2 options erronée
         <message>
             <source>--jobs takes a number of files from 1 on, not "%1".</source>
             <translation>--jobs accepte un nombre de fichiers à partir de 1, et non « %1 ».</translation>
+        </message>
+        <message>
+            <source>Suggest clips of about S seconds, 20 to 40 (default 30), for --suggest and --cut auto.</source>
+            <translation>Suggérer des extraits d’environ S secondes, de 20 à 40 (30 par défaut), pour --suggest et --cut auto.</translation>
+        </message>
+        <message>
+            <source>With --to-iphone: install as an alert tone (text tones, alarms) rather than a ringtone.</source>
+            <translation>Avec --to-iphone, installer en son d’alerte (sons des messages, alarmes) plutôt qu’en sonnerie.</translation>
+        </message>
+        <message>
+            <source>With --to-iphone: send tones longer than the iPhone plays (40 s for a ringtone, 30 s for an alert tone) all the same.</source>
+            <translation>Avec --to-iphone, envoyer quand même les sons plus longs que ce que joue l’iPhone (40 s pour une sonnerie, 30 s pour un son d’alerte).</translation>
+        </message>
+        <message>
+            <source>Makes iPhone ringtones from audio and video files.
+
+  brevallo [FILE]            opens the window, with FILE if given
+  brevallo --cut START-END [options] FILE...
+                             makes one ringtone per FILE and prints one line per result;
+                             --cut auto takes each FILE's best suggested clip
+  brevallo --suggest FILE... prints each FILE's three best clips, a line each:
+                             FILE, rank, start, end (seconds) and score (0 to 1), tab-separated
+  brevallo --to-iphone [--as-tone] FILE.m4r...
+                             installs ringtones (or alert tones) you have (.m4r or .m4a)
+                             on the iPhone
+  brevallo --list-iphone     prints the iPhone's ringtones
+
+Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.
+Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,
+130 interrupted (the file being made is dropped).</source>
+            <translation>Crée des sonneries pour iPhone à partir de fichiers audio et vidéo.
+
+  brevallo [FICHIER]         ouvre la fenêtre, avec FICHIER s’il est donné
+  brevallo --cut DÉBUT-FIN [options] FICHIER...
+                             crée une sonnerie par FICHIER et affiche une ligne par résultat ;
+                             --cut auto prend le meilleur extrait suggéré de chaque FICHIER
+  brevallo --suggest FICHIER...
+                             affiche les trois meilleurs extraits de chaque FICHIER, un par ligne :
+                             FICHIER, rang, début, fin (secondes) et score (0 à 1),
+                             séparés par des tabulations
+  brevallo --to-iphone [--as-tone] FICHIER.m4r...
+                             installe sur l’iPhone des sonneries (ou des sons d’alerte)
+                             que vous avez (.m4r ou .m4a)
+  brevallo --list-iphone     affiche les sonneries de l’iPhone
+
+Les durées s’écrivent hh:mm:ss, mm:ss ou en secondes, avec décimales au besoin :
+1:05-1:35.5 ou 65-95.5.
+Code de sortie : 0 tout est créé, 1 un fichier a échoué, 2 options erronées, 3 dossier inutilisable,
+4 aucun iPhone, 130 interrompu (le fichier en cours de création est abandonné).</translation>
+        </message>
+        <message>
+            <source>--suggest-length takes %1 to %2 seconds, not "%3".</source>
+            <translation>--suggest-length accepte de %1 à %2 secondes, et non « %3 ».</translation>
+        </message>
+        <message>
+            <source>--%1 goes with --to-iphone.</source>
+            <translation>--%1 va avec --to-iphone.</translation>
+        </message>
+        <message>
+            <source>--suggest-length goes with --suggest or --cut auto.</source>
+            <translation>--suggest-length va avec --suggest ou --cut auto.</translation>
         </message>
     </context>
     <context>
@@ -484,10 +510,6 @@ Code de sortie : 0 tout est créé, 1 un fichier a échoué, 2 options erronée
             <translation>enregistré sous %1, mais pas copié sur l’iPhone : %2</translation>
         </message>
         <message>
-            <source>, on the iPhone</source>
-            <translation>, sur l’iPhone</translation>
-        </message>
-        <message>
             <source> as “%1”</source>
             <translation> sous le nom « %1 »</translation>
         </message>
@@ -503,13 +525,6 @@ Code de sortie : 0 tout est créé, 1 un fichier a échoué, 2 options erronée
             <source>not AAC sound in an MP4 file, so the iPhone can't use it as a ringtone; make one with --cut.</source>
             <translation>pas de son AAC dans un fichier MP4, l’iPhone ne peut donc pas s’en servir comme sonnerie ; créez-en une avec --cut.</translation>
         </message>
-        <message numerus="yes">
-            <source>%1 long; the iPhone plays ringtones of up to %n seconds.</source>
-            <translation>
-                <numerusform>dure %1 ; l’iPhone joue les sonneries de %n seconde au plus.</numerusform>
-                <numerusform>dure %1 ; l’iPhone joue les sonneries de %n secondes au plus.</numerusform>
-            </translation>
-        </message>
         <message>
             <source>not copied to the iPhone.</source>
             <translation>pas copié sur l’iPhone.</translation>
@@ -519,12 +534,38 @@ Code de sortie : 0 tout est créé, 1 un fichier a échoué, 2 options erronée
             <translation>pas copié sur l’iPhone : %1</translation>
         </message>
         <message>
-            <source>%1 -&gt; on the iPhone</source>
-            <translation>%1 -&gt; sur l’iPhone</translation>
-        </message>
-        <message>
             <source>can't use %1 as a simulated phone</source>
             <translation>impossible d’utiliser %1 comme téléphone simulé</translation>
+        </message>
+        <message numerus="yes">
+            <source>the iPhone plays alert tones of up to %n seconds (give --allow-long to send it all the same).</source>
+            <translation>
+                <numerusform>l’iPhone joue les sons d’alerte de %n seconde au plus (ajoutez --allow-long pour l’envoyer quand même).</numerusform>
+                <numerusform>l’iPhone joue les sons d’alerte de %n secondes au plus (ajoutez --allow-long pour l’envoyer quand même).</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>the iPhone plays ringtones of up to %n seconds (give --allow-long to send it all the same).</source>
+            <translation>
+                <numerusform>l’iPhone joue les sonneries de %n seconde au plus (ajoutez --allow-long pour l’envoyer quand même).</numerusform>
+                <numerusform>l’iPhone joue les sonneries de %n secondes au plus (ajoutez --allow-long pour l’envoyer quand même).</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>on the iPhone</source>
+            <translation>sur l’iPhone</translation>
+        </message>
+        <message>
+            <source>the clip is %1 long; %2</source>
+            <translation>l’extrait dure %1 ; %2</translation>
+        </message>
+        <message>
+            <source>%1 long; %2</source>
+            <translation>dure %1 ; %2</translation>
+        </message>
+        <message>
+            <source>%1 -&gt; %2</source>
+            <translation>%1 -&gt; %2</translation>
         </message>
     </context>
     <context>
@@ -891,6 +932,18 @@ Code de sortie : 0 tout est créé, 1 un fichier a échoué, 2 options erronée
         <message>
             <source>%1 is ready</source>
             <translation>%1 est prêt</translation>
+        </message>
+        <message>
+            <source>restart the phone if it isn't listed yet</source>
+            <translation>redémarrez le téléphone si le son n’apparaît pas encore</translation>
+        </message>
+        <message>
+            <source>in Settings › Sounds › Text Tone</source>
+            <translation>dans Réglages › Sons › Son SMS</translation>
+        </message>
+        <message>
+            <source>in Settings › Sounds › Ringtone</source>
+            <translation>dans Réglages › Sons › Sonnerie</translation>
         </message>
     </context>
     <context>
