@@ -8,6 +8,7 @@
 #include "platform/kit/ClockTime.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Panels.h"
+#include "ringtones/ToneKind.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 #include "ui/timefield/XLTimeFormatter.h"
@@ -144,6 +145,7 @@ void ClipEditor::observe()
     watch(m_controller.startTimeTextField(), *m_startHint, Handle::Start);
     watch(m_controller.endTimeTextField(), *m_endHint, Handle::End);
     connect(&m_controller.clickBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
+    connect(&m_controller.alertToneBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
     connect(&m_controller.preview(), &PreviewSession::ended, this, &ClipEditor::refresh);
 }
 
@@ -212,9 +214,19 @@ double ClipEditor::editedSeconds(const TimeTextField& field, double fallback) co
     return ClockTime::parse(field.text()).value_or(fallback);
 }
 
+bool ClipEditor::asAlertTone() const
+{
+    return m_controller.alertToneBox().isEnabled() && m_controller.alertToneBox().isChecked();
+}
+
+double ClipEditor::phoneLimitSeconds() const
+{
+    return longestPlayedSeconds(asAlertTone() ? ToneKind::AlertTone : ToneKind::Ringtone);
+}
+
 bool ClipEditor::overPhoneLimit(double length) const
 {
-    return m_controller.clickBox().isChecked() && length > PhoneLimitSeconds;
+    return m_controller.clickBox().isChecked() && length > phoneLimitSeconds();
 }
 
 void ClipEditor::fileLoaded(const QString& path, double seconds)
@@ -265,8 +277,9 @@ void ClipEditor::refresh()
     const bool tooLong = overPhoneLimit(length);
     m_clipLength->setText(clockText(length));
     m_clipLength->setStyleSheet(tooLong ? WarningStyle : NormalStyle);
-    m_clipLength->setToolTip(tooLong ? tr("Longer than the 40 seconds an iPhone plays as a ringtone")
-                                     : tr("The length of the clip"));
+    const QString longer = asAlertTone() ? tr("Longer than the 30 seconds an iPhone plays as an alert tone")
+                                         : tr("Longer than the 40 seconds an iPhone plays as a ringtone");
+    m_clipLength->setToolTip(tooLong ? longer : tr("The length of the clip"));
     if (!m_busy && !refused) {
         generate.setEnabled(true);
         generate.setToolTip(tr("Make the ringtone, or stop making it"));
@@ -292,12 +305,14 @@ bool ClipEditor::mayGenerate()
     }
     if (!overPhoneLimit(length))
         return true;
-    const int choice =
-        Panels::handler().runChoice(tr("This clip is %1 long.").arg(clockText(length)),
-                                    tr("An iPhone plays ringtones of up to 40 seconds and ignores longer ones."),
-                                    {tr("Trim to 40 s"), tr("Make it anyway"), tr("Cancel")});
+    const bool alertTone = asAlertTone();
+    const int choice = Panels::handler().runChoice(
+        tr("This clip is %1 long.").arg(clockText(length)),
+        alertTone ? tr("An iPhone plays alert tones of up to 30 seconds and ignores longer ones.")
+                  : tr("An iPhone plays ringtones of up to 40 seconds and ignores longer ones."),
+        {alertTone ? tr("Trim to 30 s") : tr("Trim to 40 s"), tr("Make it anyway"), tr("Cancel")});
     if (choice == 0)
-        moveHandle(Handle::End, markedStart() + PhoneLimitSeconds);
+        moveHandle(Handle::End, markedStart() + phoneLimitSeconds());
     return choice == 0 || choice == 1;
 }
 
