@@ -248,7 +248,9 @@ TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
         state.enter(*this);
         for (const double scale : {1.0, 1.5}) {
             window.resize(minimum * scale);
-            EXPECT_TRUE(processEventsUntil([&] { return window.size() == minimum * scale; }, 2000));
+            EXPECT_TRUE(processEventsUntil([&] { return window.size() == minimum * scale; }, 2000))
+                << state.name << ": " << window.width() << "x" << window.height() << ", the smallest now "
+                << window.minimumWidth() << "x" << window.minimumHeight();
             expectLaidOut(state.name);
         }
     }
