@@ -242,6 +242,21 @@
         <source>no sound Brevallo can read</source>
         <translation>aucun son que Brevallo puisse lire</translation>
     </message>
+    <message numerus="yes">
+        <source>under %n s</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no beat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no sound</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1142,6 +1157,72 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
     <message>
         <source>&quot;%1&quot; can&apos;t be used: it can&apos;t be read as a sound or video file. Please choose another file.</source>
         <translation>«&#xa0;%1&#xa0;» est inutilisable&#xa0;: il ne peut pas être lu comme fichier audio ou vidéo. Veuillez choisir un autre fichier.</translation>
+    </message>
+</context>
+<context>
+    <name>SuggestionChooser</name>
+    <message>
+        <source>%1–%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Suggest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the next suggested clip (N; Shift+N goes back)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About how long the suggested clips are</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Suggestion length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finding clips…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finding clips… %1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No suggestion: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No suggestion: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Suggested clips, best first: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Suggested clips: %n (N)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2: %3</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
