@@ -1,12 +1,12 @@
 #include "app/window/ClipEditor.h"
 
+#include "app/window/ClipModel.h"
 #include "app/window/ClipWaveform.h"
 #include "app/window/ImageButton.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
 #include "app/window/WaveformLoader.h"
 #include "platform/kit/ClockTime.h"
-#include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Panels.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
@@ -64,10 +64,7 @@ ClipEditor::ClipEditor(MainWindowController& controller, QWidget* view, std::vec
     qApp->installEventFilter(this);
 }
 
-ClipEditor::~ClipEditor()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+ClipEditor::~ClipEditor() = default;
 
 QString ClipEditor::clockText(double seconds, bool milliseconds)
 {
@@ -111,20 +108,20 @@ void ClipEditor::buildOptions(QWidget* view)
 
 void ClipEditor::observe()
 {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     EditClipSlider* slider = &m_controller.slider();
-    center.addObserver(this, SliderSetSelectionRangeStartPosition, slider, [this](const Notification&) {
+    // A press on a handle picks it for the arrow keys, even when it moves nothing.
+    connect(slider, &Slider::selectionRangeStartPositionChanged, this, [this] {
         m_lastHandle = Handle::Start;
         refresh();
     });
-    center.addObserver(this, SliderSetSelectionRangeEndPosition, slider, [this](const Notification&) {
+    connect(slider, &Slider::selectionRangeEndPositionChanged, this, [this] {
         m_lastHandle = Handle::End;
         refresh();
     });
-    center.addObserver(this, SliderSetCursorCurrentPosition, slider, [this](const Notification&) { refresh(); });
+    connect(slider, &Slider::cursorCurrentPositionChanged, this, &ClipEditor::refresh);
     // Scrubbing: every step asks for its position; the player keeps only the latest one asked.
-    center.addObserver(this, SliderSetCursorCurrentPositionByMouseDragged, slider,
-                       [this](const Notification&) { m_controller.seekPlayMusic(nullptr); });
+    connect(slider, &Slider::cursorDragged, this, [this] { m_controller.seekPlayMusic(nullptr); });
+    connect(&m_controller.clipModel(), &ClipModel::clipChanged, this, &ClipEditor::clipChanged);
     connect(m_waveform, &WaveformLoader::peaksArrived, this,
             [this](int first, const std::vector<float>& lows, const std::vector<float>& highs) {
                 m_controller.slider().mergeWaveform(first, lows, highs);
@@ -132,8 +129,9 @@ void ClipEditor::observe()
     const auto watch = [this](TimeTextField& field, QLabel& hint, Handle handle) {
         connect(&field, &TimeTextField::editAccepted, this, &ClipEditor::refresh);
         connect(&field, &TimeTextField::editRefused, this, [this, &hint] { showRefusal(hint); });
-        connect(&field, &TimeTextField::editCancelled, this, [this, &hint] {
+        connect(&field, &TimeTextField::editCancelled, this, [this, &hint, handle] {
             hint.clear();
+            m_controller.clipModel().setTypedTimeRefused(edgeOf(handle), false);
             refresh();
         });
         connect(&field, &TimeTextField::controlTextDidEndEditing, this, [this, handle] {
@@ -145,6 +143,25 @@ void ClipEditor::observe()
     watch(m_controller.endTimeTextField(), *m_endHint, Handle::End);
     connect(&m_controller.clickBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
     connect(&m_controller.preview(), &PreviewSession::ended, this, &ClipEditor::refresh);
+}
+
+ClipModel::Edge ClipEditor::edgeOf(Handle handle)
+{
+    return handle == Handle::Start ? ClipModel::Edge::Start : ClipModel::Edge::End;
+}
+
+void ClipEditor::clipChanged(const ClipModel::Clip& before, const ClipModel::Clip& after)
+{
+    // A changed edge is shown in its field again: a reason given for what was typed there no longer stands.
+    if (before.startUs != after.startUs)
+        m_startHint->clear();
+    if (before.endUs != after.endUs)
+        m_endHint->clear();
+    if (before.startUs != after.startUs && before.endUs == after.endUs)
+        m_lastHandle = Handle::Start;
+    else if (before.endUs != after.endUs)
+        m_lastHandle = Handle::End;
+    refresh();
 }
 
 void ClipEditor::showRefusal(QLabel& hint)
@@ -175,8 +192,12 @@ void ClipEditor::commitTypedTime(TimeTextField& field)
     const QString refusal = refusalFor(handle, seconds);
     field.setRefusal(refusal);
     hint.setText(refusal);
-    if (refusal.isEmpty())
+    m_controller.clipModel().setTypedTimeRefused(edgeOf(handle), !refusal.isEmpty());
+    if (refusal.isEmpty()) {
         moveHandle(handle, std::min(*seconds, m_duration));
+        // What was typed is shown in the fields' own form, even when it was the edge's time already.
+        m_controller.showEdge(edgeOf(handle));
+    }
     refresh();
 }
 
@@ -196,12 +217,12 @@ QString ClipEditor::filterChain() const
 
 double ClipEditor::markedStart() const
 {
-    return m_controller.slider().selectionRangeStartPosition();
+    return ClipModel::toSeconds(m_controller.clipModel().startUs());
 }
 
 double ClipEditor::markedEnd() const
 {
-    return m_controller.slider().selectionRangeEndPosition();
+    return ClipModel::toSeconds(m_controller.clipModel().endUs());
 }
 
 double ClipEditor::editedSeconds(const TimeTextField& field, double fallback) const
@@ -244,33 +265,19 @@ void ClipEditor::refresh()
     m_playhead->setText(playing ? QString::fromUtf8("\u25B6 ") + clockText(slider.currentPosition()) : QString());
     const double start = editedSeconds(m_controller.startTimeTextField(), markedStart());
     const double end = editedSeconds(m_controller.endTimeTextField(), markedEnd());
+    // The length follows what is being typed; whether Generate may be pressed is the clip's own to say.
     const double length = end - start;
-    QAbstractButton& generate = m_controller.ripButton();
-    const bool refused =
-        !m_controller.startTimeTextField().refusal().isEmpty() || !m_controller.endTimeTextField().refusal().isEmpty();
-    if (refused && !m_busy) {
-        generate.setEnabled(false);
-        generate.setToolTip("Can't make a ringtone: correct the time marked in red, or press Escape in it");
-    }
     if (!(length > 0.0)) {
-        m_clipLength->setText("No clip");
+        m_clipLength->setText(tr("No clip"));
         m_clipLength->setStyleSheet(WarningStyle);
-        m_clipLength->setToolTip("The clip's end must be after its start");
-        if (!m_busy) {
-            generate.setEnabled(false);
-            generate.setToolTip("Can't make a ringtone: the clip's end must be after its start");
-        }
+        m_clipLength->setToolTip(tr("The clip's end must be after its start"));
         return;
     }
     const bool tooLong = overPhoneLimit(length);
     m_clipLength->setText(clockText(length));
     m_clipLength->setStyleSheet(tooLong ? WarningStyle : NormalStyle);
-    m_clipLength->setToolTip(tooLong ? "Longer than the 40 seconds an iPhone plays as a ringtone"
-                                     : "The length of the clip");
-    if (!m_busy && !refused) {
-        generate.setEnabled(true);
-        generate.setToolTip("Make the ringtone, or stop making it");
-    }
+    m_clipLength->setToolTip(tooLong ? tr("Longer than the 40 seconds an iPhone plays as a ringtone")
+                                     : tr("The length of the clip"));
 }
 
 bool ClipEditor::acceptPress()
@@ -284,9 +291,7 @@ bool ClipEditor::acceptPress()
 bool ClipEditor::mayGenerate()
 {
     const double length = markedEnd() - markedStart();
-    const bool refused =
-        !m_controller.startTimeTextField().refusal().isEmpty() || !m_controller.endTimeTextField().refusal().isEmpty();
-    if (refused || !(length > 0.0)) {
+    if (!m_controller.clipModel().generateEnabled()) {
         refresh();
         return false;
     }
@@ -296,14 +301,18 @@ bool ClipEditor::mayGenerate()
         Panels::handler().runChoice(QString("This clip is %1 long.").arg(clockText(length)),
                                     "An iPhone plays ringtones of up to 40 seconds and ignores longer ones.",
                                     {"Trim to 40 s", "Make it anyway", "Cancel"});
-    if (choice == 0)
-        moveHandle(Handle::End, markedStart() + PhoneLimitSeconds);
+    if (choice == 0) {
+        const ClipModel& clip = m_controller.clipModel();
+        m_controller.clipModel().setEdge(
+            ClipModel::Edge::End, clip.startUs() + ClipModel::toMicroseconds(PhoneLimitSeconds), tr("Trim to 40 s"));
+    }
     return choice == 0 || choice == 1;
 }
 
 void ClipEditor::jobStarted()
 {
     m_busy = true;
+    m_controller.clipModel().setJobRunning(true);
     for (QWidget* control : m_locked)
         control->setEnabled(false);
 }
@@ -311,6 +320,7 @@ void ClipEditor::jobStarted()
 void ClipEditor::jobEnded(bool stopped)
 {
     m_busy = false;
+    m_controller.clipModel().setJobRunning(false);
     if (!stopped)
         m_lastPress.invalidate();
     const bool hasFile = m_controller.musicfile() != nullptr;
@@ -319,26 +329,37 @@ void ClipEditor::jobEnded(bool stopped)
     refresh();
 }
 
-void ClipEditor::moveHandle(Handle handle, double seconds)
+void ClipEditor::moveHandle(Handle handle, double seconds, ClipModel::Step step)
 {
-    EditClipSlider& slider = m_controller.slider();
-    const double duration = slider.totalDuration();
-    if (handle == Handle::Start) {
-        slider.setSelectionRangeStartPosition(static_cast<float>(std::clamp(seconds, 0.0, markedEnd())));
-        m_controller.SliderSetStartPositionNotification(nullptr);
-    } else {
-        slider.setSelectionRangeEndPosition(static_cast<float>(std::clamp(seconds, markedStart(), duration)));
-        m_controller.SliderSetEndPositionNotification(nullptr);
-    }
+    ClipModel& clip = m_controller.clipModel();
+    const QString reason = handle == Handle::Start ? tr("Move the start") : tr("Move the end");
+    const qint64 us = ClipModel::toMicroseconds(seconds);
+    if (step == 0)
+        clip.setEdge(edgeOf(handle), us, reason);
+    else
+        clip.editEdge(edgeOf(handle), us, reason, step);
     m_lastHandle = handle;
     refresh();
 }
 
-// As a drag's end does, an edge set at the playhead snaps as the waveform's options say.
+// As a drag's end does, an edge set at the playhead snaps as the waveform's options say, in the same undo step;
+// a preview playing meanwhile plays on.
 void ClipEditor::setEdgeAtPlayhead(Handle handle, double playhead)
 {
-    moveHandle(handle, playhead);
-    m_clipWaveform->edgeSet(handle == Handle::Start ? ClipWaveform::Edge::Start : ClipWaveform::Edge::End, false);
+    if (m_controller.preview().isPlaying())
+        m_controller.playOnPastClip();
+    const ClipModel::Step step = m_controller.clipModel().beginStep();
+    moveHandle(handle, playhead, step);
+    m_clipWaveform->edgeSet(handle == Handle::Start ? ClipWaveform::Edge::Start : ClipWaveform::Edge::End, false, step);
+}
+
+void ClipEditor::nudgeHandle(double seconds)
+{
+    const double from = m_lastHandle == Handle::Start ? markedStart() : markedEnd();
+    moveHandle(m_lastHandle, from + seconds);
+    // Not playing, the playhead goes to the nudged edge, so Play starts where it now is.
+    if (!m_controller.preview().isPlaying() || m_controller.preview().isPaused())
+        movePlayhead(m_lastHandle == Handle::Start ? markedStart() : markedEnd());
 }
 
 void ClipEditor::movePlayhead(double seconds)
@@ -347,10 +368,10 @@ void ClipEditor::movePlayhead(double seconds)
     m_controller.seekPlayMusic(nullptr);
 }
 
-// As the buttons stand: a Pause button that can be pressed means the preview is playing.
+// Playing, it pauses; paused, it resumes; idle, it plays from the playhead.
 void ClipEditor::togglePlayback()
 {
-    if (m_controller.stopButton().isEnabled())
+    if (m_controller.preview().isPlaying())
         m_controller.stopMusic(nullptr);
     else
         m_controller.playMusic(nullptr);
@@ -364,6 +385,14 @@ bool ClipEditor::typingInto(const QWidget* focus) const
 
 bool ClipEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // The time fields show the clip's edges: Ctrl+Z there undoes the clip's edit rather than the text's, so
+    // the field lets the window's shortcut have it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const bool timeField =
+            watched == &m_controller.startTimeTextField() || watched == &m_controller.endTimeTextField();
+        return timeField && (key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo));
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -415,10 +444,8 @@ bool ClipEditor::handleKey(QKeyEvent& event)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        if (!editable)
-            return true;
-        const double from = m_lastHandle == Handle::Start ? markedStart() : markedEnd();
-        moveHandle(m_lastHandle, from + (key == Qt::Key_Left ? -step : step));
+        if (editable)
+            nudgeHandle(key == Qt::Key_Left ? -step : step);
         return true;
     }
     case Qt::Key_Home:
