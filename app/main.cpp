@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         AppLog::enableVerboseLogging();
     // Scripts and help need no display: they run before any window system is touched.
     if (CommandLineRunner::runsWithoutWindow(request))
-        return CommandLineRunner::runMain(argc, argv, request);
+        return CommandLineRunner::runMain(argc, argv, arguments);
 
     QApplication app(argc, argv);
     Translations::install();
@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     AppStyle::apply(app);
 
     if (!request.simulatedPhone.isEmpty() && !MobileDevice::useSimulatedPhone(request.simulatedPhone)) {
-        std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(request.simulatedPhone));
+        const QString refusal = CommandLineRunner::tr("can't use %1 as a simulated phone").arg(request.simulatedPhone);
+        std::fprintf(stderr, "brevallo: %s\n", qPrintable(refusal));
         return 1;
     }
 

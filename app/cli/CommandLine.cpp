@@ -3,9 +3,11 @@
 #include "platform/kit/ClockTime.h"
 
 #include "app/workflow/ClipEffects.h"
+#include "app/workflow/ClipSuggestions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -17,24 +19,41 @@ namespace {
 constexpr double LongestTime = ClockTime::LongestSeconds;
 
 struct Options {
-    QCommandLineOption cut{"cut", "Make a ringtone of the clip from START to END of each FILE, without a window.",
-                           "START-END"};
-    QCommandLineOption suggest{"suggest", "Print the three best clips of each FILE for a ringtone: start, end, score."};
-    QCommandLineOption fadeIn{"fade-in", "Fade the clip in over S seconds.", "S"};
-    QCommandLineOption fadeOut{"fade-out", "Fade the clip out over S seconds.", "S"};
-    QCommandLineOption evenLoudness{"even-loudness", "Even out the clip's loudness."};
-    QCommandLineOption out{"out", "Save the ringtones in DIR (default: the folder the window saves to).", "DIR"};
-    QCommandLineOption toPhone{"to-iphone", "Also copy each ringtone to the attached iPhone."};
-    QCommandLineOption jobs{"jobs", "Make up to N ringtones at once (default: one per core).", "N"};
-    QCommandLineOption listPhone{"list-iphone", "Print the ringtones on the attached iPhone, one a line."};
+    QCommandLineOption cut{
+        "cut", CommandLine::tr("Make a ringtone of the clip from START to END of each FILE, without a window."),
+        CommandLine::tr("START-END")};
+    QCommandLineOption suggest{
+        "suggest", CommandLine::tr("Print the three best clips of each FILE for a ringtone: start, end, score.")};
+    QCommandLineOption suggestLength{
+        "suggest-length",
+        CommandLine::tr("Suggest clips of about S seconds, 20 to 40 (default 30), for --suggest and --cut auto."),
+        CommandLine::tr("S")};
+    QCommandLineOption fadeIn{"fade-in", CommandLine::tr("Fade the clip in over S seconds."), CommandLine::tr("S")};
+    QCommandLineOption fadeOut{"fade-out", CommandLine::tr("Fade the clip out over S seconds."), CommandLine::tr("S")};
+    QCommandLineOption evenLoudness{"even-loudness", CommandLine::tr("Even out the clip's loudness.")};
+    QCommandLineOption out{"out",
+                           CommandLine::tr("Save the ringtones in DIR (default: the folder the window saves to)."),
+                           CommandLine::tr("DIR")};
+    QCommandLineOption toPhone{"to-iphone", CommandLine::tr("Also copy each ringtone to the attached iPhone.")};
+    QCommandLineOption asTone{"as-tone", CommandLine::tr("With --to-iphone: install as an alert tone (text tones, "
+                                                         "alarms) rather than a ringtone.")};
+    QCommandLineOption allowLong{"allow-long",
+                                 CommandLine::tr("With --to-iphone: send tones longer than the iPhone plays (40 s for "
+                                                 "a ringtone, 30 s for an alert tone) all the same.")};
+    QCommandLineOption jobs{"jobs", CommandLine::tr("Make up to N ringtones at once (default: one per core)."),
+                            CommandLine::tr("N")};
+    QCommandLineOption listPhone{"list-iphone",
+                                 CommandLine::tr("Print the ringtones on the attached iPhone, one a line.")};
     QCommandLineOption simulatedPhone{
-        "simulated-phone", "Use a simulated iPhone whose files live in <dir> instead of a real phone.", "dir"};
-    QCommandLineOption verbose{"verbose", "Log what Brevallo does, layer by layer, on standard error."};
-    QCommandLineOption help{QStringList{"h", "help"}, "Show this help."};
+        "simulated-phone", CommandLine::tr("Use a simulated iPhone whose files live in <dir> instead of a real phone."),
+        CommandLine::tr("dir")};
+    QCommandLineOption verbose{"verbose",
+                               CommandLine::tr("Log what Brevallo does, layer by layer, on standard error.")};
+    QCommandLineOption help{QStringList{"h", "help"}, CommandLine::tr("Show this help.")};
 
     void addTo(QCommandLineParser& parser) const
     {
-        parser.setApplicationDescription(
+        parser.setApplicationDescription(CommandLine::tr(
             "Makes iPhone ringtones from audio and video files.\n\n"
             "  brevallo [FILE]            opens the window, with FILE if given\n"
             "  brevallo --cut START-END [options] FILE...\n"
@@ -42,16 +61,19 @@ struct Options {
             "                             --cut auto takes each FILE's best suggested clip\n"
             "  brevallo --suggest FILE... prints each FILE's three best clips, a line each:\n"
             "                             FILE, rank, start, end (seconds) and score (0 to 1), tab-separated\n"
-            "  brevallo --to-iphone FILE.m4r...\n"
-            "                             installs ringtones you have (.m4r or .m4a) on the iPhone\n"
+            "  brevallo --to-iphone [--as-tone] FILE.m4r...\n"
+            "                             installs ringtones (or alert tones) you have (.m4r or .m4a)\n"
+            "                             on the iPhone\n"
             "  brevallo --list-iphone     prints the iPhone's ringtones\n\n"
             "Times are hh:mm:ss, mm:ss or seconds, with decimals if you like: 1:05-1:35.5 or 65-95.5.\n"
             "Exit status: 0 all made, 1 a file failed, 2 bad options, 3 the folder can't be used, 4 no iPhone,\n"
-            "130 interrupted (the file being made is dropped).");
+            "130 interrupted (the file being made is dropped)."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addPositionalArgument("FILE", "Audio or video files.", "[FILE...]");
-        for (const QCommandLineOption* option : {&cut, &suggest, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone,
-                                                 &jobs, &listPhone, &simulatedPhone, &verbose, &help})
+        parser.addPositionalArgument(CommandLine::tr("FILE"), CommandLine::tr("Audio or video files."),
+                                     CommandLine::tr("[FILE...]"));
+        for (const QCommandLineOption* option :
+             {&cut, &suggest, &suggestLength, &fadeIn, &fadeOut, &evenLoudness, &out, &toPhone, &asTone, &allowLong,
+              &jobs, &listPhone, &simulatedPhone, &verbose, &help})
             parser.addOption(*option);
     }
 };
@@ -72,7 +94,22 @@ std::optional<double> finiteTime(double value)
 }
 
 // The shortest clip --cut auto may get, which its fades must fit.
-constexpr double kShortestSuggestion = 20.0;
+constexpr double kShortestSuggestion = ClipSuggestions::kShortest;
+
+// Fills the suggested clips' length; empty when it is fine, or what is wrong.
+QString readSuggestLength(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request)
+{
+    if (!parser.isSet(o.suggestLength))
+        return QString();
+    const std::optional<double> seconds = CommandLine::parseSeconds(parser.value(o.suggestLength));
+    if (!seconds || *seconds < ClipSuggestions::kShortest || *seconds > ClipSuggestions::kLongest)
+        return CommandLine::tr("--suggest-length takes %1 to %2 seconds, not \"%3\".")
+            .arg(ClipSuggestions::kShortest)
+            .arg(ClipSuggestions::kLongest)
+            .arg(parser.value(o.suggestLength));
+    request.suggestLength = *seconds;
+    return QString();
+}
 
 QString readFades(const QCommandLineParser& parser, const Options& o, CommandLineRequest& request, double length);
 
@@ -86,17 +123,18 @@ QString readClip(const QCommandLineParser& parser, const Options& o, CommandLine
     }
     const QStringList ends = range.split('-');
     if (ends.size() != 2)
-        return QStringLiteral("--cut wants START-END, such as 0:30-1:05 or 30-65.5, not \"%1\".").arg(range);
+        return CommandLine::tr("--cut wants START-END, such as 0:30-1:05 or 30-65.5, not \"%1\".").arg(range);
     const std::optional<double> start = CommandLine::parseTime(ends[0]);
     const std::optional<double> end = CommandLine::parseTime(ends[1]);
     for (int i = 0; i < 2; ++i) {
         if (!(i == 0 ? start : end))
-            return QStringLiteral("\"%1\" is not a time: give hh:mm:ss or seconds, such as 1:05 or 65.5.").arg(ends[i]);
+            return CommandLine::tr("\"%1\" is not a time: give hh:mm:ss or seconds, such as 1:05 or 65.5.")
+                .arg(ends[i]);
     }
     if (*end <= *start)
-        return QStringLiteral("The clip must end after it starts (%1-%2).").arg(ends[0], ends[1]);
+        return CommandLine::tr("The clip must end after it starts (%1-%2).").arg(ends[0], ends[1]);
     if (*end - *start < 1.0)
-        return QStringLiteral("The clip must be at least a second long (%1-%2).").arg(ends[0], ends[1]);
+        return CommandLine::tr("The clip must be at least a second long (%1-%2).").arg(ends[0], ends[1]);
     request.start = *start;
     request.end = *end;
     return readFades(parser, o, request, *end - *start);
@@ -114,7 +152,7 @@ QString readFades(const QCommandLineParser& parser, const Options& o, CommandLin
             seconds &&
             (*seconds == 0.0 || (*seconds >= ClipEffects::MinFadeSeconds && *seconds <= ClipEffects::MaxFadeSeconds));
         if (!inRange)
-            return QStringLiteral("--%1 takes %2 to %3 seconds (or 0 for none), not \"%4\".")
+            return CommandLine::tr("--%1 takes %2 to %3 seconds (or 0 for none), not \"%4\".")
                 .arg(name)
                 .arg(ClipEffects::MinFadeSeconds)
                 .arg(ClipEffects::MaxFadeSeconds)
@@ -122,7 +160,7 @@ QString readFades(const QCommandLineParser& parser, const Options& o, CommandLin
         (option == &o.fadeIn ? request.fadeIn : request.fadeOut) = *seconds;
     }
     if (request.fadeIn + request.fadeOut > length + 1e-9)
-        return QStringLiteral("The fades (%1 s in, %2 s out) are longer than the clip (%3 s).")
+        return CommandLine::tr("The fades (%1 s in, %2 s out) are longer than the clip (%3 s).")
             .arg(request.fadeIn)
             .arg(request.fadeOut)
             .arg(length);
@@ -166,10 +204,13 @@ QString CommandLine::helpText()
     QCommandLineParser parser;
     Options().addTo(parser);
     // Qt names the program by the path it was started with; the help names it as people type it.
+    // Qt words that line in the user's language; its own translations hold those words, not ours.
+    const char* const qtContext = "QCommandLineParser";
     QString text = parser.helpText();
-    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
-    if (text.startsWith(QStringLiteral("Usage: ")) && options > 0)
-        text.replace(7, options - 7, QStringLiteral("brevallo"));
+    const QString usage = QCoreApplication::translate(qtContext, "Usage: %1").arg(QString());
+    const qsizetype options = text.indexOf(u' ' + QCoreApplication::translate(qtContext, "[options]"));
+    if (text.startsWith(usage) && options > usage.size())
+        text.replace(usage.size(), options - usage.size(), QStringLiteral("brevallo"));
     return text;
 }
 
@@ -190,26 +231,36 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
         return request;
     }
     const bool cut = parser.isSet(o.cut);
+    for (const QCommandLineOption* option : {&o.asTone, &o.allowLong}) {
+        if (parser.isSet(*option) && !parser.isSet(o.toPhone))
+            return invalid(tr("--%1 goes with --to-iphone.").arg(option->names().constFirst()));
+    }
+    request.alertTone = parser.isSet(o.asTone);
+    request.allowLong = parser.isSet(o.allowLong);
     if (parser.isSet(o.suggest)) {
         if (cut || parser.isSet(o.listPhone))
-            return invalid(QStringLiteral("--suggest goes with neither --cut nor --list-iphone."));
+            return invalid(tr("--suggest goes with neither --cut nor --list-iphone."));
         if (request.files.isEmpty())
-            return invalid(QStringLiteral("--suggest needs at least one file."));
+            return invalid(tr("--suggest needs at least one file."));
         request.mode = CommandLineRequest::Mode::Suggest;
+        if (const QString problem = readSuggestLength(parser, o, request); !problem.isEmpty())
+            return invalid(problem);
         return request;
     }
+    if (parser.isSet(o.suggestLength) && !(cut && parser.value(o.cut) == QLatin1String("auto")))
+        return invalid(tr("--suggest-length goes with --suggest or --cut auto."));
     // Existing ringtones go straight to the phone, checked there.
     if (!cut && parser.isSet(o.toPhone) && !request.files.isEmpty() && !parser.isSet(o.listPhone)) {
         for (const QString& file : request.files) {
             const QString suffix = QFileInfo(file).suffix().toLower();
             if (suffix != QLatin1String("m4r") && suffix != QLatin1String("m4a"))
-                return invalid(QStringLiteral("--to-iphone without --cut installs .m4r or .m4a files, not \"%1\"; "
-                                              "give --cut to make a ringtone of it.")
+                return invalid(tr("--to-iphone without --cut installs .m4r or .m4a files, not \"%1\"; "
+                                  "give --cut to make a ringtone of it.")
                                    .arg(file));
         }
         for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out, &o.jobs}) {
             if (parser.isSet(*option))
-                return invalid(QStringLiteral("--%1 goes with --cut.").arg(option->names().constFirst()));
+                return invalid(tr("--%1 goes with --cut.").arg(option->names().constFirst()));
         }
         request.mode = CommandLineRequest::Mode::Install;
         request.toPhone = true;
@@ -217,31 +268,32 @@ CommandLineRequest CommandLine::parse(const QStringList& arguments)
     }
     for (const QCommandLineOption* option : {&o.fadeIn, &o.fadeOut, &o.evenLoudness, &o.out, &o.toPhone, &o.jobs}) {
         if (!cut && parser.isSet(*option))
-            return invalid(QStringLiteral("--%1 goes with --cut.").arg(option->names().constFirst()));
+            return invalid(tr("--%1 goes with --cut.").arg(option->names().constFirst()));
     }
     if (parser.isSet(o.listPhone)) {
         if (cut || !request.files.isEmpty())
-            return invalid(QStringLiteral("--list-iphone takes no files and no --cut."));
+            return invalid(tr("--list-iphone takes no files and no --cut."));
         request.mode = CommandLineRequest::Mode::ListPhone;
         return request;
     }
     if (!cut)
         return request;
     if (request.files.isEmpty())
-        return invalid(QStringLiteral("--cut needs at least one file to cut."));
+        return invalid(tr("--cut needs at least one file to cut."));
     if (const QString problem = readClip(parser, o, request); !problem.isEmpty())
+        return invalid(problem);
+    if (const QString problem = readSuggestLength(parser, o, request); !problem.isEmpty())
         return invalid(problem);
     request.mode = CommandLineRequest::Mode::Cut;
     request.evenLoudness = parser.isSet(o.evenLoudness);
     request.outputFolder = parser.value(o.out);
     if (parser.isSet(o.out) && request.outputFolder.trimmed().isEmpty())
-        return invalid(QStringLiteral("--out needs a folder."));
+        return invalid(tr("--out needs a folder."));
     request.toPhone = parser.isSet(o.toPhone);
     if (parser.isSet(o.jobs)) {
         static const QRegularExpression count(QStringLiteral(R"(^[1-9]\d{0,3}$)"));
         if (!count.match(parser.value(o.jobs)).hasMatch())
-            return invalid(
-                QStringLiteral("--jobs takes a number of files from 1 on, not \"%1\".").arg(parser.value(o.jobs)));
+            return invalid(tr("--jobs takes a number of files from 1 on, not \"%1\".").arg(parser.value(o.jobs)));
         request.jobs = parser.value(o.jobs).toInt();
     }
     return request;

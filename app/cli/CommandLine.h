@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,8 @@ struct CommandLineRequest {
     // Window: the file to open first; Cut, Suggest: every file to cut or suggest clips of; Install: every tone to
     // install
     QStringList files;
-    bool autoClip = false; // Cut: each file's best suggested clip instead of start and end
+    bool autoClip = false;       // Cut: each file's best suggested clip instead of start and end
+    double suggestLength = 30.0; // Suggest, and Cut with autoClip: about how long the suggested clips are
     double start = 0.0;
     double end = 0.0;
     double fadeIn = 0.0;
@@ -20,7 +22,9 @@ struct CommandLineRequest {
     bool evenLoudness = false;
     QString outputFolder; // empty: the folder the window remembers
     bool toPhone = false;
-    int jobs = 0; // Cut: files made at once; 0 for one per usable core
+    bool alertTone = false; // toPhone: installed as an alert (text) tone rather than a ringtone
+    bool allowLong = false; // toPhone: longer than the phone plays its kind, and sent all the same
+    int jobs = 0;           // Cut: files made at once; 0 for one per usable core
     QString simulatedPhone;
     bool verbose = false;
     QString error; // Invalid: what is wrong, as a sentence
@@ -29,6 +33,8 @@ struct CommandLineRequest {
 // Reads Brevallo's options. No window and no application object is needed for it.
 class CommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
 public:
     // `arguments` as main() gets them, the program's name first.
     static CommandLineRequest parse(const QStringList& arguments);

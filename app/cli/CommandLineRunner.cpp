@@ -6,11 +6,13 @@
 #include "app/cli/CutBatch.h"
 #include "app/cli/LibraryPhoneLink.h"
 #include "app/workflow/FileNameBytes.h"
+#include "app/workflow/PhoneStateText.h"
 #include "app/workflow/Settings.h"
 #include "app/workflow/SourceProbe.h"
 #include "app/workflow/Translations.h"
 #include "media/ffmpeg.h"
 #include "platform/mobiledevice/MobileDevice.h"
+#include "ringtones/ToneKind.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,9 +29,42 @@
 
 namespace {
 
-// The longest ringtone the phone plays; an AAC file's container may say a few milliseconds more than its clip.
-constexpr int kRingtoneSeconds = 40;
+// An AAC file's container may say a few milliseconds more than the clip it was made of.
 constexpr double kLengthSlackSeconds = 0.05;
+
+ToneKind kindOf(const CommandLineRequest& request)
+{
+    return request.alertTone ? ToneKind::AlertTone : ToneKind::Ringtone;
+}
+
+// Whether a tone of `seconds` is longer than the phone plays as `kind`.
+bool tooLong(double seconds, ToneKind kind, double slack)
+{
+    return seconds > longestPlayedSeconds(kind) + slack;
+}
+
+// What is said of a tone too long for its kind, after its length.
+QString longestText(ToneKind kind)
+{
+    const int longest = longestPlayedSeconds(kind);
+    return kind == ToneKind::AlertTone
+               ? CommandLineRunner::tr("the iPhone plays alert tones of up to %n seconds (give --allow-long to send "
+                                       "it all the same).",
+                                       nullptr, longest)
+               : CommandLineRunner::tr("the iPhone plays ringtones of up to %n seconds (give --allow-long to send it "
+                                       "all the same).",
+                                       nullptr, longest);
+}
+
+// ", on the iPhone as “name” in Settings › Sounds › Ringtone": the name only when the phone gave another.
+QString onPhoneText(const PhoneLink::Sent& sent, const QString& ownName, ToneKind kind)
+{
+    QString text = CommandLineRunner::tr("on the iPhone");
+    if (!sent.usedName.isEmpty() && sent.usedName != ownName)
+        text += CommandLineRunner::tr(" as \u201c%1\u201d").arg(sent.usedName);
+    const QString where = PhoneStateText::whereListed(kind, sent.reloadHeard);
+    return sent.reloadHeard ? text + ' ' + where : QStringLiteral("%1 (%2)").arg(text, where);
+}
 
 std::atomic<bool> g_interrupted = false;
 
@@ -71,7 +106,7 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         m_out << CommandLine::helpText() << Qt::flush;
         return Success;
     case CommandLineRequest::Mode::Invalid:
-        m_err << "brevallo: " << request.error << "\nTry brevallo --help.\n" << Qt::flush;
+        m_err << "brevallo: " << request.error << '\n' << tr("Try brevallo --help.") << '\n' << Qt::flush;
         return BadUsage;
     case CommandLineRequest::Mode::ListPhone:
         return listPhone();
@@ -107,8 +142,8 @@ QString CommandLineRunner::noPhoneReason() const
 {
     const QString reason = m_phone ? m_phone->notReadyReason() : QString();
     if (!reason.isEmpty())
-        return QStringLiteral("the iPhone can't be used yet: %1").arg(reason);
-    return QStringLiteral("no iPhone is attached (plug it in, unlock it and trust this computer)");
+        return tr("the iPhone can't be used yet: %1").arg(reason);
+    return tr("no iPhone is attached (plug it in, unlock it and trust this computer)");
 }
 
 int CommandLineRunner::listPhone()
@@ -120,7 +155,7 @@ int CommandLineRunner::listPhone()
     }
     const std::optional<QVariantMap> ringtones = phone->ringtones();
     if (!ringtones) {
-        fail(QString(), QStringLiteral("can't read the iPhone's list of ringtones."));
+        fail(QString(), tr("can't read the iPhone's list of ringtones."));
         return FileFailed;
     }
     // Name, then the file on the phone, sorted by name: easy to read and to cut apart.
@@ -141,11 +176,11 @@ int CommandLineRunner::cut(const CommandLineRequest& request)
         request.outputFolder.isEmpty() ? Settings().outputFolder() : Settings::expandHome(request.outputFolder);
     folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     if (const QString problem = Settings::outputFolderProblem(folder); !problem.isEmpty()) {
-        fail(QString(), QStringLiteral("can't save ringtones there: %1").arg(problem));
+        fail(QString(), tr("can't save ringtones there: %1").arg(problem));
         return FolderUnusable;
     }
     if (request.toPhone && attachedPhone() == nullptr) {
-        fail(QString(), noPhoneReason() + QStringLiteral("; nothing was made."));
+        fail(QString(), tr("%1; nothing was made.").arg(noPhoneReason()));
         return NoPhone;
     }
     if (!clipFitsEveryFile(request))
@@ -180,8 +215,7 @@ int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& 
     for (int index = 0; index < files; ++index) {
         const QString name = QFileInfo(request.files[index]).fileName();
         if (!batch.waitFor(index, [&] { showProgress(name, fractions[index]); })) {
-            fail(QString(),
-                 QStringLiteral("interrupted; %1 was not made.").arg(FileNameBytes::shown(request.files[index])));
+            fail(QString(), tr("interrupted; %1 was not made.").arg(FileNameBytes::shown(request.files[index])));
             return Interrupted;
         }
         clearProgress();
@@ -192,7 +226,8 @@ int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& 
         return Interrupted;
     // An interrupt that landed once the last file was made and copied took nothing away.
     if (interrupted())
-        m_err << "brevallo: interrupted after the last ringtone was made; nothing was dropped.\n" << Qt::flush;
+        m_err << "brevallo: " << tr("interrupted after the last ringtone was made; nothing was dropped.") << '\n'
+              << Qt::flush;
     return allMade ? Success : FileFailed;
 }
 
@@ -200,13 +235,13 @@ QString CommandLineRunner::unreadableReason(const QFileInfo& info, double& durat
 {
     duration = 0;
     if (!info.exists())
-        return QStringLiteral("no such file.");
+        return tr("no such file.");
     if (!info.isFile() || !info.isReadable())
-        return info.isDir() ? QStringLiteral("is a folder.") : QStringLiteral("can't be read.");
+        return info.isDir() ? tr("is a folder.") : tr("can't be read.");
     duration = m_maker.durationSeconds(info.absoluteFilePath());
     if (!(duration > 0.0)) {
         duration = 0;
-        return QStringLiteral("no sound Brevallo can read.");
+        return tr("no sound Brevallo can read.");
     }
     return QString();
 }
@@ -226,11 +261,10 @@ bool CommandLineRunner::clipFitsEveryFile(const CommandLineRequest& request)
         if (!(duration > 0.0) || request.end <= duration + EndToleranceSeconds)
             continue;
         const QString length = CommandLine::formatTime(duration);
-        fail(file, request.start >= duration
-                       ? QStringLiteral("the clip starts at %1, after the file ends (it is %2 long).")
-                             .arg(CommandLine::formatTime(request.start), length)
-                       : QStringLiteral("the clip ends at %1, after the file ends (it is %2 long).")
-                             .arg(CommandLine::formatTime(request.end), length));
+        fail(file, request.start >= duration ? tr("the clip starts at %1, after the file ends (it is %2 long).")
+                                                   .arg(CommandLine::formatTime(request.start), length)
+                                             : tr("the clip ends at %1, after the file ends (it is %2 long).")
+                                                   .arg(CommandLine::formatTime(request.end), length));
         fits = false;
     }
     return fits;
@@ -256,9 +290,11 @@ int CommandLineRunner::suggest(const CommandLineRequest& request)
             allFound = false;
             continue;
         }
-        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        const ClipSuggestions found =
+            ClipSuggestions::find(info.absoluteFilePath(), request.suggestLength,
+                                  request.alertTone ? ClipSuggestions::kLongestAlert : ClipSuggestions::kLongest);
         if (found.clips.empty()) {
-            fail(file, QStringLiteral("no suggestion: %1.").arg(found.reason));
+            fail(file, tr("no suggestion: %1.").arg(found.reason));
             allFound = false;
             continue;
         }
@@ -285,16 +321,18 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     double start = request.start;
     double end = request.end;
     if (request.autoClip) {
-        const ClipSuggestions found = ClipSuggestions::find(info.absoluteFilePath());
+        const ClipSuggestions found =
+            ClipSuggestions::find(info.absoluteFilePath(), request.suggestLength,
+                                  request.alertTone ? ClipSuggestions::kLongestAlert : ClipSuggestions::kLongest);
         if (found.clips.empty()) {
-            converted.failure = QStringLiteral("no clip to cut: %1.").arg(found.reason);
+            converted.failure = tr("no clip to cut: %1.").arg(found.reason);
             return converted;
         }
         start = found.clips.front().start;
         end = found.clips.front().end;
     }
     if (start >= duration) {
-        converted.failure = QStringLiteral("the clip starts at %1, after the file ends (%2).")
+        converted.failure = tr("the clip starts at %1, after the file ends (%2).")
                                 .arg(CommandLine::formatTime(start), CommandLine::formatTime(duration));
         return converted;
     }
@@ -304,6 +342,12 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     clip.start = start;
     // Within the millisecond the times are given in, the file's end is the clip's.
     clip.end = std::min(end, duration);
+    // A clip the phone wouldn't play is not made at all: nothing half done to clear up.
+    if (request.toPhone && !request.allowLong && tooLong(clip.end - clip.start, kindOf(request), 0.0)) {
+        converted.failure = tr("the clip is %1 long; %2")
+                                .arg(CommandLine::formatTime(clip.end - clip.start), longestText(kindOf(request)));
+        return converted;
+    }
     clip.fadeIn = request.fadeIn;
     clip.fadeOut = request.fadeOut;
     clip.evenLoudness = request.evenLoudness;
@@ -330,26 +374,25 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
                             CommandLine::formatTime(clip.end));
     if (request.toPhone) {
         QString why;
-        QString usedName;
+        PhoneLink::Sent sent;
         const bool copied =
-            m_phone != nullptr && m_phone->upload(outcome.outputPath, QString(), &why, &usedName, m_interrupted);
+            m_phone != nullptr && m_phone->upload(outcome.outputPath, kindOf(request), &why, &sent, m_interrupted);
         // Stopped on its way to the phone, the ringtone goes from here too: an interrupt leaves nothing half done.
         if (!copied && interrupted()) {
             QFile::remove(outcome.outputPath);
             m_dropped = true;
-            fail(file, QStringLiteral("stopped."));
+            fail(file, tr("stopped."));
             return false;
         }
         if (!copied) {
             // The phone's reason is a sentence of its own, with its full stop.
-            fail(file, QStringLiteral("saved as %1, but not copied to the iPhone%2")
-                           .arg(outcome.outputPath, why.isEmpty() ? QStringLiteral(".") : ": " + why));
+            fail(file, why.isEmpty()
+                           ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
+                           : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
             return false;
         }
-        line += QStringLiteral(", on the iPhone");
         // The phone keeps a ringtone it has; the new one takes the next free name there.
-        if (!usedName.isEmpty() && usedName != QFileInfo(outcome.outputPath).completeBaseName())
-            line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
+        line += ", " + onPhoneText(sent, QFileInfo(outcome.outputPath).completeBaseName(), kindOf(request));
     }
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
@@ -374,22 +417,22 @@ bool CommandLineRunner::interrupted() const
 int CommandLineRunner::install(const CommandLineRequest& request)
 {
     if (attachedPhone() == nullptr) {
-        fail(QString(), noPhoneReason() + QStringLiteral("; nothing was installed."));
+        fail(QString(), tr("%1; nothing was installed.").arg(noPhoneReason()));
         return NoPhone;
     }
     bool allInstalled = true;
     for (const QString& file : request.files) {
         if (interrupted()) {
-            fail(QString(), QStringLiteral("interrupted; %1 was not installed.").arg(FileNameBytes::shown(file)));
+            fail(QString(), tr("interrupted; %1 was not installed.").arg(FileNameBytes::shown(file)));
             return Interrupted;
         }
-        allInstalled = installOne(file) && allInstalled;
+        allInstalled = installOne(request, file) && allInstalled;
     }
     return allInstalled ? Success : FileFailed;
 }
 
 // Checked before anything reaches the phone: a file the phone can't play, or won't as a ringtone, stays here.
-bool CommandLineRunner::installOne(const QString& file)
+bool CommandLineRunner::installOne(const CommandLineRequest& request, const QString& file)
 {
     const SourceProbe::Result probed = SourceProbe::probe(file);
     if (const QString refusal = SourceProbe::refusal(probed, file); !refusal.isEmpty()) {
@@ -397,26 +440,23 @@ bool CommandLineRunner::installOne(const QString& file)
         return false;
     }
     if (!probed.aacInMp4) {
-        fail(file, QStringLiteral("not AAC sound in an MP4 file, so the iPhone can't use it as a ringtone; make one "
-                                  "with --cut."));
+        fail(file, tr("not AAC sound in an MP4 file, so the iPhone can't use it as a ringtone; make one with --cut."));
         return false;
     }
     const double seconds = probed.durationUs / 1e6;
-    if (seconds > kRingtoneSeconds + kLengthSlackSeconds) {
-        fail(file, QStringLiteral("%1 long; the iPhone plays ringtones of up to %2 seconds.")
-                       .arg(CommandLine::formatTime(seconds))
-                       .arg(kRingtoneSeconds));
+    if (!request.allowLong && tooLong(seconds, kindOf(request), kLengthSlackSeconds)) {
+        fail(file, tr("%1 long; %2").arg(CommandLine::formatTime(seconds), longestText(kindOf(request))));
         return false;
     }
     QString why;
-    QString usedName;
-    if (!m_phone->upload(file, QString(), &why, &usedName, m_interrupted)) {
-        fail(file, QStringLiteral("not copied to the iPhone%1").arg(why.isEmpty() ? QStringLiteral(".") : ": " + why));
+    PhoneLink::Sent sent;
+    if (!m_phone->upload(file, kindOf(request), &why, &sent, m_interrupted)) {
+        fail(file, why.isEmpty() ? tr("not copied to the iPhone.") : tr("not copied to the iPhone: %1").arg(why));
         return false;
     }
-    QString line = QStringLiteral("%1 -> on the iPhone").arg(FileNameBytes::shown(file));
-    if (!usedName.isEmpty() && usedName != QFileInfo(file).completeBaseName())
-        line += QStringLiteral(" as \u201c%1\u201d").arg(usedName);
+    const QString line =
+        tr("%1 -> %2")
+            .arg(FileNameBytes::shown(file), onPhoneText(sent, QFileInfo(file).completeBaseName(), kindOf(request)));
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
 }
@@ -438,13 +478,15 @@ void CommandLineRunner::clearProgress()
     m_progressShown = false;
 }
 
-int CommandLineRunner::runMain(int argc, char** argv, const CommandLineRequest& request)
+int CommandLineRunner::runMain(int argc, char** argv, const QStringList& arguments)
 {
     QCoreApplication application(argc, argv);
     Translations::install();
     QCoreApplication::setApplicationName("brevallo");
+    const CommandLineRequest request = CommandLine::parse(arguments);
     if (!request.simulatedPhone.isEmpty() && !MobileDevice::useSimulatedPhone(request.simulatedPhone)) {
-        std::fprintf(stderr, "brevallo: can't use %s as a simulated phone\n", qPrintable(request.simulatedPhone));
+        std::fprintf(stderr, "brevallo: %s\n",
+                     qPrintable(tr("can't use %1 as a simulated phone").arg(request.simulatedPhone)));
         return BadUsage;
     }
     QTextStream out(stdout);

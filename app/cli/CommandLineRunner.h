@@ -3,6 +3,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/RingtoneMaker.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,8 @@ class QTextStream;
 // the main thread; the files are made on workers, several at once, so the maker must allow that.
 class CommandLineRunner
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLineRunner)
+
 public:
     enum ExitCode { Success = 0, FileFailed = 1, BadUsage = 2, FolderUnusable = 3, NoPhone = 4, Interrupted = 130 };
     // How far a clip's end may lie past a file's end: the times' last digit.
@@ -40,7 +43,8 @@ public:
     // True for the requests that run without a window.
     static bool runsWithoutWindow(const CommandLineRequest& request);
     // The whole program for such a request, on the process's own streams, with the real converter and phone.
-    static int runMain(int argc, char** argv, const CommandLineRequest& request);
+    // `arguments` are read again once the translations are in, so a refusal reads in the user's language.
+    static int runMain(int argc, char** argv, const QStringList& arguments);
 
 private:
     // What a worker made of one file: a failure's reason, or the ringtone and its clip.
@@ -59,7 +63,7 @@ private:
     // The file's length in seconds, or 0 after saying why it can't be used.
     double readableDuration(const QString& file, const QFileInfo& info);
     int install(const CommandLineRequest& request);
-    bool installOne(const QString& file);
+    bool installOne(const CommandLineRequest& request, const QString& file);
     int listPhone();
     // On a worker: checks the file and makes its ringtone. Prints nothing.
     Converted convertOne(const CommandLineRequest& request, const QString& folder, const QString& file,

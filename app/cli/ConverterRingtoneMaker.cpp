@@ -48,7 +48,7 @@ RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Prog
     const ClipEffects effects{clip.fadeIn, clip.fadeOut, clip.evenLoudness};
     job.setEncoderThreads(clip.encoderThreads);
     if (!job.start(record, clip.folder, effects.filterChain(clip.end - clip.start)))
-        return {false, {}, QStringLiteral("the conversion could not start")};
+        return {false, {}, tr("the conversion could not start")};
     loop.exec();
 
     switch (result.outcome) {
@@ -56,14 +56,14 @@ RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Prog
     case ConversionJob::Outcome::UploadFailed:
         return {true, result.outputPath, {}};
     case ConversionJob::Outcome::Stopped:
-        return {false, {}, QStringLiteral("stopped")};
+        return {false, {}, tr("stopped")};
     case ConversionJob::Outcome::FolderFailed:
     case ConversionJob::Outcome::ConversionFailed:
         break;
     }
     // An interrupt stops the converter itself, behind the job's back.
     if (result.converterCode == StoppedCode)
-        return {false, {}, QStringLiteral("stopped")};
+        return {false, {}, tr("stopped")};
     // The window's own words, on one line: a terminal shows one line per file. A file without sound is said to
     // be one once, without the converter's words for the same.
     ConversionJob::Result told = result;

@@ -44,12 +44,16 @@ QString LibraryPhoneLink::notReadyReason() const
     return PhoneStateText::text(status.state(), status.deviceName(), std::nullopt);
 }
 
-bool LibraryPhoneLink::upload(const QString& path, const QString& title, QString* reason, QString* usedName,
+bool LibraryPhoneLink::upload(const QString& path, ToneKind kind, QString* reason, Sent* sent,
                               const std::function<bool()>& cancelled)
 {
     PhoneError error;
-    if (m_library->upSong(path, title, &error, usedName, cancelled))
+    iphoneController::Installed installed;
+    if (m_library->upSong(path, QString(), kind, &error, &installed, cancelled)) {
+        if (sent != nullptr)
+            *sent = {installed.name, installed.reloadPosted};
         return true;
+    }
     if (!error)
         error.cause = PhoneError::Cause::TransferFailed;
     if (reason != nullptr)

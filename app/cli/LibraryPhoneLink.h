@@ -15,7 +15,7 @@ public:
 
     bool waitForPhone(int timeoutMs) override;
     QString notReadyReason() const override;
-    bool upload(const QString& path, const QString& title, QString* reason, QString* usedName,
+    bool upload(const QString& path, ToneKind kind, QString* reason, Sent* sent,
                 const std::function<bool()>& cancelled = {}) override;
     std::optional<QVariantMap> ringtones() override;
 

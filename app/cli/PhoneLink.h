@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+enum class ToneKind;
+
 // The attached iPhone, as the command line uses it. GUI (main) thread only.
 class PhoneLink
 {
@@ -16,10 +18,14 @@ public:
     // After a wait that failed: why a phone that is attached can't be used (locked, not trusted), as the
     // window's status line says it; empty when none is attached at all.
     virtual QString notReadyReason() const = 0;
-    // True only when the ringtone and the phone's index that lists it both arrived, under `usedName` (the next
-    // free name when the phone had one like it); else `reason` may say why.
-    // `cancelled` true stops it at its next call to the phone, leaving the phone as it was.
-    virtual bool upload(const QString& path, const QString& title, QString* reason, QString* usedName,
+    // What an upload that arrived made of the tone.
+    struct Sent {
+        QString usedName;         // the next free name when the phone had one like it
+        bool reloadHeard = false; // the phone was told to reload its list; else it lists the tone after a restart
+    };
+    // True only when the tone and the phone's index that lists it as `kind` both arrived; else `reason` may say
+    // why. `cancelled` true stops it at its next call to the phone, leaving the phone as it was.
+    virtual bool upload(const QString& path, ToneKind kind, QString* reason, Sent* sent,
                         const std::function<bool()>& cancelled = {}) = 0;
     // The phone's ringtones, file name to entry (with "Name"); nothing when the index can't be read.
     virtual std::optional<QVariantMap> ringtones() = 0;

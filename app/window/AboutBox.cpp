@@ -16,8 +16,8 @@ AboutBox::AboutBox(const Widgets& widgets, QObject* parent) : QObject(parent), m
 void AboutBox::setTexts(const QString& name, const QString& version)
 {
     aboutAppNameText().setText(name);
-    aboultCopyRightText().setText(QString("Copyright \u00a9 2026 %1.").arg(AppConfigure::Studio));
-    versionTextField().setText(QString("All rights reserved. Version %1").arg(version));
+    aboultCopyRightText().setText(tr("Copyright \u00a9 2026 %1.").arg(AppConfigure::Studio));
+    versionTextField().setText(tr("All rights reserved. Version %1").arg(version));
 }
 
 void AboutBox::setLinks()

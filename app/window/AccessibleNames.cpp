@@ -8,6 +8,7 @@
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -16,14 +17,14 @@ namespace AccessibleNames {
 void describe(const MainWindowController::Widgets& w, QLabel& phoneStatusLine)
 {
     SkinAccessibility::install();
-    w.fileTextField->setAccessibleName(QObject::tr("Source file"));
-    w.slider->setAccessibleName(QObject::tr("Clip timeline"));
-    w.startTimeTextField->setAccessibleName(QObject::tr("Start"));
-    w.endTimeTextField->setAccessibleName(QObject::tr("End"));
-    w.outPutPathTextField->setAccessibleName(QObject::tr("Save to"));
-    w.ripButton->setAccessibleName(QObject::tr("Generate"));
-    w.ripProgress->setAccessibleName(QObject::tr("Progress"));
-    w.closeButton->setAccessibleName(QObject::tr("Close Brevallo"));
+    w.fileTextField->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Source file"));
+    w.slider->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Clip timeline"));
+    w.startTimeTextField->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Start"));
+    w.endTimeTextField->setAccessibleName(QCoreApplication::translate("AccessibleNames", "End"));
+    w.outPutPathTextField->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Save to"));
+    w.ripButton->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Generate"));
+    w.ripProgress->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Progress"));
+    w.closeButton->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Close Brevallo"));
     SkinAccessibility::markAsLiveRegion(phoneStatusLine);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/kit/Panels.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -11,7 +12,7 @@ void show(AlertPanel::Kind kind, const char* title, const QString& text, const Q
 {
     AlertPanel alert;
     alert.kind = kind;
-    alert.title = title;
+    alert.title = Alerts::tr(title);
     alert.text = text;
     alert.details = details;
     Panels::handler().runAlertPanel(alert);
@@ -33,16 +34,16 @@ bool Alerts::ringtoneMade(const QString& path, bool onPhone, const QString& name
 {
     const QFileInfo file(path);
     AlertPanel alert;
-    alert.title = InformationTitle;
-    alert.text = QStringLiteral("The ringtone \u201c%1\u201d is ready.").arg(file.fileName());
-    alert.details = QStringLiteral("It is saved in %1%2")
-                        .arg(QDir::toNativeSeparators(file.absolutePath()),
-                             onPhone ? QStringLiteral(" and on the iPhone.") : QStringLiteral("."));
+    alert.title = tr(InformationTitle);
+    alert.text = tr("The ringtone \u201c%1\u201d is ready.").arg(file.fileName());
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    alert.details =
+        onPhone ? tr("It is saved in %1 and on the iPhone.").arg(folder) : tr("It is saved in %1.").arg(folder);
     if (onPhone && !nameOnPhone.isEmpty())
-        alert.details += QStringLiteral(" The iPhone already had a ringtone called \u201c%1\u201d, so this one is "
-                                        "called \u201c%2\u201d there.")
-                             .arg(file.completeBaseName(), nameOnPhone);
-    alert.buttons = {QStringLiteral("Show in folder"), QStringLiteral("OK")};
+        alert.details += u' ' + tr("The iPhone already had a ringtone called \u201c%1\u201d, so this one is called "
+                                   "\u201c%2\u201d there.")
+                                    .arg(file.completeBaseName(), nameOnPhone);
+    alert.buttons = {tr("Show in folder"), tr("OK")};
     alert.defaultButton = 1;
     return Panels::handler().runAlertPanel(alert) == 0;
 }
@@ -52,9 +53,9 @@ bool Alerts::confirmQuitDuringConversion()
     AlertPanel alert;
     alert.kind = AlertPanel::Kind::Question;
     alert.title = QStringLiteral("Brevallo");
-    alert.text = QStringLiteral("Stop making the ringtone and quit?");
-    alert.details = QStringLiteral("The ringtone being made is not kept.");
-    alert.buttons = {QStringLiteral("Keep going"), QStringLiteral("Stop and quit")};
+    alert.text = tr("Stop making the ringtone and quit?");
+    alert.details = tr("The ringtone being made is not kept.");
+    alert.buttons = {tr("Keep going"), tr("Stop and quit")};
     alert.defaultButton = 0;
     alert.cancelButton = 0;
     return Panels::handler().runAlertPanel(alert) == 1;
@@ -62,6 +63,6 @@ bool Alerts::confirmQuitDuringConversion()
 
 void Alerts::couldNotOpen(const QString& what, const QString& address)
 {
-    error(QStringLiteral("Brevallo couldn't open %1: no application for it could be started.").arg(what),
-          QStringLiteral("Open this address yourself: %1").arg(address));
+    error(tr("Brevallo couldn't open %1: no application for it could be started.").arg(what),
+          tr("Open this address yourself: %1").arg(address));
 }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // The window's alerts, each titled for what it is: "Information" for news, "Error" when something failed.
 // GUI thread only; they run through Panels, so tests answer them.
 class Alerts
 {
+    Q_DECLARE_TR_FUNCTIONS(Alerts)
+
 public:
-    static constexpr const char* InformationTitle = "Information";
-    static constexpr const char* ErrorTitle = "Error";
+    static constexpr const char* InformationTitle = QT_TRANSLATE_NOOP("Alerts", "Information");
+    static constexpr const char* ErrorTitle = QT_TRANSLATE_NOOP("Alerts", "Error");
 
     static void information(const QString& text, const QString& details = QString());
     static void error(const QString& text, const QString& details = QString());

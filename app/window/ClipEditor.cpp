@@ -45,7 +45,7 @@ QComboBox* fadeBox(QWidget* view, const QString& tip)
     box->setFocusPolicy(Qt::ClickFocus);
     box->setStyleSheet("font-size: 11px;");
     for (const double seconds : FadeChoices)
-        box->addItem(seconds > 0.0 ? QString("%1 s").arg(seconds) : QString("Off"), seconds);
+        box->addItem(seconds > 0.0 ? ClipEditor::tr("%1 s").arg(seconds) : ClipEditor::tr("Off"), seconds);
     return box;
 }
 
@@ -90,20 +90,20 @@ void ClipEditor::buildReadouts(QWidget* view)
     m_endHint = readout(view, Qt::AlignLeft, HintStyle);
     // Room for the longest readings, so the row doesn't shift as they change.
     m_playhead->setMinimumWidth(m_playhead->fontMetrics().horizontalAdvance(QString::fromUtf8("\u25B6 00:00:00.0")));
-    m_fileLength->setMinimumWidth(m_fileLength->fontMetrics().horizontalAdvance("File 00:00:00.0"));
+    m_fileLength->setMinimumWidth(m_fileLength->fontMetrics().horizontalAdvance(tr("File %1").arg("00:00:00.0")));
     m_clipLength->setMinimumWidth(m_clipLength->fontMetrics().horizontalAdvance("00:00:00.0") + 8);
-    m_playhead->setToolTip("Where the preview is");
-    m_fileLength->setToolTip("The length of the file");
-    m_clipLength->setToolTip("The length of the clip");
+    m_playhead->setToolTip(tr("Where the preview is"));
+    m_fileLength->setToolTip(tr("The length of the file"));
+    m_clipLength->setToolTip(tr("The length of the clip"));
 }
 
 void ClipEditor::buildOptions(QWidget* view)
 {
-    m_fadeIn = fadeBox(view, "Fade the ringtone in over its first seconds");
-    m_fadeOut = fadeBox(view, "Fade the ringtone out over its last seconds");
-    m_loudness = new QCheckBox("Even out loudness", view);
+    m_fadeIn = fadeBox(view, tr("Fade the ringtone in over its first seconds"));
+    m_fadeOut = fadeBox(view, tr("Fade the ringtone out over its last seconds"));
+    m_loudness = new QCheckBox(tr("Even out loudness"), view);
     m_loudness->setFocusPolicy(Qt::ClickFocus);
-    m_loudness->setToolTip("Bring the ringtone to a standard loudness (EBU R128, -16 LUFS, peaks under -1 dBTP)");
+    m_loudness->setToolTip(tr("Bring the ringtone to a standard loudness (EBU R128, -16 LUFS, peaks under -1 dBTP)"));
 }
 
 void ClipEditor::observe()
@@ -166,21 +166,21 @@ void ClipEditor::clipChanged(const ClipModel::Clip& before, const ClipModel::Cli
 
 void ClipEditor::showRefusal(QLabel& hint)
 {
-    hint.setText("Type a time such as 1:05.250");
+    hint.setText(tr("Type a time such as 1:05.250"));
 }
 
 QString ClipEditor::refusalFor(Handle handle, std::optional<double> seconds) const
 {
     if (!seconds)
-        return "Type a time such as 1:05.250";
+        return tr("Type a time such as 1:05.250");
     // Within half a millisecond of the end is the end: the field shows milliseconds.
     const double duration = m_duration;
     if (*seconds > duration + 0.0005)
-        return "Past the file's end (" + clockText(duration, true) + ")";
+        return tr("Past the file's end (%1)").arg(clockText(duration, true));
     if (handle == Handle::Start && *seconds >= markedEnd())
-        return "Not before the end (" + clockText(markedEnd(), true) + ")";
+        return tr("Not before the end (%1)").arg(clockText(markedEnd(), true));
     if (handle == Handle::End && *seconds <= markedStart())
-        return "Not after the start (" + clockText(markedStart(), true) + ")";
+        return tr("Not after the start (%1)").arg(clockText(markedStart(), true));
     return {};
 }
 
@@ -241,7 +241,7 @@ bool ClipEditor::overPhoneLimit(double length) const
 void ClipEditor::fileLoaded(const QString& path, double seconds)
 {
     m_duration = seconds;
-    m_fileLength->setText("File " + clockText(seconds));
+    m_fileLength->setText(tr("File %1").arg(clockText(seconds)));
     m_startHint->clear();
     m_endHint->clear();
     EditClipSlider& slider = m_controller.slider();
@@ -298,9 +298,9 @@ bool ClipEditor::mayGenerate()
     if (!overPhoneLimit(length))
         return true;
     const int choice =
-        Panels::handler().runChoice(QString("This clip is %1 long.").arg(clockText(length)),
-                                    "An iPhone plays ringtones of up to 40 seconds and ignores longer ones.",
-                                    {"Trim to 40 s", "Make it anyway", "Cancel"});
+        Panels::handler().runChoice(tr("This clip is %1 long.").arg(clockText(length)),
+                                    tr("An iPhone plays ringtones of up to 40 seconds and ignores longer ones."),
+                                    {tr("Trim to 40 s"), tr("Make it anyway"), tr("Cancel")});
     if (choice == 0) {
         const ClipModel& clip = m_controller.clipModel();
         m_controller.clipModel().setEdge(

@@ -147,13 +147,13 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
 
     c.closeButton = new ToolkitButton(view);
     c.closeButton->awakeFromNib();
-    c.closeButton->setToolTip("Close Brevallo");
+    c.closeButton->setToolTip(tr("Close Brevallo"));
     c.closeButton->setFixedSize(20, 20);
 
     c.fileTextField = new QLineEdit(view);
     c.fileTextField->setReadOnly(true);
-    c.fileTextField->setPlaceholderText("Open an audio or video file to begin");
-    c.openButton = new QPushButton("Open\u2026", view);
+    c.fileTextField->setPlaceholderText(tr("Open an audio or video file to begin"));
+    c.openButton = new QPushButton(tr("Open\u2026"), view);
 
     c.slider = new EditClipSlider(Rect(0, 0, 600, SliderHeight), view);
     c.slider->setFixedHeight(SliderHeight);
@@ -183,10 +183,10 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.stopButton->setMinimumWidth(c.stopButton->sizeHint().width() - metrics.horizontalAdvance(tr("Pause")) + widest);
 
     c.outPutPathTextField = new QLineEdit(view);
-    c.setOutPutPathButton = new QPushButton("Choose\u2026", view);
+    c.setOutPutPathButton = new QPushButton(tr("Choose\u2026"), view);
 
-    c.clickBox = new QCheckBox("Copy to iPhone", view);
-    c.ringtoneEditButton = new QPushButton("Ringtones on iPhone\u2026", view);
+    c.clickBox = new QCheckBox(tr("Copy to iPhone"), view);
+    c.ringtoneEditButton = new QPushButton(tr("Ringtones on iPhone\u2026"), view);
     m_trustButton = new QPushButton(view);
     m_phoneStatusLine = new QLabel(view);
     m_phoneStatusLine->setObjectName("phoneStatus");
@@ -198,7 +198,7 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.ripProgress->awakeFromNib();
     c.ripProgress->setFixedSize(c.ripProgress->size());
     c.ripButton = new ImageButton(view);
-    c.ripButton->setToolTip("Make the ringtone, or stop making it");
+    c.ripButton->setToolTip(tr("Make the ringtone, or stop making it"));
 
     c.helpbutton = new LinkButton(view);
     c.Aboutbutton = new LinkButton(view);
@@ -241,15 +241,15 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
     body->setSpacing(6);
     root->addLayout(body, 1);
 
-    QLabel* fileLabel = sectionLabel("FILE", view);
-    QLabel* folderLabel = sectionLabel("SAVE TO", view);
+    QLabel* fileLabel = sectionLabel(tr("FILE"), view);
+    QLabel* folderLabel = sectionLabel(tr("SAVE TO"), view);
     const int labelWidth = std::max(fileLabel->sizeHint().width(), folderLabel->sizeHint().width());
     for (QLabel* l : {fileLabel, folderLabel})
         l->setMinimumWidth(labelWidth);
     body->addLayout(row({fileLabel, c.fileTextField, c.openButton}, c.fileTextField));
 
     auto* readouts = new QHBoxLayout;
-    readouts->addWidget(sectionLabel("CLIP", view));
+    readouts->addWidget(sectionLabel(tr("CLIP"), view));
     readouts->addStretch(1);
     readouts->addWidget(&clip.playheadLabel());
     readouts->addSpacing(12);
@@ -306,10 +306,10 @@ QGridLayout* MainInterface::timesGrid(const MainWindowController::Widgets& c, co
     auto* times = new QGridLayout;
     times->setHorizontalSpacing(6);
     times->setVerticalSpacing(0);
-    auto* start = new QLabel("Start", view);
-    auto* end = new QLabel("End", view);
-    auto* fadeIn = new QLabel("Fade in", view);
-    auto* fadeOut = new QLabel("Fade out", view);
+    auto* start = new QLabel(tr("Start"), view);
+    auto* end = new QLabel(tr("End"), view);
+    auto* fadeIn = new QLabel(tr("Fade in"), view);
+    auto* fadeOut = new QLabel(tr("Fade out"), view);
     start->setBuddy(c.startTimeTextField);
     end->setBuddy(c.endTimeTextField);
     fadeIn->setBuddy(&clip.fadeInBox());
@@ -351,7 +351,7 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
 {
     m_aboutBox = std::make_unique<QWidget>(nullptr, Qt::Dialog);
     QWidget* box = m_aboutBox.get();
-    box->setWindowTitle("About");
+    box->setWindowTitle(tr("About"));
     box->installEventFilter(this);
     c.aboultDlg = box;
     auto* layout = new QVBoxLayout(box);
@@ -370,7 +370,7 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
     c.aboutAboutSupport = new LinkButton(box);
     for (LinkButton* link : {c.aboutHomePage, c.aboutAboutSupport})
         link->awakeFromNib();
-    auto* close = new QPushButton("Close", box);
+    auto* close = new QPushButton(tr("Close"), box);
     connect(close, &QPushButton::clicked, this, [this, close] { m_controller->closeabout(close); });
     for (QWidget* w : std::initializer_list<QWidget*>{icon, c.aboutAppNameText, c.aboultCopyRightText,
                                                       c.versionTextField, c.aboutHomePage, c.aboutAboutSupport})
@@ -387,7 +387,7 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     auto window = std::make_unique<EditRingtoneWindow>(
         Rect(0, 0, 420, 320), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
     window->awakeFromNib();
-    window->setWindowTitle("Ringtones on iPhone");
+    window->setWindowTitle(tr("Ringtones on iPhone"));
     window->setFixedSize(420, 320);
     window->installEventFilter(this);
     auto* view = new EditRingtoneView(window.get());
@@ -396,17 +396,17 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     view->setStyleSheet(BodyStyle);
     c.editRingtoneWindow = window.get();
 
-    auto* title = label("Ringtones on your iPhone", view, QRect(16, 8, 300, 24));
+    auto* title = label(tr("Ringtones on your iPhone"), view, QRect(16, 8, 300, 24));
     title->setStyleSheet("color: #eef1f6; font-weight: bold; font-size: 14px;");
     c.ringtoneNamesTableView = place(new RingtoneTableView(view), QRect(16, 52, 388, 170));
 
-    label("Name", view, QRect(16, 236, 50, 26));
+    label(tr("Name"), view, QRect(16, 236, 50, 26));
     c.ringtoneNameTextField = place(new QLineEdit(view), QRect(62, 236, 174, 26));
-    auto* rename = place(new QPushButton("Rename", view), QRect(244, 235, 78, 28));
-    auto* remove = place(new QPushButton("Remove", view), QRect(326, 235, 78, 28));
-    auto* save = place(new QPushButton("Save to computer\u2026", view), QRect(16, 288, 150, 26));
-    c.kindButton = place(new QPushButton("Use as alert tone", view), QRect(170, 288, 150, 26));
-    auto* close = place(new QPushButton("Close", view), QRect(326, 288, 78, 26));
+    auto* rename = place(new QPushButton(tr("Rename"), view), QRect(244, 235, 78, 28));
+    auto* remove = place(new QPushButton(tr("Remove"), view), QRect(326, 235, 78, 28));
+    auto* save = place(new QPushButton(tr("Save to computer\u2026"), view), QRect(16, 288, 150, 26));
+    c.kindButton = place(new QPushButton(tr("Use as alert tone"), view), QRect(170, 288, 150, 26));
+    auto* close = place(new QPushButton(tr("Close"), view), QRect(326, 288, 78, 26));
     connect(save, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveRingtoneToComputer(); });
     connect(rename, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().renameRingtone(); });
     connect(remove, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().removeRingtone(); });
@@ -421,25 +421,25 @@ void MainInterface::buildMenuBar(MainWindowController::Widgets& c)
     c.mainMenu = m_menuBar;
 
     // The desktop's own order: File holds opening and quitting, Help the guide and the About box.
-    QMenu* fileMenu = m_menuBar->addMenu("File");
-    m_openItem = fileMenu->addAction("Open\u2026");
+    QMenu* fileMenu = m_menuBar->addMenu(tr("File"));
+    m_openItem = fileMenu->addAction(tr("Open\u2026"));
     m_openItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     fileMenu->addSeparator();
-    m_quitItem = fileMenu->addAction("Quit @");
+    m_quitItem = fileMenu->addAction(tr("Quit @"));
     m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    // Edit holds the clip's undo and redo; a time field being typed in keeps Ctrl+Z for its own text.
+    // Edit holds the clip's undo and redo, which the time fields leave to it.
     QMenu* editMenu = m_menuBar->addMenu(tr("Edit"));
     m_undoItem = editMenu->addAction(tr("Undo"));
     m_undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redoItem = editMenu->addAction(tr("Redo"));
     m_redoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
 
-    QMenu* helpMenu = m_menuBar->addMenu("Help");
-    m_helpItem = helpMenu->addAction("Brevallo Help");
+    QMenu* helpMenu = m_menuBar->addMenu(tr("Help"));
+    m_helpItem = helpMenu->addAction(tr("Brevallo Help"));
     m_helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     helpMenu->addSeparator();
-    m_aboutItem = helpMenu->addAction("About @");
+    m_aboutItem = helpMenu->addAction(tr("About @"));
     // Shortcuts of a menu bar inside a frameless window only work once the window holds them too.
     m_mainWindow->addActions({m_openItem, m_quitItem, m_undoItem, m_redoItem, m_helpItem});
 }

@@ -130,7 +130,7 @@ void MainWindowController::wireActions()
     // The About box's links open their pages themselves; one that can't be opened is said so here.
     for (LinkButton* link : {&m_aboutBox->aboutHomePage(), &m_aboutBox->aboutAboutSupport()})
         connect(link, &LinkButton::linkNotOpened, this,
-                [](const QUrl& url) { Alerts::couldNotOpen("the page", url.toString()); });
+                [](const QUrl& url) { Alerts::couldNotOpen(tr("the page"), url.toString()); });
     // Only the user's own clicks are remembered; a phone coming or going ticks the box by program.
     connect(m_w.clickBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setCopyToPhone(checked); });
     connect(m_w.outPutPathTextField, &QLineEdit::editingFinished, this, &MainWindowController::outputFolderEdited);
@@ -175,9 +175,9 @@ void MainWindowController::awakeFromNib()
     buttonStatus();
     setRipButtonImages(false);
     m_job->setCopyToPhone(clickBox().isChecked());
-    helpbutton().setwordstype("Help");
-    Aboutbutton().setwordstype("About");
-    Homepagebutton().setwordstype("Homepage");
+    helpbutton().setwordstype(tr("Help"));
+    Aboutbutton().setwordstype(tr("About"));
+    Homepagebutton().setwordstype(tr("Homepage"));
 }
 
 QString MainWindowController::applicationName()
@@ -213,12 +213,13 @@ QMap<QString, QAction*> MainWindowController::retitleMenus(QWidget* menu, const 
     getMenuItems(menu, items);
     for (const QString& title : items.keys()) {
         QAction* item = items.value(title);
-        if (title == "About @")
-            item->setText(QString("About %1").arg(name));
-        else if (title == "Hide @")
-            item->setText(QString("Hide %1").arg(name));
-        else if (title == "Quit @")
-            item->setText(QString("Quit %1").arg(name));
+        // The menus were built with these titles in the user's language.
+        if (title == QCoreApplication::translate("MainInterface", "About @"))
+            item->setText(tr("About %1").arg(name));
+        else if (title == QCoreApplication::translate("MainInterface", "Hide @"))
+            item->setText(tr("Hide %1").arg(name));
+        else if (title == QCoreApplication::translate("MainInterface", "Quit @"))
+            item->setText(tr("Quit %1").arg(name));
         else
             item->setText(title);
     }
@@ -544,20 +545,20 @@ void MainWindowController::previewEnded(int result)
         return;
     const QString file = m_musicfile ? QFileInfo(m_musicfile->fileName()).fileName() : QString();
     qCWarning(brevalloApp) << "the preview of" << file << "can't start:" << result;
-    Alerts::error(QStringLiteral("The preview can't start: %1").arg(previewProblem(result, file)));
+    Alerts::error(tr("The preview can't start: %1").arg(previewProblem(result, file)));
 }
 
 QString MainWindowController::previewProblem(int result, const QString& file)
 {
     switch (result) {
     case -2:
-        return QStringLiteral("\u201c%1\u201d can't be read any more.").arg(file);
+        return tr("\u201c%1\u201d can't be read any more.").arg(file);
     case -8:
-        return QStringLiteral("\u201c%1\u201d holds no sound.").arg(file);
+        return tr("\u201c%1\u201d holds no sound.").arg(file);
     case -12:
-        return QStringLiteral("no sound device is available.");
+        return tr("no sound device is available.");
     default:
-        return QStringLiteral("the player refused the clip's effects.");
+        return tr("the player refused the clip's effects.");
     }
 }
 
@@ -682,7 +683,7 @@ void MainWindowController::Rip(QObject*)
     const QString folder = Settings::expandHome(outPutPathTextField().text());
     // A blank or relative folder means nothing to the job; one that can't be written it names itself.
     if (folder.isEmpty() || QDir::isRelativePath(folder)) {
-        Alerts::error(QString("The ringtone can't be saved there. %1").arg(Settings::outputFolderProblem(folder)));
+        Alerts::error(tr("The ringtone can't be saved there. %1").arg(Settings::outputFolderProblem(folder)));
         return;
     }
     if (m_job->start(m_musicfile, folder, m_clipEditor->filterChain())) {
@@ -773,7 +774,7 @@ void MainWindowController::outputFolderEdited()
     if (!m_settings->setOutputFolder(typed, &problem)) {
         // The folder that was last fine stays; the user is told why the new one isn't.
         outPutPathTextField().setText(m_settings->outputFolder());
-        Alerts::error(QString("Ringtones can't be saved in that folder. %1").arg(problem));
+        Alerts::error(tr("Ringtones can't be saved in that folder. %1").arg(problem));
         return;
     }
     outPutPathTextField().setText(m_settings->outputFolder());
@@ -783,7 +784,7 @@ void MainWindowController::showInFolder(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!Workspace::openURL(QUrl::fromLocalFile(folder)))
-        Alerts::couldNotOpen("the folder", folder);
+        Alerts::couldNotOpen(tr("the folder"), folder);
 }
 
 void MainWindowController::editRingtone(QObject*)
@@ -802,13 +803,13 @@ void MainWindowController::help(QObject*)
 {
     const QString page = Bundle::resourcePath() + "/help/brevallo.html";
     if (!Workspace::openURL(QUrl::fromLocalFile(page)))
-        Alerts::couldNotOpen("the help page", page);
+        Alerts::couldNotOpen(tr("the help page"), page);
 }
 
 void MainWindowController::home(QObject*)
 {
     if (!Workspace::openURL(QUrl(AppConfigure::HomePageUrl)))
-        Alerts::couldNotOpen("the home page", AppConfigure::HomePageUrl);
+        Alerts::couldNotOpen(tr("the home page"), AppConfigure::HomePageUrl);
 }
 
 void MainWindowController::about(QObject*)

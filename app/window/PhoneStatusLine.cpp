@@ -27,7 +27,7 @@ bool waitsForTrust(PhoneState state)
 PhoneStatusLine::PhoneStatusLine(QLabel& line, QAbstractButton& trustButton, QObject* parent)
     : QObject(parent), m_line(line), m_trustButton(trustButton)
 {
-    m_trustButton.setText(QStringLiteral("Trust this computer\u2026"));
+    m_trustButton.setText(tr("Trust this computer\u2026"));
     PhoneStatus& status = PhoneStatus::instance();
     connect(&status, &PhoneStatus::phoneStateChanged, this, &PhoneStatusLine::show);
     connect(&m_trustButton, &QAbstractButton::clicked, this, &PhoneStatusLine::trust);
@@ -51,8 +51,8 @@ void PhoneStatusLine::show(PhoneState state, const QString& deviceName)
         m_pairingCancelled = true;
     // While the requests go on, the phone's dialog waits for the user, not for another press.
     const bool asking = m_pairingRunning && state == PhoneState::PairingPending;
-    m_line.setText(asking ? PhoneStateText::text(state, deviceName, std::nullopt) +
-                                QStringLiteral("\nWaiting for Trust on the phone\u2026")
+    m_line.setText(asking ? PhoneStateText::text(state, deviceName, std::nullopt) + u'\n' +
+                                tr("Waiting for Trust on the phone\u2026")
                           : PhoneStateText::text(state, deviceName, m_answer));
     const bool offered = waitsForTrust(state) || (state == PhoneState::Locked && m_answer);
     m_trustButton.setVisible(offered);

@@ -38,7 +38,7 @@ const char* const AlertTitle = "Brevallo";
 // Cancel comes first, so it is the default: nothing happens unless the user picks `action`.
 bool confirmed(const QString& message, const QString& informative, const QString& action)
 {
-    return Panels::handler().runChoice(message, informative, {QStringLiteral("Cancel"), action}) == 1;
+    return Panels::handler().runChoice(message, informative, {RingtoneManagerController::tr("Cancel"), action}) == 1;
 }
 
 } // namespace
@@ -100,13 +100,13 @@ void RingtoneManagerController::ringtonesListed(bool ok, const QVariantMap& ring
     ringtoneNameTextField().clear();
     showKindButton();
     if (!ok)
-        tellFailure(QStringLiteral("The iPhone's ringtones can't be listed"), error);
+        tellFailure(tr("The iPhone's ringtones can't be listed"), error);
 }
 
 void RingtoneManagerController::changed(bool ok, const PhoneError& error)
 {
     if (!ok)
-        tellFailure(QStringLiteral("The change didn't reach the iPhone"), error);
+        tellFailure(tr("The change didn't reach the iPhone"), error);
     if (ok && m_open)
         m_phone.requestList();
 }
@@ -114,16 +114,16 @@ void RingtoneManagerController::changed(bool ok, const PhoneError& error)
 void RingtoneManagerController::ringtoneSaved(bool ok, const QString& path, const PhoneError& error)
 {
     if (ok)
-        Panels::handler().runAlert(AlertTitle, QStringLiteral("The ringtone was saved as %1.").arg(path));
+        Panels::handler().runAlert(AlertTitle, tr("The ringtone was saved as %1.").arg(path));
     else
-        tellFailure(QStringLiteral("The ringtone could not be saved"), error);
+        tellFailure(tr("The ringtone could not be saved"), error);
 }
 
 void RingtoneManagerController::tellFailure(const QString& what, const PhoneError& error)
 {
     // The phone's own reason when it gave one, else the words of whatever failed.
     const QString reason = error.cause == PhoneError::Cause::Detached
-                               ? QStringLiteral("the iPhone was disconnected. Connect it again and try once more.")
+                               ? tr("the iPhone was disconnected. Connect it again and try once more.")
                                : FailureText::phoneProblem(error);
     const QString text = !reason.isEmpty()      ? QStringLiteral("%1: %2").arg(what, reason)
                          : error.text.isEmpty() ? what + QLatin1Char('.')
@@ -134,7 +134,7 @@ void RingtoneManagerController::tellFailure(const QString& what, const PhoneErro
 
 void RingtoneManagerController::showWaiting(bool waiting)
 {
-    ringtoneNameTextField().setPlaceholderText(waiting ? QString::fromUtf8(WaitingText) : QString());
+    ringtoneNameTextField().setPlaceholderText(waiting ? tr(WaitingText) : QString());
 }
 
 int RingtoneManagerController::numberOfRows() const
@@ -164,7 +164,7 @@ QVariant RingtoneManagerController::detailValue(int row, int column) const
     if (!entry)
         return {};
     if (column == RingtoneTableView::KindColumn)
-        return isAlertTone(*entry) ? QStringLiteral("Alert tone") : QStringLiteral("Ringtone");
+        return isAlertTone(*entry) ? tr("Alert tone") : tr("Ringtone");
     if (column == RingtoneTableView::LengthColumn)
         return lengthText(*entry);
     return {};
@@ -175,8 +175,7 @@ void RingtoneManagerController::showKindButton()
     const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
     QPushButton& button = *m_widgets.kindButton;
     button.setEnabled(entry && entry->contains(GuidKey));
-    button.setText(entry && isAlertTone(*entry) ? QStringLiteral("Use as ringtone")
-                                                : QStringLiteral("Use as alert tone"));
+    button.setText(entry && isAlertTone(*entry) ? tr("Use as ringtone") : tr("Use as alert tone"));
 }
 
 void RingtoneManagerController::switchKind()
@@ -215,14 +214,17 @@ void RingtoneManagerController::selectionDidChange()
 
 void RingtoneManagerController::removeRingtone()
 {
-    const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
+    const int row = ringtoneNamesTableView().selectedRow();
+    const std::optional<QVariantMap> entry = ringtoneEntry(row);
     if (!entry || !entry->contains(GuidKey))
         return;
+    // The row's own file, taken before the question: the list may be read again while it is asked.
+    const QString fileName = std::next(m_editRingtoneNames->cbegin(), row).key();
     const QString name = entry->value(NameKey).toString();
-    if (!confirmed(QStringLiteral("Remove \u201c%1\u201d from the iPhone?").arg(name),
-                   QStringLiteral("The ringtone's file is deleted from the phone."), QStringLiteral("Remove")))
+    if (!confirmed(tr("Remove \u201c%1\u201d from the iPhone?").arg(name),
+                   tr("The ringtone's file is deleted from the phone."), tr("Remove")))
         return;
-    m_phone.requestRemove(entry->value(GuidKey).toString());
+    m_phone.requestRemove(entry->value(GuidKey).toString(), fileName);
 }
 
 void RingtoneManagerController::renameRingtone()
@@ -233,12 +235,11 @@ void RingtoneManagerController::renameRingtone()
     const QString name = ringtoneNameTextField().text();
     const QString guid = entry->value(GuidKey).toString();
     if (name.trimmed().isEmpty()) {
-        Panels::handler().runAlert(AlertTitle, QStringLiteral("A ringtone needs a name."));
+        Panels::handler().runAlert(AlertTitle, tr("A ringtone needs a name."));
         return;
     }
-    if (nameTakenByAnother(name, guid) &&
-        !confirmed(QStringLiteral("Another ringtone is already called \u201c%1\u201d.").arg(name),
-                   QStringLiteral("Give this one the same name?"), QStringLiteral("Use Name")))
+    if (nameTakenByAnother(name, guid) && !confirmed(tr("Another ringtone is already called \u201c%1\u201d.").arg(name),
+                                                     tr("Give this one the same name?"), tr("Use Name")))
         return;
     m_phone.requestRename(name, guid);
 }

@@ -21,7 +21,8 @@ class RingtoneManagerController : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr const char* WaitingText = "waiting for the iPhone\u2026";
+    static constexpr const char* WaitingText =
+        QT_TRANSLATE_NOOP("RingtoneManagerController", "waiting for the iPhone\u2026");
 
     // The manager's controls, made by the interface description; none may be null.
     struct Widgets {

@@ -57,11 +57,11 @@ QVariant RingtoneTableView::Model::headerData(int section, Qt::Orientation orien
         return {};
     switch (section) {
     case NameColumn:
-        return QStringLiteral("Ringtone");
+        return RingtoneTableView::tr("Ringtone");
     case KindColumn:
-        return QStringLiteral("Kind");
+        return RingtoneTableView::tr("Kind");
     case LengthColumn:
-        return QStringLiteral("Length");
+        return RingtoneTableView::tr("Length");
     default:
         return {};
     }

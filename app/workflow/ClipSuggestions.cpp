@@ -39,9 +39,9 @@ ClipSuggestions ClipSuggestions::of(const MediaAnalysis* analysis, double length
     MediaSuggestion found[kCount];
     const int count = analysis_suggest(analysis, length, longest, found, kCount);
     if (count == MEDIA_ANALYSIS_TOO_SHORT)
-        result.reason = QStringLiteral("it is shorter than 15 seconds");
+        result.reason = tr("it is shorter than %n seconds", nullptr, 15);
     else if (count == MEDIA_ANALYSIS_NO_BEAT || count == 0)
-        result.reason = QStringLiteral("it has no beat to start a clip on");
+        result.reason = tr("it has no beat to start a clip on");
     for (int i = 0; i < count; ++i)
         result.clips.push_back({found[i].start, found[i].end, found[i].score});
     return result;
@@ -54,7 +54,7 @@ ClipSuggestions ClipSuggestions::find(const QString& path, double length, double
     if (!analysis || waiter.wait() != 0) {
         analysis_stop(analysis);
         ClipSuggestions failed;
-        failed.reason = QStringLiteral("no sound Brevallo can read");
+        failed.reason = tr("no sound Brevallo can read");
         return failed;
     }
     ClipSuggestions result = of(analysis, length, longest);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <vector>
@@ -8,6 +9,9 @@ struct MediaAnalysis;
 
 // The clips the analysis suggests for a file, best first, or why there are none.
 struct ClipSuggestions {
+    Q_DECLARE_TR_FUNCTIONS(ClipSuggestions)
+
+public:
     struct Clip {
         double start = 0;
         double end = 0;
@@ -16,8 +20,11 @@ struct ClipSuggestions {
 
     // How many the window and the command line offer.
     static constexpr int kCount = 3;
+    // The ringtone lengths a user may choose, and the most an alert tone may last.
     static constexpr double kDefaultLength = 30;
+    static constexpr double kShortest = 20;
     static constexpr double kLongest = 40;
+    static constexpr double kLongestAlert = 30;
 
     std::vector<Clip> clips;
     // Empty when there are clips; otherwise a sentence without its full stop, such as "it has no beat".

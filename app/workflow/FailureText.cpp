@@ -1,5 +1,6 @@
 #include "app/workflow/FailureText.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -16,40 +17,58 @@ QString conversionText(const ConversionJob::Result& r)
     const QString source = QFileInfo(r.sourcePath).fileName();
     switch (r.cause) {
     case Cause::FolderUncreatable:
-        return QString("The output folder \"%1\" can't be created: the folder it would go in is missing, or a file "
-                       "has that name. Choose another folder.")
+        return QCoreApplication::translate(
+                   "FailureText",
+                   "The output folder \"%1\" can't be created: the folder it would go in is missing, or a file "
+                   "has that name. Choose another folder.")
             .arg(r.folder);
     case Cause::FolderUnwritable:
-        return QString("The output folder \"%1\" can't be written to. Choose another folder.").arg(r.folder);
+        return QCoreApplication::translate("FailureText",
+                                           "The output folder \"%1\" can't be written to. Choose another folder.")
+            .arg(r.folder);
     case Cause::DiskFull:
-        return QString("The disk that holds the output folder \"%1\" is full. Make room on it, or choose another "
-                       "folder.")
+        return QCoreApplication::translate(
+                   "FailureText",
+                   "The disk that holds the output folder \"%1\" is full. Make room on it, or choose another "
+                   "folder.")
             .arg(r.folder);
     case Cause::SourceGone:
-        return QString("\"%1\" is no longer there: it was moved or deleted after it was opened. Open it again, or "
-                       "choose another file.")
+        return QCoreApplication::translate(
+                   "FailureText",
+                   "\"%1\" is no longer there: it was moved or deleted after it was opened. Open it again, or "
+                   "choose another file.")
             .arg(source);
     case Cause::SourceUnreadable:
-        return QString("\"%1\" can't be read any more. Check the file, or choose another one.").arg(source);
+        return QCoreApplication::translate("FailureText",
+                                           "\"%1\" can't be read any more. Check the file, or choose another one.")
+            .arg(source);
     case Cause::NoSound:
-        return QString("\"%1\" holds no sound, so no ringtone can be made from it. Choose a file with sound.")
+        return QCoreApplication::translate(
+                   "FailureText",
+                   "\"%1\" holds no sound, so no ringtone can be made from it. Choose a file with sound.")
             .arg(source);
     case Cause::EmptyClip:
-        return "The ringtone could not be made from this clip. Check that the clip starts before it ends and lies "
-               "within the file.";
+        return QCoreApplication::translate(
+            "FailureText",
+            "The ringtone could not be made from this clip. Check that the clip starts before it ends and lies "
+            "within the file.");
     case Cause::OutputTaken:
-        return QString("Another program put a file at \"%1\" while the ringtone was being made. That file was left "
-                       "alone; make the ringtone again.")
+        return QCoreApplication::translate(
+                   "FailureText",
+                   "Another program put a file at \"%1\" while the ringtone was being made. That file was left "
+                   "alone; make the ringtone again.")
             .arg(r.outputPath);
     case Cause::SoundEndsEarly:
-        return QString("The sound of \"%1\" ends before the clip does, so the ringtone would be shorter than the "
-                       "clip; it was not made. Mark a clip that ends sooner.")
+        return QCoreApplication::translate(
+                   "FailureText",
+                   "The sound of \"%1\" ends before the clip does, so the ringtone would be shorter than the "
+                   "clip; it was not made. Mark a clip that ends sooner.")
             .arg(source);
     case Cause::None:
     case Cause::ConverterFailed:
         break;
     }
-    return QString("The ringtone could not be made from \"%1\".").arg(source);
+    return QCoreApplication::translate("FailureText", "The ringtone could not be made from \"%1\".").arg(source);
 }
 
 } // namespace
@@ -66,23 +85,29 @@ QString phoneProblem(const PhoneError& error)
     using PhoneCause = PhoneError::Cause;
     switch (error.cause) {
     case PhoneCause::Detached:
-        return "the iPhone was disconnected. Connect it again and make the ringtone once more.";
+        return QCoreApplication::translate(
+            "FailureText", "the iPhone was disconnected. Connect it again and make the ringtone once more.");
     case PhoneCause::Locked:
-        return "the iPhone is locked. Unlock it and try again.";
+        return QCoreApplication::translate("FailureText", "the iPhone is locked. Unlock it and try again.");
     case PhoneCause::NotTrusted:
-        return "the iPhone doesn't trust this computer yet. Unlock it, answer \"Trust\", and try again.";
+        return QCoreApplication::translate(
+            "FailureText", "the iPhone doesn't trust this computer yet. Unlock it, answer \"Trust\", and try again.");
     case PhoneCause::Busy:
-        return "another program is syncing with the iPhone. Wait until it has finished and try again.";
+        return QCoreApplication::translate(
+            "FailureText", "another program is syncing with the iPhone. Wait until it has finished and try again.");
     case PhoneCause::IndexUnreadable:
-        return "the iPhone's list of ringtones can't be read, so Brevallo left it as it is.";
+        return QCoreApplication::translate(
+            "FailureText", "the iPhone's list of ringtones can't be read, so Brevallo left it as it is.");
     case PhoneCause::NameRefused:
-        return "the iPhone refused the ringtone's name. Rename the file and try again.";
+        return QCoreApplication::translate("FailureText",
+                                           "the iPhone refused the ringtone's name. Rename the file and try again.");
     case PhoneCause::TransferFailed:
-        return "the copy broke off. Try again.";
+        return QCoreApplication::translate("FailureText", "the copy broke off. Try again.");
     case PhoneCause::Cancelled:
-        return "the copy was stopped before it changed anything on the iPhone.";
+        return QCoreApplication::translate("FailureText",
+                                           "the copy was stopped before it changed anything on the iPhone.");
     case PhoneCause::NotFound:
-        return "the ringtone is no longer on the iPhone.";
+        return QCoreApplication::translate("FailureText", "the ringtone is no longer on the iPhone.");
     case PhoneCause::None:
         break;
     }
@@ -91,9 +116,16 @@ QString phoneProblem(const PhoneError& error)
 
 QString forUpload(const PhoneError& error)
 {
-    const QString saved = "The ringtone was saved in the output folder, but it could not be copied to the iPhone";
     const QString problem = phoneProblem(error);
-    const QString text = problem.isEmpty() ? saved + "." : QString("%1: %2").arg(saved, problem);
+    const QString text =
+        problem.isEmpty()
+            ? QCoreApplication::translate(
+                  "FailureText",
+                  "The ringtone was saved in the output folder, but it could not be copied to the iPhone.")
+            : QCoreApplication::translate(
+                  "FailureText",
+                  "The ringtone was saved in the output folder, but it could not be copied to the iPhone: %1")
+                  .arg(problem);
     return withDetails(text, error.text);
 }
 

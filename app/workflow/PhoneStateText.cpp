@@ -1,18 +1,22 @@
 #include "app/workflow/PhoneStateText.h"
 
+#include "ringtones/ToneKind.h"
+
+#include <QCoreApplication>
+
 namespace {
 
 QString answerLine(PairingAnswer answer)
 {
     switch (answer) {
     case PairingAnswer::Pending:
-        return QStringLiteral("Tap Trust on the phone, then press \u201cTrust this computer\u2026\u201d again.");
+        return PhoneStateText::tr("Tap Trust on the phone, then press \u201cTrust this computer\u2026\u201d again.");
     case PairingAnswer::Declined:
-        return QStringLiteral("Trust was declined on the phone. Press the button to ask again.");
+        return PhoneStateText::tr("Trust was declined on the phone. Press the button to ask again.");
     case PairingAnswer::PasscodeLocked:
-        return QStringLiteral("Enter the passcode on the phone, then press the button again.");
+        return PhoneStateText::tr("Enter the passcode on the phone, then press the button again.");
     case PairingAnswer::Failed:
-        return QStringLiteral("The phone did not answer. Press the button to try again.");
+        return PhoneStateText::tr("The phone did not answer. Press the button to try again.");
     case PairingAnswer::Paired:
         break;
     }
@@ -26,20 +30,28 @@ QString PhoneStateText::text(PhoneState state, const QString& deviceName, std::o
     QString first;
     switch (state) {
     case PhoneState::NoPhone:
-        return QStringLiteral("No iPhone connected");
+        return tr("No iPhone connected");
     case PhoneState::NeedsTrust:
     case PhoneState::PairingPending:
     case PhoneState::PairingDeclined:
-        first = QStringLiteral("%1 \u2014 unlock it and tap Trust on the phone").arg(deviceName);
+        first = tr("%1 \u2014 unlock it and tap Trust on the phone").arg(deviceName);
         break;
     case PhoneState::Locked:
-        first = QStringLiteral("%1 is locked \u2014 unlock it to continue").arg(deviceName);
+        first = tr("%1 is locked \u2014 unlock it to continue").arg(deviceName);
         break;
     case PhoneState::Ready:
-        return QStringLiteral("%1 is ready").arg(deviceName);
+        return tr("%1 is ready").arg(deviceName);
     }
     if (!answer)
         return first;
     const QString second = answerLine(*answer);
     return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
+}
+
+QString PhoneStateText::whereListed(ToneKind kind, bool reloadHeard)
+{
+    if (!reloadHeard)
+        return tr("restart the phone if it isn't listed yet");
+    return kind == ToneKind::AlertTone ? tr("in Settings \u203a Sounds \u203a Text Tone")
+                                       : tr("in Settings \u203a Sounds \u203a Ringtone");
 }

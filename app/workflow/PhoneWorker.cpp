@@ -122,13 +122,28 @@ void PhoneWorker::requestRename(const QString& name, const QString& guid)
     });
 }
 
-void PhoneWorker::requestRemove(const QString& guid)
+void PhoneWorker::requestRemove(const QString& guid, const QString& fileName)
 {
-    post([this, guid] {
+    post([this, guid, fileName] {
         PhoneError error;
-        const bool ok = m_library.removeRingtone(guid, &error);
+        const bool ok = removeRow(guid, fileName, &error);
         emit removed(ok, error);
     });
+}
+
+// The listing shows the first of entries whose keys read alike, so that is the one the row stands for.
+bool PhoneWorker::removeRow(const QString& guid, const QString& fileName, PhoneError* error)
+{
+    const std::optional<QList<RingtoneEntry>> rows = m_library.ringtoneEntries(error);
+    if (!rows)
+        return false;
+    for (const RingtoneEntry& row : *rows) {
+        if (row.fileName == fileName)
+            return m_library.removeRingtone(guid, row.key, error);
+    }
+    error->cause = PhoneError::Cause::NotFound;
+    error->text = QStringLiteral("the phone no longer lists %1").arg(fileName);
+    return false;
 }
 
 void PhoneWorker::requestSetKind(const QString& guid, ToneKind kind)

@@ -30,7 +30,9 @@ public:
 
     void requestList();
     void requestRename(const QString& name, const QString& guid);
-    void requestRemove(const QString& guid);
+    // Removes the one entry listed under `fileName` that carries `guid`, and its file; another entry with the same
+    // GUID stays.
+    void requestRemove(const QString& guid, const QString& fileName);
     void requestSetKind(const QString& guid, ToneKind kind);
     void requestSave(const QString& guid, const QString& folder);
     // Runs the upload on the phone's thread and waits for it: for the conversion job's thread, never the GUI's.
@@ -58,6 +60,7 @@ signals:
 private:
     static void deviceEvent(am_device_notification_callback_info* info, void* context);
     void post(std::function<void()> work);
+    bool removeRow(const QString& guid, const QString& fileName, PhoneError* error);
     void recheckLocked();
     void begin();
     void end();

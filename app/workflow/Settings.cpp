@@ -1,11 +1,14 @@
 #include "app/workflow/Settings.h"
 
+#include "app/workflow/ClipSuggestions.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +19,7 @@ constexpr const char* LastOpenFolderKey = "open/lastFolder";
 constexpr const char* FadeInKey = "clip/fadeIn";
 constexpr const char* FadeOutKey = "clip/fadeOut";
 constexpr const char* EvenLoudnessKey = "clip/evenLoudness";
+constexpr const char* RingtoneLengthKey = "clip/ringtoneLength";
 
 QString quoted(const QString& path)
 {
@@ -69,24 +73,24 @@ QString Settings::outputFolderProblem(const QString& path)
 {
     const QString folder = expandHome(path);
     if (folder.isEmpty())
-        return QStringLiteral("Choose a folder to save ringtones in.");
+        return tr("Choose a folder to save ringtones in.");
     if (QDir::isRelativePath(folder))
-        return QStringLiteral("%1 is not a full path. Choose a folder, or type a path that starts with /.")
+        return tr("%1 is not a full path. Choose a folder, or type a path that starts with /.")
             .arg(quoted(path.trimmed()));
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return QStringLiteral("%1 is a file, not a folder.").arg(quoted(folder));
+        return tr("%1 is a file, not a folder.").arg(quoted(folder));
     if (!info.exists()) {
         const QFileInfo parent(info.absolutePath());
         if (!parent.isDir())
-            return QStringLiteral("%1 doesn't exist.").arg(quoted(folder));
+            return tr("%1 doesn't exist.").arg(quoted(folder));
         if (!canWriteIn(parent.filePath()))
-            return QStringLiteral("%1 doesn't exist, and Brevallo can't make it in %2.")
+            return tr("%1 doesn't exist, and Brevallo can't make it in %2.")
                 .arg(quoted(folder), quoted(parent.filePath()));
         return QString();
     }
     if (!canWriteIn(folder))
-        return QStringLiteral("Brevallo can't write in %1.").arg(quoted(folder));
+        return tr("Brevallo can't write in %1.").arg(quoted(folder));
     return QString();
 }
 
@@ -182,6 +186,22 @@ bool Settings::evenLoudness() const
 void Settings::setEvenLoudness(bool even)
 {
     m_store->setValue(EvenLoudnessKey, even);
+}
+
+double Settings::ringtoneLength() const
+{
+    bool ok = false;
+    const double value = m_store->value(RingtoneLengthKey).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return ClipSuggestions::kDefaultLength;
+    return std::clamp(value, ClipSuggestions::kShortest, ClipSuggestions::kLongest);
+}
+
+void Settings::setRingtoneLength(double seconds)
+{
+    if (std::isfinite(seconds))
+        m_store->setValue(RingtoneLengthKey,
+                          std::clamp(seconds, ClipSuggestions::kShortest, ClipSuggestions::kLongest));
 }
 
 void Settings::sync()

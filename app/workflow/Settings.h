@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -10,6 +11,8 @@ class QSettings;
 // ($XDG_CONFIG_HOME/brevallo/brevallo.conf). GUI thread only.
 class Settings
 {
+    Q_DECLARE_TR_FUNCTIONS(Settings)
+
 public:
     // The user's own file.
     Settings();
@@ -48,6 +51,10 @@ public:
     void setFadeOutSeconds(double seconds);
     bool evenLoudness() const;
     void setEvenLoudness(bool even);
+
+    // About how long a suggested clip should last: 20 to 40 seconds, 30 until chosen.
+    double ringtoneLength() const;
+    void setRingtoneLength(double seconds);
 
     // Writes what changed to the file now; also done when the object goes.
     void sync();

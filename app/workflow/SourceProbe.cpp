@@ -36,21 +36,19 @@ QString SourceProbe::refusal(const Result& result, const QString& path)
     switch (result.code) {
     case 0:
         if (result.durationUs < 1000000)
-            return QString("\"%1\" can't be used: it is shorter than one second. Please choose another file.")
-                .arg(name);
+            return tr("\"%1\" can't be used: it is shorter than one second. Please choose another file.").arg(name);
         return QString();
     case -8:
-        return QString("\"%1\" holds no sound, so no ringtone can be made from it. Please choose another file.")
-            .arg(name);
+        return tr("\"%1\" holds no sound, so no ringtone can be made from it. Please choose another file.").arg(name);
     case -10:
-        return QString("\"%1\" can't be used: it isn't a regular file (it is a pipe, a device or a folder).").arg(name);
+        return tr("\"%1\" can't be used: it isn't a regular file (it is a pipe, a device or a folder).").arg(name);
     case -11:
-        return QString("\"%1\" can't be used: it took too long to open. It may be damaged, or on a drive that "
-                       "doesn't answer.")
+        return tr("\"%1\" can't be used: it took too long to open. It may be damaged, or on a drive that "
+                  "doesn't answer.")
             .arg(name);
     default:
-        return QString("\"%1\" can't be used: it can't be read as a sound or video file. Please choose another "
-                       "file.")
+        return tr("\"%1\" can't be used: it can't be read as a sound or video file. Please choose another "
+                  "file.")
             .arg(name);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -8,6 +9,8 @@
 // meanwhile, without taking the user's input.
 class SourceProbe
 {
+    Q_DECLARE_TR_FUNCTIONS(SourceProbe)
+
 public:
     static constexpr int TimeLimitMs = 5000;
 

@@ -91,7 +91,8 @@ public:
         box.setInformativeText(alert.details);
         // An address or a path in an alert is there to be copied.
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-        const QStringList titles = alert.buttons.isEmpty() ? QStringList{"OK"} : alert.buttons;
+        const QStringList titles =
+            alert.buttons.isEmpty() ? QStringList{QApplication::translate("Panels", "OK")} : alert.buttons;
         std::vector<QPushButton*> buttons;
         for (const QString& title : titles)
             buttons.push_back(box.addButton(title, QMessageBox::ActionRole));

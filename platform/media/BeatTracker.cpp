@@ -23,6 +23,14 @@ constexpr double kAttackReach = 0.12;
 constexpr double kSilentBeats = 4;
 constexpr double kTempoFollow = 0.1;
 constexpr double kOffBeatMargin = 1.25;
+// An attack: the loudest hop at an onset is this much (1 dB) above the mean of a few hops shortly before it. A
+// steady tone's hops differ by far less, whatever ripples the tracker and the onset detector follow in it; in
+// music even soft notes make a fair share of the beats attacks.
+constexpr double kAttackRise = 1.25;
+constexpr long kBeforeFrom = 6;
+constexpr long kBeforeTo = 2;
+constexpr long kRiseHops = 2;
+constexpr double kAttackedBeats = 0.05;
 
 // aubio plans its FFTs with FFTW, whose planner must not run on two threads at once.
 std::mutex& aubioPlanning()
@@ -131,6 +139,10 @@ void BeatTracker::runTempoHop()
 void BeatTracker::runOnsetHop()
 {
     Detectors& d = *m_detectors;
+    double energy = 0;
+    for (uint_t i = 0; i < kHop; ++i)
+        energy += static_cast<double>(d.onsetInput->data[i]) * d.onsetInput->data[i];
+    m_energy.push_back(static_cast<float>(energy / kHop));
     aubio_onset_do(d.onset, d.onsetInput, d.onsetOutput);
     m_strength.push_back(static_cast<float>(aubio_onset_get_descriptor(d.onset)));
     if (d.onsetOutput->data[0] != 0) {
@@ -159,6 +171,33 @@ void BeatTracker::finish()
     if (m_beats.size() < 3)
         return;
     buildGrid();
+    if (!hasAttacks())
+        m_beats.clear();
+}
+
+bool BeatTracker::risesAt(double t) const
+{
+    const auto hop = static_cast<long>(std::lround(t * m_rate / kHop));
+    if (hop - kBeforeFrom < 0 || hop + kRiseHops >= static_cast<long>(m_energy.size()))
+        return false;
+    double before = 0;
+    for (long h = hop - kBeforeFrom; h <= hop - kBeforeTo; ++h)
+        before += m_energy[static_cast<size_t>(h)];
+    before /= static_cast<double>(kBeforeFrom - kBeforeTo + 1);
+    float after = 0;
+    for (long h = hop - 1; h <= hop + kRiseHops; ++h)
+        after = std::max(after, m_energy[static_cast<size_t>(h)]);
+    return after > 0 && after >= before * kAttackRise;
+}
+
+bool BeatTracker::hasAttacks() const
+{
+    const double reach = period() * kAttackReach;
+    const auto attacked = std::count_if(m_beats.begin(), m_beats.end(), [&](double beat) {
+        const std::optional<double> onset = onsetNear(beat, reach);
+        return onset && risesAt(*onset);
+    });
+    return static_cast<double>(attacked) >= kAttackedBeats * static_cast<double>(m_beats.size());
 }
 
 // The attack nearest `t` within `reach` seconds, if any.

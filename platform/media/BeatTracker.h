@@ -22,7 +22,8 @@ public:
     void feed(const float* samples, size_t count);
     void feedTempo(const float* samples, size_t count);
     void feedOnsets(const float* samples, size_t count);
-    // Completes the beat grid once the stream has ended.
+    // Completes the beat grid once the stream has ended. A stream whose sound never gets plainly louder (a steady
+    // tone) has no beat, whatever ripples the tracker followed in it.
     void finish();
 
     const std::vector<double>& beats() const { return m_beats; }
@@ -38,6 +39,10 @@ private:
     std::optional<double> onsetNear(double t, double reach) const;
     void keepOnTheBeat(double step);
     double strengthAt(const std::vector<double>& times) const;
+    // Whether the sound gets plainly louder at `t`, as a struck note or a drum does.
+    bool risesAt(double t) const;
+    // Whether enough of the beats have such an attack near them.
+    bool hasAttacks() const;
     // The median gap between beats.
     double period() const;
 
@@ -51,6 +56,8 @@ private:
     std::vector<double> m_periods;
     // The onset detector's measure of attack at each hop.
     std::vector<float> m_strength;
+    // The mean square of each hop's samples.
+    std::vector<float> m_energy;
 };
 
 } // namespace brevallo::media

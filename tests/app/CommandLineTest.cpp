@@ -3,6 +3,8 @@
 #include "app/cli/PhoneLink.h"
 #include "app/cli/RingtoneMaker.h"
 #include "app/workflow/Settings.h"
+#include "ringtones/RingtoneIndex.h"
+#include "ringtones/ToneKind.h"
 #include "tests/support/Fixtures.h"
 
 #include <QDir>
@@ -122,6 +124,19 @@ TEST(CommandLine, Options)
         {{"--suggest"}, Mode::Invalid, "--suggest needs at least one file"},
         {{"--suggest", "--cut", "0-30", "a.mp3"}, Mode::Invalid, "--suggest goes with neither"},
         {{"--cut", "auto", "--fade-in", "5", "--fade-out", "5", "a.mp3"}, Mode::Cut, ""},
+        {{"--suggest", "--suggest-length", "20", "a.mp3"}, Mode::Suggest, ""},
+        {{"--cut", "auto", "--suggest-length", "37.5", "a.mp3"}, Mode::Cut, ""},
+        {{"--suggest", "--suggest-length", "19.9", "a.mp3"}, Mode::Invalid, "--suggest-length takes 20 to 40"},
+        {{"--cut", "auto", "--suggest-length", "41", "a.mp3"}, Mode::Invalid, "--suggest-length takes 20 to 40"},
+        {{"--suggest", "--suggest-length", "long", "a.mp3"}, Mode::Invalid, "--suggest-length takes 20 to 40"},
+        {{"--cut", "0-30", "--suggest-length", "20", "a.mp3"}, Mode::Invalid, "--suggest-length goes with"},
+        {{"--suggest-length", "20", "a.mp3"}, Mode::Invalid, "--suggest-length goes with"},
+        {{"--to-iphone", "--suggest-length", "20", "a.m4r"}, Mode::Invalid, "--suggest-length goes with"},
+        {{"--to-iphone", "--as-tone", "--allow-long", "a.m4r"}, Mode::Install, ""},
+        {{"--cut", "0-10", "--to-iphone", "--as-tone", "a.mp3"}, Mode::Cut, "", 0.0, 10.0},
+        {{"--as-tone", "a.m4r"}, Mode::Invalid, "--as-tone goes with --to-iphone"},
+        {{"--cut", "0-50", "--allow-long", "a.mp3"}, Mode::Invalid, "--allow-long goes with --to-iphone"},
+        {{"--as-tone", "--list-iphone"}, Mode::Invalid, "--as-tone goes with --to-iphone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -145,14 +160,24 @@ TEST(CommandLine, Options)
     EXPECT_FALSE(CommandLine::parse(argv({"song.mp3"})).verbose);
     EXPECT_TRUE(CommandLine::parse(argv({"--cut", "auto", "song.mp3"})).autoClip);
     EXPECT_FALSE(CommandLine::parse(argv({"--cut", "0-30", "song.mp3"})).autoClip);
+    EXPECT_DOUBLE_EQ(CommandLine::parse(argv({"--suggest", "song.mp3"})).suggestLength, 30.0);
+    EXPECT_DOUBLE_EQ(CommandLine::parse(argv({"--cut", "auto", "--suggest-length", "37.5", "song.mp3"})).suggestLength,
+                     37.5);
+    const CommandLineRequest tone = CommandLine::parse(argv({"--to-iphone", "--as-tone", "--allow-long", "a.m4r"}));
+    EXPECT_TRUE(tone.alertTone);
+    EXPECT_TRUE(tone.allowLong);
+    const CommandLineRequest ringtone = CommandLine::parse(argv({"--cut", "0-30", "--to-iphone", "song.mp3"}));
+    EXPECT_FALSE(ringtone.alertTone);
+    EXPECT_FALSE(ringtone.allowLong);
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes)
 {
     const QString help = CommandLine::helpText();
     EXPECT_TRUE(help.startsWith("Usage: brevallo [options]")) << help.toStdString();
-    for (const char* word : {"--cut", "--fade-in", "--fade-out", "--even-loudness", "--out", "--to-iphone",
-                             "--list-iphone", "hh:mm:ss", "Exit status"})
+    for (const char* word :
+         {"--cut", "--suggest", "--suggest-length", "--fade-in", "--fade-out", "--even-loudness", "--out",
+          "--to-iphone", "--as-tone", "--allow-long", "--list-iphone", "hh:mm:ss", "Exit status"})
         EXPECT_TRUE(help.contains(word)) << word;
 }
 
@@ -196,16 +221,21 @@ public:
     QString notReadyReason() const override { return notReady; }
     QString nameTaken;              // the name the phone gives, when not the file's own
     bool cancelledAnswersNo = true; // false: the copy was done before the stop reached it
+    bool reloadHeard = true;
     std::function<void()> duringUpload;
-    bool upload(const QString& path, const QString&, QString* reason, QString* usedName,
+    // Every upload's kind, shared with the copies the runner is given.
+    std::shared_ptr<std::vector<ToneKind>> kinds = std::make_shared<std::vector<ToneKind>>();
+    bool upload(const QString& path, ToneKind kind, QString* reason, Sent* sent,
                 const std::function<bool()>& cancelled) override
     {
         uploaded << path;
+        kinds->push_back(kind);
         if (duringUpload)
             duringUpload();
         if (cancelledAnswersNo && cancelled && cancelled())
             return false;
-        *usedName = nameTaken.isEmpty() ? QFileInfo(path).completeBaseName() : nameTaken;
+        sent->usedName = nameTaken.isEmpty() ? QFileInfo(path).completeBaseName() : nameTaken;
+        sent->reloadHeard = reloadHeard;
         if (!uploads)
             *reason = "the iPhone is locked. Unlock it and try again.";
         return uploads;
@@ -352,7 +382,77 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
          {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
          [](Runner& r) { r.phoneState.nameTaken = "song_0"; },
          0,
-         ", on the iPhone as \u201csong_0\u201d\n",
+         ", on the iPhone as \u201csong_0\u201d in Settings \u203a Sounds \u203a Ringtone\n",
+         "",
+         1},
+        {"the phone heard of it",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
+         {},
+         0,
+         "(00:00:05-00:00:25), on the iPhone in Settings \u203a Sounds \u203a Ringtone\n",
+         "",
+         1},
+        {"an alert tone",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", "--as-tone", path("song.mp3")},
+         {},
+         0,
+         "(00:00:05-00:00:25), on the iPhone in Settings \u203a Sounds \u203a Text Tone\n",
+         "",
+         1},
+        {"the phone may not have heard of it",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
+         [](Runner& r) { r.phoneState.reloadHeard = false; },
+         0,
+         "(00:00:05-00:00:25), on the iPhone (restart the phone if it isn't listed yet)\n",
+         "",
+         1},
+        {"a ringtone over 40 s",
+         {"--cut", "10-50.5", "--out", outDir, "--to-iphone", path("song.mp3")},
+         [](Runner& r) { r.maker.duration = 120.0; },
+         1,
+         "",
+         "song.mp3: the clip is 00:00:40.5 long; the iPhone plays ringtones of up to 40 seconds (give --allow-long",
+         0},
+        {"a ringtone of 40 s",
+         {"--cut", "10-50", "--out", outDir, "--to-iphone", path("song.mp3")},
+         [](Runner& r) { r.maker.duration = 120.0; },
+         0,
+         "(00:00:10-00:00:50), on the iPhone",
+         "",
+         1},
+        {"an alert tone over 30 s",
+         {"--cut", "0-30.2", "--out", outDir, "--to-iphone", "--as-tone", path("other.ogg"), path("song.mp3")},
+         [](Runner& r) { r.maker.duration = 120.0; },
+         1,
+         "",
+         "song.mp3: the clip is 00:00:30.2 long; the iPhone plays alert tones of up to 30 seconds",
+         0},
+        {"an alert tone of 30 s",
+         {"--cut", "0-30", "--out", outDir, "--to-iphone", "--as-tone", path("song.mp3")},
+         {},
+         0,
+         "(00:00:00-00:00:30), on the iPhone in Settings \u203a Sounds \u203a Text Tone",
+         "",
+         1},
+        {"a long ringtone allowed",
+         {"--cut", "0-90", "--out", outDir, "--to-iphone", "--allow-long", path("song.mp3")},
+         [](Runner& r) { r.maker.duration = 120.0; },
+         0,
+         "(00:00:00-00:01:30), on the iPhone in Settings",
+         "",
+         1},
+        {"a long alert tone allowed",
+         {"--cut", "0-35", "--out", outDir, "--to-iphone", "--allow-long", "--as-tone", path("song.mp3")},
+         [](Runner& r) { r.maker.duration = 120.0; },
+         0,
+         "(00:00:00-00:00:35), on the iPhone in Settings \u203a Sounds \u203a Text Tone",
+         "",
+         1},
+        {"a long clip that stays here",
+         {"--cut", "0-90", "--out", outDir, path("song.mp3")},
+         [](Runner& r) { r.maker.duration = 120.0; },
+         0,
+         "song.m4a (00:00:00-00:01:30)\n",
          "",
          1},
         {"the phone refuses it",
@@ -401,6 +501,10 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
         EXPECT_TRUE(out.contains(c.stdoutHas)) << out.toStdString();
         EXPECT_TRUE(err.contains(c.stderrHas)) << err.toStdString();
         EXPECT_EQ(static_cast<int>(maker.clips.size()), c.made);
+        // Every upload goes as the kind asked for.
+        const ToneKind kind = c.args.contains("--as-tone") ? ToneKind::AlertTone : ToneKind::Ringtone;
+        for (const ToneKind sent : *phoneState.kinds)
+            EXPECT_EQ(sent, kind);
         if (c.exitCode == 0) {
             EXPECT_EQ(err, QString()) << "a success said something on stderr";
         } else {
@@ -535,7 +639,9 @@ TEST_F(Program, MakesRingtonesWithoutADisplayAndHandsThemToThePhone)
     const fixtures::ToolResult again =
         brevallo({"--simulated-phone", phone, "--cut", "0-2", "--to-iphone", "--out", out, tone});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_TRUE(again.out.endsWith("Tone_0.m4a (00:00:00-00:00:02), on the iPhone\n")) << again.out.toStdString();
+    EXPECT_TRUE(
+        again.out.endsWith("Tone_0.m4a (00:00:00-00:00:02), on the iPhone in Settings \u203a Sounds \u203a Ringtone\n"))
+        << again.out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(out + "/Tone.m4a")) << "the first ringtone was overwritten";
     EXPECT_EQ(fixtures::readFile(phone + "/iTunes_Control/Ringtones/Tone_0.m4r"),
               fixtures::readFile(out + "/Tone_0.m4a"));
@@ -553,7 +659,7 @@ TEST_F(Program, MakesRingtonesWithoutADisplayAndHandsThemToThePhone)
     ASSERT_TRUE(fixtures::makeTone(longOne, 41.0, 8000, 1, {"-c:a", "aac"}));
     const fixtures::ToolResult installed = brevallo({"--simulated-phone", phone, "--to-iphone", bell, mp3, longOne});
     EXPECT_EQ(installed.exitCode, 1) << installed.err.toStdString();
-    EXPECT_EQ(installed.out, QString("%1 -> on the iPhone\n").arg(bell));
+    EXPECT_EQ(installed.out, QString("%1 -> on the iPhone in Settings \u203a Sounds \u203a Ringtone\n").arg(bell));
     EXPECT_TRUE(installed.err.contains(mp3 + ": not AAC sound in an MP4 file")) << installed.err.toStdString();
     EXPECT_TRUE(installed.err.contains(longOne + ": 00:00:41")) << installed.err.toStdString();
     EXPECT_TRUE(installed.err.contains("up to 40 seconds")) << installed.err.toStdString();
@@ -565,6 +671,107 @@ TEST_F(Program, MakesRingtonesWithoutADisplayAndHandsThemToThePhone)
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.err.contains("no such file")) << broken.err.toStdString();
     EXPECT_EQ(broken.out, QString());
+}
+
+// The phone's index as the simulated phone holds it, file name to entry.
+QMap<QString, RingtoneEntry> phoneEntries(const QString& phone)
+{
+    QMap<QString, RingtoneEntry> entries;
+    const QByteArray bytes = fixtures::readFile(phone + "/iTunes_Control/iTunes/Ringtones.plist");
+    if (bytes.isEmpty())
+        return entries;
+    QString why;
+    const std::optional<RingtoneIndex> index = RingtoneIndex::fromBytes(bytes, true, &why);
+    EXPECT_TRUE(index.has_value()) << why.toStdString();
+    for (const RingtoneEntry& entry : index ? index->entries() : QList<RingtoneEntry>())
+        entries.insert(entry.fileName, entry);
+    return entries;
+}
+
+TEST_F(Program, TonesLongerThanThePhonePlaysTheirKindGoOnlyWithAllowLong)
+{
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    const QString song = dir.path() + "/Song.wav";
+    ASSERT_TRUE(fixtures::makeTone(song, 50.0, 8000, 1));
+    for (const auto& [name, seconds] : {std::pair{"Chime", 25.0}, std::pair{"Middle", 35.0}, std::pair{"Long", 45.0}})
+        ASSERT_TRUE(fixtures::makeTone(dir.path() + "/" + name + ".m4a", seconds, 8000, 1, {"-c:a", "aac"}));
+    struct Case {
+        QStringList args;
+        const char* file; // the tone's name on the phone, or what didn't go
+        bool sent;
+        bool alertTone;
+        const char* says; // on stdout when sent, else on stderr
+    };
+    const Case cases[] = {
+        {{"--as-tone", "Chime.m4a"},
+         "Chime",
+         true,
+         true,
+         "Chime.m4a -> on the iPhone in Settings \u203a Sounds \u203a Text Tone\n"},
+        {{"--as-tone", "Middle.m4a"},
+         "Middle",
+         false,
+         true,
+         "Middle.m4a: 00:00:35 long; the iPhone plays alert tones of up to 30 seconds"},
+        {{"Middle.m4a"},
+         "Middle",
+         true,
+         false,
+         "Middle.m4a -> on the iPhone in Settings \u203a Sounds \u203a Ringtone\n"},
+        {{"Long.m4a"}, "Long", false, false, "Long.m4a: 00:00:45 long; the iPhone plays ringtones of up to 40 seconds"},
+        {{"--allow-long", "Long.m4a"}, "Long", true, false, "Long.m4a -> on the iPhone in Settings"},
+        {{"--as-tone", "--allow-long", "Long.m4a"},
+         "Long",
+         true,
+         true,
+         "Long.m4a -> on the iPhone in Settings \u203a Sounds \u203a Text Tone"},
+        {{"--cut", "0-31", "--out", "out", "--as-tone", "Song.wav"},
+         "Song",
+         false,
+         true,
+         "Song.wav: the clip is 00:00:31 long; the iPhone plays alert tones of up to 30 seconds"},
+        {{"--cut", "0-41", "--out", "out", "Song.wav"},
+         "Song",
+         false,
+         false,
+         "Song.wav: the clip is 00:00:41 long; the iPhone plays ringtones of up to 40 seconds"},
+        {{"--cut", "0-30", "--out", "out", "--as-tone", "Song.wav"},
+         "Song",
+         true,
+         true,
+         "(00:00:00-00:00:30), on the iPhone in Settings \u203a Sounds \u203a Text Tone\n"},
+        {{"--cut", "0-45", "--out", "out", "--allow-long", "Song.wav"},
+         "Song",
+         true,
+         false,
+         "(00:00:00-00:00:45), on the iPhone in Settings \u203a Sounds \u203a Ringtone\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        const QString phone = dir.path() + QString("/phone%1").arg(run++);
+        QStringList args{"--simulated-phone", phone, "--to-iphone"};
+        for (const QString& arg : c.args)
+            args << (arg.contains('.') || arg == "out" ? dir.path() + '/' + arg : arg);
+        const fixtures::ToolResult result = brevallo(args);
+        EXPECT_EQ(result.exitCode, c.sent ? 0 : 1) << result.err.toStdString();
+        EXPECT_TRUE((c.sent ? result.out : result.err).contains(c.says))
+            << result.out.toStdString() << result.err.toStdString();
+        const QMap<QString, RingtoneEntry> entries = phoneEntries(phone);
+        const QString file = QString(c.file) + ".m4r";
+        ASSERT_EQ(entries.contains(file), c.sent);
+        EXPECT_EQ(QFileInfo::exists(phone + "/iTunes_Control/Ringtones/" + file), c.sent);
+        if (!c.sent) {
+            EXPECT_TRUE(QDir(out).isEmpty()) << "a ringtone refused for the phone was made all the same";
+            continue;
+        }
+        const RingtoneEntry& entry = entries[file];
+        EXPECT_EQ(entry.name(), c.file);
+        EXPECT_EQ(entry.kind(), c.alertTone ? ToneKind::AlertTone : ToneKind::Ringtone);
+    }
 }
 
 // The mean level of [from, to) seconds of a file, in dB, as FFmpeg measures it.
@@ -839,6 +1046,14 @@ TEST_F(Program, SuggestsClipsAndCutsTheBest)
         EXPECT_LE(end - start, 40 + 1e-3);
         EXPECT_GE(fields[4].toDouble(), 0.0);
         EXPECT_LE(fields[4].toDouble(), 1.0);
+    }
+    // The length asked for is the best clip's, to a bar (2 s at these kicks' tempo).
+    for (const double length : {20.0, 40.0}) {
+        const fixtures::ToolResult asked = brevallo({"--suggest", "--suggest-length", QString::number(length), kicks});
+        ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+        const QStringList fields = asked.out.split('\n').constFirst().split('\t');
+        ASSERT_EQ(fields.size(), 5) << asked.out.toStdString();
+        EXPECT_NEAR(fields[3].toDouble() - fields[2].toDouble(), length, 2.0 + 1e-3) << asked.out.toStdString();
     }
     const QStringList best = lines[0].split('\t');
     const QString out = dir.path() + "/out";

@@ -2,6 +2,7 @@
 #include "app/window/MainWindowController.h"
 #include "app/window/RingtoneTableView.h"
 #include "app/workflow/PhoneWorker.h"
+#include "platform/kit/PropertyList.h"
 #include "platform/kit/Sleep.h"
 #include "ringtones/iphoneController.h"
 #include "tests/app/AppTestSupport.h"
@@ -145,6 +146,41 @@ TEST_F(Manager, RenameAndRemoveRefreshTheList)
         button("Close")->click();
     });
     EXPECT_EQ(ui.ringtoneLibrary().ringtonesName()->value("Alarm.m4r").toMap().value("Name"), "Wake up");
+}
+
+// Another program may give two entries one GUID; the row removed is the one asked for, with its file alone.
+TEST_F(Manager, RemovingOneOfTwoRowsSharingAGuidTakesOnlyThatRow)
+{
+    const QString indexPath = env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist");
+    QVariantMap top = PropertyList::readFile(indexPath)->toMap();
+    QVariantMap ringtones = top.value("Ringtones").toMap();
+    QVariantMap chime = ringtones.value("Chime.m4r").toMap();
+    const QString shared = ringtones.value("Bells.m4r").toMap().value("GUID").toString();
+    chime.insert("GUID", shared);
+    ringtones.insert("Chime.m4r", chime);
+    top.insert("Ringtones", ringtones);
+    const QString ringtoneFolder = env.phone().localPath("/iTunes_Control/Ringtones") + "/";
+    for (int row : {2, 1}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(PropertyList::writeXmlFile(top, indexPath));
+        for (const char* name : {"Bells", "Chime"})
+            ASSERT_TRUE(fixtures::writeFile(ringtoneFolder + name + ".m4r", QByteArray(name).repeated(100)));
+        openManager([&] {
+            clickRow(row);
+            env.panels().choiceAnswers = {1}; // Remove
+            button("Remove")->click();
+            ASSERT_TRUE(settled());
+            button("Close")->click();
+        });
+        const QString gone = row == 2 ? "Chime.m4r" : "Bells.m4r";
+        const QString kept = row == 2 ? "Bells.m4r" : "Chime.m4r";
+        const QVariantMap after = ui.ringtoneLibrary().ringtonesName().value_or(QVariantMap());
+        EXPECT_FALSE(after.contains(gone));
+        EXPECT_FALSE(QFile::exists(ringtoneFolder + gone));
+        EXPECT_EQ(after.value(kept).toMap().value("GUID"), shared);
+        EXPECT_TRUE(QFile::exists(ringtoneFolder + kept));
+        EXPECT_TRUE(after.contains("Alarm.m4r"));
+    }
 }
 
 TEST_F(Manager, EachRowShowsItsKindAndLengthAndTheKindSwitches)

@@ -55,6 +55,7 @@ TEST(Settings, EverythingRememberedSurvivesARestart)
         settings.setFadeInSeconds(1.5);
         settings.setFadeOutSeconds(3.0);
         settings.setEvenLoudness(true);
+        settings.setRingtoneLength(25);
     }
     // The file lives where XDG says, so a second process finds it.
     const QString file = home.config() + "/brevallo/brevallo.conf";
@@ -69,6 +70,7 @@ TEST(Settings, EverythingRememberedSurvivesARestart)
     EXPECT_DOUBLE_EQ(restarted.fadeInSeconds(), 1.5);
     EXPECT_DOUBLE_EQ(restarted.fadeOutSeconds(), 3.0);
     EXPECT_TRUE(restarted.evenLoudness());
+    EXPECT_DOUBLE_EQ(restarted.ringtoneLength(), 25.0);
 }
 
 TEST(Settings, AFirstStartHasTheDefaults)
@@ -87,6 +89,7 @@ TEST(Settings, AFirstStartHasTheDefaults)
     EXPECT_EQ(settings.fadeInSeconds(), 0.0);
     EXPECT_EQ(settings.fadeOutSeconds(), 0.0);
     EXPECT_FALSE(settings.evenLoudness());
+    EXPECT_DOUBLE_EQ(settings.ringtoneLength(), 30.0);
 }
 
 TEST(Settings, TheDefaultOutputFolderIsTheDesktopXdgNamesOrHome)
@@ -168,12 +171,25 @@ TEST(Settings, AHandEditedFileNeverGivesNonsense)
         raw.setValue("open/lastFolder", home.root() + "/gone");
         raw.setValue("clip/fadeIn", "loud");
         raw.setValue("clip/fadeOut", -4);
+        raw.setValue("clip/ringtoneLength", "long");
     }
     Settings settings;
     EXPECT_EQ(settings.outputFolder(), home.root() + "/Desktop");
     EXPECT_EQ(settings.lastOpenFolder(), QString());
     EXPECT_EQ(settings.fadeInSeconds(), 0.0);
     EXPECT_EQ(settings.fadeOutSeconds(), 0.0);
+    EXPECT_DOUBLE_EQ(settings.ringtoneLength(), 30.0);
+    // Lengths outside what a ringtone may be are brought within it, whether typed into the file or set.
+    struct Case {
+        double stored;
+        double read;
+    };
+    for (const Case c : {Case{5, 20}, Case{19.5, 20}, Case{40, 40}, Case{90, 40}, Case{-3, 20}}) {
+        QSettings(Settings::userFilePath(), QSettings::IniFormat).setValue("clip/ringtoneLength", c.stored);
+        EXPECT_DOUBLE_EQ(Settings().ringtoneLength(), c.read) << c.stored;
+        settings.setRingtoneLength(c.stored);
+        EXPECT_DOUBLE_EQ(settings.ringtoneLength(), c.read) << c.stored;
+    }
 }
 
 } // namespace

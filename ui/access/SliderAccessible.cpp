@@ -3,6 +3,8 @@
 #include "ui/access/SliderPartAccessible.h"
 #include "ui/slider/Slider.h"
 
+#include <QCoreApplication>
+
 SliderAccessible::SliderAccessible(Slider* slider) : QAccessibleWidget(slider, QAccessible::Grouping)
 {
 }
@@ -63,5 +65,5 @@ QString SliderAccessible::text(QAccessible::Text t) const
     const QString own = QAccessibleWidget::text(t);
     if (t != QAccessible::Name || !own.isEmpty())
         return own;
-    return QObject::tr("Clip timeline");
+    return QCoreApplication::translate("SliderAccessible", "Clip timeline");
 }

@@ -1,5 +1,6 @@
 #include "ui/access/SliderPartAccessible.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -40,11 +41,11 @@ QString SliderPartAccessible::text(QAccessible::Text t) const
         return QString();
     switch (m_part) {
     case DragActionStart:
-        return QObject::tr("Clip start");
+        return QCoreApplication::translate("SliderAccessible", "Clip start");
     case DragActionEnd:
-        return QObject::tr("Clip end");
+        return QCoreApplication::translate("SliderAccessible", "Clip end");
     default:
-        return QObject::tr("Playhead");
+        return QCoreApplication::translate("SliderAccessible", "Playhead");
     }
 }
 

@@ -68,18 +68,18 @@ WaveformPanel::WaveformPanel(QWidget* parent) : QWidget(parent), m_view(new Wave
 QWidget* WaveformPanel::buildTools()
 {
     auto* tools = new QWidget(this);
-    m_zoomOut = toolButton(tools, QString::fromUtf8("\u2212"), "Zoom out (−, Ctrl+wheel)");
-    m_zoomIn = toolButton(tools, "+", "Zoom in (+, Ctrl+wheel)");
-    m_zoomToClip = toolButton(tools, "Zoom to clip", "Show the clip, edge to edge");
-    m_wholeFile = toolButton(tools, "Whole file", "Show the whole file");
-    m_decibels = toolButton(tools, "dB", "Show the levels in decibels, so quiet passages read");
+    m_zoomOut = toolButton(tools, QString::fromUtf8("\u2212"), tr("Zoom out (−, Ctrl+wheel)"));
+    m_zoomIn = toolButton(tools, "+", tr("Zoom in (+, Ctrl+wheel)"));
+    m_zoomToClip = toolButton(tools, tr("Zoom to clip"), tr("Show the clip, edge to edge"));
+    m_wholeFile = toolButton(tools, tr("Whole file"), tr("Show the whole file"));
+    m_decibels = toolButton(tools, tr("dB"), tr("Show the levels in decibels, so quiet passages read"));
     m_decibels->setCheckable(true);
-    m_snapToZero = option(tools, "Snap to zero crossing",
-                          "Move each edge to the nearest zero crossing within 10 ms, so the ringtone starts and "
-                          "ends without a click",
+    m_snapToZero = option(tools, tr("Snap to zero crossing"),
+                          tr("Move each edge to the nearest zero crossing within 10 ms, so the ringtone starts and "
+                             "ends without a click"),
                           true);
-    m_snapToBeat = option(tools, "Snap to beat",
-                          "Move each edge to the nearest beat or onset (or hold Shift while dragging)", false);
+    m_snapToBeat = option(tools, tr("Snap to beat"),
+                          tr("Move each edge to the nearest beat or onset (or hold Shift while dragging)"), false);
     auto* row = new QHBoxLayout(tools);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);

@@ -68,7 +68,7 @@ WaveformView::WaveformView(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setToolTip("Drag an edge to move it; Ctrl+wheel or + and − zoom; drag or wheel to scroll");
+    setToolTip(tr("Drag an edge to move it; Ctrl+wheel or + and − zoom; drag or wheel to scroll"));
 }
 
 void WaveformView::setDuration(double seconds)

@@ -146,7 +146,7 @@ TEST(Hook, BestSuggestionStartsAChorus)
 
 namespace {
 
-// A file too short for a ringtone, or without a beat, gets no suggestion and says which.
+// A file too short for a ringtone, or without a beat (silence, steady tones), gets no suggestion and says which.
 TEST(Hook, RefusesShortOrBeatlessFiles)
 {
     QTemporaryDir dir;
@@ -157,9 +157,24 @@ TEST(Hook, RefusesShortOrBeatlessFiles)
     };
     songs::Song silence;
     silence.samples.assign(static_cast<size_t>(60 * silence.rate), 0.0f);
+    // A minute of steady sine tones at the given pitches, summed.
+    const auto steady = [](std::initializer_list<double> hz, float gain) {
+        songs::Song song;
+        song.samples.resize(static_cast<size_t>(60 * song.rate));
+        for (size_t i = 0; i < song.samples.size(); ++i) {
+            const double t = static_cast<double>(i) / song.rate;
+            for (const double f : hz)
+                song.samples[i] += gain * static_cast<float>(std::sin(2 * M_PI * f * t));
+        }
+        return song;
+    };
     const Case cases[] = {
         {"short.wav", songs::drumTrack(120, 14), MEDIA_ANALYSIS_TOO_SHORT},
         {"silence.wav", silence, MEDIA_ANALYSIS_NO_BEAT},
+        {"tone440.wav", steady({440}, 0.5f), MEDIA_ANALYSIS_NO_BEAT},
+        {"tone100-quiet.wav", steady({100}, 0.05f), MEDIA_ANALYSIS_NO_BEAT},
+        {"tone1000.wav", steady({1000}, 0.8f), MEDIA_ANALYSIS_NO_BEAT},
+        {"fifth.wav", steady({440, 660}, 0.4f), MEDIA_ANALYSIS_NO_BEAT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
