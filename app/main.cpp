@@ -41,8 +41,8 @@ int main(int argc, char** argv)
 
     MainInterface interface;
     interface.mainWindow()->show();
-    // "Open with" and `brevallo FILE` hand over one file; the window takes the first.
+    // "Open with" and `brevallo FILE` hand over one file; the window takes the first once it can read it.
     if (!request.files.isEmpty())
-        interface.controller().openFile(request.files.first());
+        interface.openWhenReady(request.files.first());
     return QApplication::exec();
 }

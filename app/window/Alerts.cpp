@@ -1,6 +1,8 @@
 #include "app/window/Alerts.h"
 
+#include "app/workflow/PhoneStateText.h"
 #include "platform/kit/Panels.h"
+#include "ringtones/ToneKind.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,19 +32,25 @@ void Alerts::error(const QString& text, const QString& details)
     show(AlertPanel::Kind::Error, ErrorTitle, text, details);
 }
 
-bool Alerts::ringtoneMade(const QString& path, bool onPhone, const QString& nameOnPhone)
+bool Alerts::ringtoneMade(const QString& path, const OnPhone& onPhone)
 {
     const QFileInfo file(path);
     AlertPanel alert;
     alert.title = tr(InformationTitle);
     alert.text = tr("The ringtone \u201c%1\u201d is ready.").arg(file.fileName());
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
-    alert.details =
-        onPhone ? tr("It is saved in %1 and on the iPhone.").arg(folder) : tr("It is saved in %1.").arg(folder);
-    if (onPhone && !nameOnPhone.isEmpty())
+    const QString where =
+        PhoneStateText::whereListed(onPhone.alertTone ? ToneKind::AlertTone : ToneKind::Ringtone, onPhone.reloadHeard);
+    if (!onPhone.copied)
+        alert.details = tr("It is saved in %1.").arg(folder);
+    else if (onPhone.reloadHeard)
+        alert.details = tr("It is saved in %1 and on the iPhone, %2.").arg(folder, where);
+    else
+        alert.details = tr("It is saved in %1 and on the iPhone (%2).").arg(folder, where);
+    if (onPhone.copied && !onPhone.name.isEmpty())
         alert.details += u' ' + tr("The iPhone already had a ringtone called \u201c%1\u201d, so this one is called "
                                    "\u201c%2\u201d there.")
-                                    .arg(file.completeBaseName(), nameOnPhone);
+                                    .arg(file.completeBaseName(), onPhone.name);
     alert.buttons = {tr("Show in folder"), tr("OK")};
     alert.defaultButton = 1;
     return Panels::handler().runAlertPanel(alert) == 0;

@@ -8,6 +8,7 @@
 #include "app/window/WaveformLoader.h"
 #include "platform/kit/ClockTime.h"
 #include "platform/kit/Panels.h"
+#include "ringtones/ToneKind.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 #include "ui/timefield/XLTimeFormatter.h"
@@ -142,6 +143,7 @@ void ClipEditor::observe()
     watch(m_controller.startTimeTextField(), *m_startHint, Handle::Start);
     watch(m_controller.endTimeTextField(), *m_endHint, Handle::End);
     connect(&m_controller.clickBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
+    connect(&m_controller.alertToneBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
     connect(&m_controller.preview(), &PreviewSession::ended, this, &ClipEditor::refresh);
 }
 
@@ -233,9 +235,19 @@ double ClipEditor::editedSeconds(const TimeTextField& field, double fallback) co
     return ClockTime::parse(field.text()).value_or(fallback);
 }
 
+bool ClipEditor::asAlertTone() const
+{
+    return m_controller.alertToneBox().isEnabled() && m_controller.alertToneBox().isChecked();
+}
+
+double ClipEditor::phoneLimitSeconds() const
+{
+    return longestPlayedSeconds(asAlertTone() ? ToneKind::AlertTone : ToneKind::Ringtone);
+}
+
 bool ClipEditor::overPhoneLimit(double length) const
 {
-    return m_controller.clickBox().isChecked() && length > PhoneLimitSeconds;
+    return m_controller.clickBox().isChecked() && length > phoneLimitSeconds();
 }
 
 void ClipEditor::fileLoaded(const QString& path, double seconds)
@@ -276,8 +288,9 @@ void ClipEditor::refresh()
     const bool tooLong = overPhoneLimit(length);
     m_clipLength->setText(clockText(length));
     m_clipLength->setStyleSheet(tooLong ? WarningStyle : NormalStyle);
-    m_clipLength->setToolTip(tooLong ? tr("Longer than the 40 seconds an iPhone plays as a ringtone")
-                                     : tr("The length of the clip"));
+    const QString longer = asAlertTone() ? tr("Longer than the 30 seconds an iPhone plays as an alert tone")
+                                         : tr("Longer than the 40 seconds an iPhone plays as a ringtone");
+    m_clipLength->setToolTip(tooLong ? longer : tr("The length of the clip"));
 }
 
 bool ClipEditor::acceptPress()
@@ -297,14 +310,17 @@ bool ClipEditor::mayGenerate()
     }
     if (!overPhoneLimit(length))
         return true;
-    const int choice =
-        Panels::handler().runChoice(tr("This clip is %1 long.").arg(clockText(length)),
-                                    tr("An iPhone plays ringtones of up to 40 seconds and ignores longer ones."),
-                                    {tr("Trim to 40 s"), tr("Make it anyway"), tr("Cancel")});
+    const bool alertTone = asAlertTone();
+    const int choice = Panels::handler().runChoice(
+        tr("This clip is %1 long.").arg(clockText(length)),
+        alertTone ? tr("An iPhone plays alert tones of up to 30 seconds and ignores longer ones.")
+                  : tr("An iPhone plays ringtones of up to 40 seconds and ignores longer ones."),
+        {alertTone ? tr("Trim to 30 s") : tr("Trim to 40 s"), tr("Make it anyway"), tr("Cancel")});
     if (choice == 0) {
         const ClipModel& clip = m_controller.clipModel();
-        m_controller.clipModel().setEdge(
-            ClipModel::Edge::End, clip.startUs() + ClipModel::toMicroseconds(PhoneLimitSeconds), tr("Trim to 40 s"));
+        m_controller.clipModel().setEdge(ClipModel::Edge::End,
+                                         clip.startUs() + ClipModel::toMicroseconds(phoneLimitSeconds()),
+                                         alertTone ? tr("Trim to 30 s") : tr("Trim to 40 s"));
     }
     return choice == 0 || choice == 1;
 }

@@ -26,13 +26,13 @@ struct Notification;
 
 // The clip editing the main window adds to the controller's workflow: the waveform under the timeline, the
 // readouts (playhead, clip length, file length, why a typed time was turned down), the keyboard commands, the
-// fade and loudness options, and the guards before a ringtone is made (an empty clip, one over the phone's
-// 40 seconds, a second press of Generate, controls that would change the clip during a job). GUI thread only.
+// fade and loudness options, and the guards before a ringtone is made (an empty clip, one over the 40 seconds
+// the phone plays as a ringtone or 30 as an alert tone, a second press of Generate, controls that would change
+// the clip during a job). GUI thread only.
 class ClipEditor : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr double PhoneLimitSeconds = 40.0;
     static constexpr int RepeatPressMs = 500;
     enum class Handle { Start, End };
 
@@ -108,6 +108,9 @@ private:
     double markedStart() const;
     double markedEnd() const;
     double editedSeconds(const TimeTextField& field, double fallback) const;
+    bool asAlertTone() const;
+    // The longest clip the phone plays as the kind the copy goes as.
+    double phoneLimitSeconds() const;
     bool overPhoneLimit(double length) const;
 
     MainWindowController& m_controller;

@@ -1,10 +1,12 @@
 #include "app/window/MainInterface.h"
 
 #include "app/window/AccessibleNames.h"
+#include "app/window/Alerts.h"
 #include "app/window/ClipEditor.h"
 #include "app/window/FileDrop.h"
 #include "app/window/ImageButton.h"
 #include "app/window/MainWindowController.h"
+#include "app/window/MediaLibraryLoader.h"
 #include "app/window/PhoneStatusLine.h"
 #include "app/window/RingtoneTableView.h"
 #include "app/workflow/AppLog.h"
@@ -34,9 +36,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -89,8 +93,10 @@ void centreOnScreen(QWidget* window)
 
 } // namespace
 
-MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneController>())
+MainInterface::MainInterface()
+    : m_mediaLoader(std::make_unique<MediaLibraryLoader>()), m_ringtoneLibrary(std::make_unique<iphoneController>())
 {
+    connect(m_mediaLoader.get(), &MediaLibraryLoader::loaded, this, &MainInterface::mediaLoaded);
     MainWindowController::Widgets widgets;
     buildMainWindow(widgets);
     buildAboutBox(widgets.about);
@@ -107,6 +113,30 @@ MainInterface::MainInterface() : m_ringtoneLibrary(std::make_unique<iphoneContro
 
 MainInterface::~MainInterface() = default;
 
+void MainInterface::openWhenReady(const QString& path)
+{
+    if (m_mediaLoader->isDone()) {
+        m_controller->openFile(path);
+        return;
+    }
+    m_fileToOpen = path;
+}
+
+void MainInterface::mediaLoaded(const QString& failure)
+{
+    if (!failure.isEmpty()) {
+        qCWarning(brevalloApp).noquote() << "media libraries not loaded:" << failure;
+        Alerts::error(tr("Brevallo can't read sound files: its media libraries didn't load. Please reinstall "
+                         "Brevallo."),
+                      failure);
+        return;
+    }
+    qCInfo(brevalloApp) << "media libraries loaded";
+    const QString path = std::exchange(m_fileToOpen, QString());
+    if (!path.isEmpty())
+        m_controller->openFile(path);
+}
+
 bool MainInterface::eventFilter(QObject* watched, QEvent* event)
 {
     // The first paint means the window system mapped the window: worth a line when asked what happened.
@@ -114,6 +144,8 @@ bool MainInterface::eventFilter(QObject* watched, QEvent* event)
         m_firstPaintLogged = true;
         qCInfo(brevalloApp).noquote() << "main window shown at" << m_mainWindow->width() << "x"
                                       << m_mainWindow->height() << "on" << QGuiApplication::platformName();
+        // Once this paint is on the screen.
+        QTimer::singleShot(0, m_mediaLoader.get(), &MediaLibraryLoader::start);
     }
     if (event->type() == QEvent::Close) {
         if (watched == m_mainWindow.get() && !m_controller->confirmClose()) {
@@ -186,6 +218,8 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.setOutPutPathButton = new QPushButton(tr("Choose\u2026"), view);
 
     c.clickBox = new QCheckBox(tr("Copy to iPhone"), view);
+    c.alertToneBox = new QCheckBox(tr("As alert tone"), view);
+    c.alertToneBox->setToolTip(tr("Install the copy as an alert tone (text tones, alarms) rather than a ringtone"));
     c.ringtoneEditButton = new QPushButton(tr("Ringtones on iPhone\u2026"), view);
     m_trustButton = new QPushButton(view);
     m_phoneStatusLine = new QLabel(view);
@@ -276,7 +310,7 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
     body->addLayout(playback);
 
     body->addLayout(row({folderLabel, c.outPutPathTextField, c.setOutPutPathButton}, c.outPutPathTextField));
-    auto* phone = row({c.clickBox, c.ringtoneEditButton, m_trustButton}, nullptr);
+    auto* phone = row({c.clickBox, c.alertToneBox, c.ringtoneEditButton, m_trustButton}, nullptr);
     phone->addStretch(1);
     body->addLayout(phone);
 

@@ -9,6 +9,7 @@
 
 class ClipEditor;
 class MainView;
+class MediaLibraryLoader;
 class QAbstractButton;
 class QGridLayout;
 class QHBoxLayout;
@@ -39,6 +40,9 @@ public:
     // The room above the slider for a view of the clip in detail: empty, with a zero-margin layout to fill.
     QWidget* detailSlot() const { return m_detailSlot; }
 
+    // Opens the file as soon as the media libraries, opened after the first paint, are in.
+    void openWhenReady(const QString& path);
+
     // The window never shrinks below the skin's own size.
     static constexpr int MinimumWidth = 640;
     static constexpr int MinimumHeight = 400;
@@ -62,6 +66,7 @@ private:
     void buildRingtoneManager(RingtoneManagerController::Widgets& widgets);
     void buildMenuBar(MainWindowController::Widgets& widgets);
     void connectMenuBar();
+    void mediaLoaded(const QString& failure);
 
     std::unique_ptr<QWidget> m_mainWindow;
     std::unique_ptr<QWidget> m_aboutBox;
@@ -78,6 +83,8 @@ private:
     MainView* m_view = nullptr;
     QWidget* m_detailSlot = nullptr;
     bool m_firstPaintLogged = false;
+    QString m_fileToOpen; // given before the media libraries were in
+    std::unique_ptr<MediaLibraryLoader> m_mediaLoader;
     std::unique_ptr<iphoneController> m_ringtoneLibrary;
     std::unique_ptr<PhoneStatusLine> m_phoneStatus; // its controls live in the main window
     // Declared last so it goes first: its controls live in the windows above.

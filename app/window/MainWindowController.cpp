@@ -65,9 +65,9 @@ MainWindowController::MainWindowController(const Widgets& widgets, iphoneControl
 {
     Q_ASSERT(m_w.window && m_w.mainMenu && m_w.slider && m_w.fileTextField && m_w.startTimeTextField &&
              m_w.endTimeTextField && m_w.outPutPathTextField && m_w.playWindow && m_w.playView && m_w.ripProgress &&
-             m_w.clickBox && m_w.closeButton && m_w.helpbutton && m_w.Aboutbutton && m_w.Homepagebutton &&
-             m_w.openButton && m_w.ripButton && m_w.playButton && m_w.stopButton && m_w.seekPlayButton && m_w.loopBox &&
-             m_w.setOutPutPathButton && m_w.ringtoneEditButton);
+             m_w.clickBox && m_w.alertToneBox && m_w.closeButton && m_w.helpbutton && m_w.Aboutbutton &&
+             m_w.Homepagebutton && m_w.openButton && m_w.ripButton && m_w.playButton && m_w.stopButton &&
+             m_w.seekPlayButton && m_w.loopBox && m_w.setOutPutPathButton && m_w.ringtoneEditButton);
     m_job->setUploader(m_uploader.get());
     m_clipModel = std::make_unique<ClipModel>();
     wireActions();
@@ -127,12 +127,16 @@ void MainWindowController::wireActions()
     connect(m_w.Aboutbutton, &QAbstractButton::clicked, this, [this] { about(m_w.Aboutbutton); });
     connect(m_w.Homepagebutton, &QAbstractButton::clicked, this, [this] { home(m_w.Homepagebutton); });
     connect(m_w.clickBox, &QCheckBox::toggled, m_job.get(), &ConversionJob::setCopyToPhone);
+    connect(m_w.alertToneBox, &QCheckBox::toggled, m_job.get(), &ConversionJob::setAsAlertTone);
+    // The kind only means something for a copy that goes.
+    connect(m_w.clickBox, &QCheckBox::toggled, this, [this] { showAlertToneBox(); });
     // The About box's links open their pages themselves; one that can't be opened is said so here.
     for (LinkButton* link : {&m_aboutBox->aboutHomePage(), &m_aboutBox->aboutAboutSupport()})
         connect(link, &LinkButton::linkNotOpened, this,
                 [](const QUrl& url) { Alerts::couldNotOpen(tr("the page"), url.toString()); });
     // Only the user's own clicks are remembered; a phone coming or going ticks the box by program.
     connect(m_w.clickBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setCopyToPhone(checked); });
+    connect(m_w.alertToneBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setAsAlertTone(checked); });
     connect(m_w.outPutPathTextField, &QLineEdit::editingFinished, this, &MainWindowController::outputFolderEdited);
 
     connect(m_clipModel.get(), &ClipModel::clipChanged, this, &MainWindowController::followClip);
@@ -175,6 +179,8 @@ void MainWindowController::awakeFromNib()
     buttonStatus();
     setRipButtonImages(false);
     m_job->setCopyToPhone(clickBox().isChecked());
+    alertToneBox().setChecked(m_settings->asAlertTone());
+    m_job->setAsAlertTone(alertToneBox().isChecked());
     helpbutton().setwordstype(tr("Help"));
     Aboutbutton().setwordstype(tr("About"));
     Homepagebutton().setwordstype(tr("Homepage"));
@@ -237,6 +243,7 @@ void MainWindowController::buttonStatus()
     outPutPathTextField().setEnabled(true);
     setOutPutPathButton().setEnabled(true);
     clickBox().setEnabled(m_isiPhoneConnected);
+    showAlertToneBox();
     for (QWidget* control : std::initializer_list<QWidget*>{m_w.playButton, m_w.seekPlayButton, m_w.loopBox})
         control->setEnabled(hasFile);
     stopButton().setEnabled(false);
@@ -244,6 +251,11 @@ void MainWindowController::buttonStatus()
     ringtoneEditButton().setEnabled(m_isiPhoneConnected);
     if (m_clipEditor)
         m_clipEditor->refresh();
+}
+
+void MainWindowController::showAlertToneBox()
+{
+    alertToneBox().setEnabled(clickBox().isEnabled() && clickBox().isChecked());
 }
 
 void MainWindowController::iPhoneConnectedNotification(const Notification*)
@@ -704,7 +716,8 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     m_clipEditor->jobEnded(result.outcome == ConversionJob::Outcome::Stopped);
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
-        if (Alerts::ringtoneMade(result.outputPath, result.copiedToPhone, nameOnPhone(result)))
+        if (Alerts::ringtoneMade(result.outputPath,
+                                 {result.copiedToPhone, nameOnPhone(result), result.alertTone, result.reloadHeard}))
             showInFolder(result.outputPath);
         break;
     case ConversionJob::Outcome::FolderFailed:

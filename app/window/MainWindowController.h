@@ -54,6 +54,7 @@ public:
         QWidget* playView = nullptr;
         Progress* ripProgress = nullptr;
         QCheckBox* clickBox = nullptr;
+        QCheckBox* alertToneBox = nullptr; // the copy goes as an alert tone
         ToolkitButton* closeButton = nullptr;
         LinkButton* helpbutton = nullptr;
         LinkButton* Aboutbutton = nullptr;
@@ -83,6 +84,7 @@ public:
     QLineEdit& outPutPathTextField() const { return *m_w.outPutPathTextField; }
     Progress& ripProgress() const { return *m_w.ripProgress; }
     QCheckBox& clickBox() const { return *m_w.clickBox; }
+    QCheckBox& alertToneBox() const { return *m_w.alertToneBox; }
     ToolkitButton& closeButton() const { return *m_w.closeButton; }
     LinkButton& helpbutton() const { return *m_w.helpbutton; }
     LinkButton& Aboutbutton() const { return *m_w.Aboutbutton; }
@@ -198,6 +200,8 @@ private:
     // A phone coming or going changes the phone controls only: the playback buttons keep the pattern the
     // preview gave them, or Play would pause a running preview.
     void buttonStatusKeepingPlayback();
+    // Usable only while a copy goes to the phone.
+    void showAlertToneBox();
     void setPlayingPattern();
     void setPausedPattern();
     void setIdlePattern();

@@ -5,6 +5,7 @@
 #include "app/workflow/RingtoneUploader.h"
 #include "media/ffmpeg.h"
 #include "platform/kit/FileClaim.h"
+#include "ringtones/ToneKind.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,8 +240,13 @@ ConversionJob::Result ConversionJob::work(const Musicfile& record, const QString
     converted.sourcePath = result.sourcePath;
     if (converted.outcome != Outcome::Success || !m_copyToPhone || m_uploader == nullptr)
         return converted;
-    converted.copiedToPhone = m_uploader->upload(converted.outputPath, &converted.phoneError, &converted.nameOnPhone,
-                                                 [this] { return m_stopRequested.load(); });
+    converted.alertTone = m_asAlertTone;
+    RingtoneUploader::Sent sent;
+    converted.copiedToPhone =
+        m_uploader->upload(converted.outputPath, converted.alertTone ? ToneKind::AlertTone : ToneKind::Ringtone,
+                           &converted.phoneError, &sent, [this] { return m_stopRequested.load(); });
+    converted.nameOnPhone = sent.usedName;
+    converted.reloadHeard = sent.reloadHeard;
     // A stop that reached the upload in time leaves nothing behind: neither on the phone nor here.
     if (!converted.copiedToPhone && m_stopRequested) {
         QFile::remove(converted.outputPath);

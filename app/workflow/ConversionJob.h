@@ -49,7 +49,9 @@ public:
         QString converterText; // the converter's own words for a failure
         PhoneError phoneError; // why the upload failed
         bool copiedToPhone = false;
-        QString nameOnPhone; // the name the phone gave the ringtone: the file's, or the next free one
+        QString nameOnPhone;      // the name the phone gave the ringtone: the file's, or the next free one
+        bool alertTone = false;   // it went to the phone as an alert tone
+        bool reloadHeard = false; // the phone was told to reload its list; else it lists the tone after a restart
     };
 
     // Where each text stands in the converter's argument vector.
@@ -101,6 +103,8 @@ public slots:
     bool start(std::shared_ptr<const Musicfile> record, const QString& folder, const QString& audioFilters = QString());
     // Whether the finished file goes to the phone; read when the conversion ends, so it may change meanwhile.
     void setCopyToPhone(bool copy) { m_copyToPhone = copy; }
+    // Whether the copy goes as an alert tone rather than a ringtone; read when the upload starts.
+    void setAsAlertTone(bool alertTone) { m_asAlertTone = alertTone; }
     // The converter stops soon; the job then ends as Stopped, without the upload.
     void stop();
     // stop(), returning once the worker thread has ended and cleaned up after itself.
@@ -132,6 +136,7 @@ private:
     // Set by a stop, read by the worker.
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_copyToPhone = false;
+    std::atomic<bool> m_asAlertTone = false;
     // Counts the jobs started, so a report tells which one it belongs to: written by the job's thread before
     // the worker starts, read by the worker.
     std::atomic<int> m_run = 0;

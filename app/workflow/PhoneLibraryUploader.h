@@ -11,7 +11,7 @@ class PhoneLibraryUploader : public RingtoneUploader
 public:
     explicit PhoneLibraryUploader(PhoneWorker& phone) : m_phone(phone) {}
 
-    bool upload(const QString& path, PhoneError* error, QString* usedName,
+    bool upload(const QString& path, ToneKind kind, PhoneError* error, Sent* sent,
                 const std::function<bool()>& cancelled) override;
 
 private:

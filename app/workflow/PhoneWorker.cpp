@@ -165,20 +165,22 @@ void PhoneWorker::requestSave(const QString& guid, const QString& folder)
     });
 }
 
-bool PhoneWorker::upload(const QString& path, PhoneError* error, QString* usedName,
+bool PhoneWorker::upload(const QString& path, ToneKind kind, PhoneError* error, QString* usedName, bool* reloadHeard,
                          const std::function<bool()>& cancelled)
 {
     bool ok = false;
     PhoneError why;
-    QString name;
+    iphoneController::Installed installed;
     begin();
     QMetaObject::invokeMethod(
-        m_context.get(), [&] { ok = m_library.upSong(path, QString(), &why, &name, cancelled); },
+        m_context.get(), [&] { ok = m_library.upSong(path, QString(), kind, &why, &installed, cancelled); },
         Qt::BlockingQueuedConnection);
     end();
     if (error != nullptr)
         *error = why;
     if (usedName != nullptr)
-        *usedName = name;
+        *usedName = installed.name;
+    if (reloadHeard != nullptr)
+        *reloadHeard = ok && installed.reloadPosted;
     return ok;
 }

@@ -37,7 +37,9 @@ public:
     void requestSave(const QString& guid, const QString& folder);
     // Runs the upload on the phone's thread and waits for it: for the conversion job's thread, never the GUI's.
     // `cancelled` is asked there before each call to the phone, so a stop ends the wait within a second.
-    bool upload(const QString& path, PhoneError* error, QString* usedName, const std::function<bool()>& cancelled = {});
+    // `reloadHeard`: the phone was told to reload its list (else it lists the tone after a restart).
+    bool upload(const QString& path, ToneKind kind, PhoneError* error, QString* usedName, bool* reloadHeard = nullptr,
+                const std::function<bool()>& cancelled = {});
 
     // Attaches (and other device events) go to the phone's thread, in order, and the attach sequence runs there
     // with `session`, so only that thread touches the session; its notifications are posted there too, so their

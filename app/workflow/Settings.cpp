@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* OutputFolderKey = "output/folder";
 constexpr const char* CopyToPhoneKey = "output/copyToPhone";
+constexpr const char* AsAlertToneKey = "output/asAlertTone";
 constexpr const char* LastOpenFolderKey = "open/lastFolder";
 constexpr const char* FadeInKey = "clip/fadeIn";
 constexpr const char* FadeOutKey = "clip/fadeOut";
@@ -143,6 +144,16 @@ bool Settings::copyToPhone() const
 void Settings::setCopyToPhone(bool copy)
 {
     m_store->setValue(CopyToPhoneKey, copy);
+}
+
+bool Settings::asAlertTone() const
+{
+    return m_store->value(AsAlertToneKey, false).toBool();
+}
+
+void Settings::setAsAlertTone(bool alertTone)
+{
+    m_store->setValue(AsAlertToneKey, alertTone);
 }
 
 double Settings::seconds(const char* key) const

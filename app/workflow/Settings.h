@@ -43,6 +43,9 @@ public:
 
     bool copyToPhone() const;
     void setCopyToPhone(bool copy);
+    // The copy goes to the phone as an alert tone rather than a ringtone; off on a first start.
+    bool asAlertTone() const;
+    void setAsAlertTone(bool alertTone);
 
     // Seconds of fade at the clip's ends; 0 is none.
     double fadeInSeconds() const;

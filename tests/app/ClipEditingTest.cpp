@@ -228,6 +228,40 @@ TEST_F(ClipEditing, OverFortySecondsWithThePhoneOffersTheChoice)
     EXPECT_TRUE(env.panels().choices.empty());
 }
 
+// An alert tone's limit is 30 seconds: the length is marked from there on and the question trims to 30.
+TEST_F(ClipEditing, OverThirtySecondsAsAnAlertToneOffersTheChoice)
+{
+    attachPhone();
+    load("minute.wav");
+    c.alertToneBox().setChecked(true);
+    struct Case {
+        double end;
+        bool asked; // trimmed to 30 s when asked
+    };
+    for (const Case& k : {Case{40.0, true}, Case{35.0, false}}) {
+        SCOPED_TRACE(k.end);
+        clip(5.0, k.end);
+        EXPECT_EQ(editor.clipLengthLabel().styleSheet().contains("#ff7a45"), k.asked);
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        env.panels().choices.clear();
+        env.panels().choiceAnswers = {0}; // trim
+        QTest::qWait(ClipEditor::RepeatPressMs + 50);
+        ASSERT_TRUE(runJob());
+        ASSERT_EQ(env.panels().choices.size(), k.asked ? 1u : 0u);
+        if (k.asked) {
+            EXPECT_TRUE(env.panels().choices[0].informative.contains("alert tones of up to 30 seconds"))
+                << env.panels().choices[0].informative.toStdString();
+        }
+        ASSERT_EQ(outputs().size(), 1);
+        EXPECT_NEAR(fixtures::probeDuration(QDir(out.path()).filePath(outputs()[0])), 30.0, 0.1);
+    }
+    // As a ringtone the same 35 seconds are fine.
+    c.alertToneBox().setChecked(false);
+    clip(5.0, 40.0);
+    EXPECT_FALSE(editor.clipLengthLabel().styleSheet().contains("#ff7a45"));
+}
+
 TEST_F(ClipEditing, ControlsThatChangeTheClipAreOffDuringAJob)
 {
     load("long.wav");

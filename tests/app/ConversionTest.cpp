@@ -5,8 +5,10 @@
 #include "app/workflow/ConversionJob.h"
 #include "app/workflow/FailureText.h"
 #include "app/workflow/RingtoneUploader.h"
+#include "app/workflow/Settings.h"
 #include "platform/kit/Image.h"
 #include "platform/kit/PropertyList.h"
+#include "ringtones/ToneKind.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
@@ -188,19 +190,23 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
 class RecordingUploader : public RingtoneUploader
 {
 public:
-    bool upload(const QString& path, PhoneError* error, QString* usedName, const std::function<bool()>&) override
+    bool upload(const QString& path, ToneKind kind, PhoneError* error, Sent* sent,
+                const std::function<bool()>&) override
     {
         paths.push_back(path);
+        kinds.push_back(kind);
         if (!refuse)
-            *usedName = "On the phone";
+            *sent = {"On the phone", reloadHeard};
         onJobThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         if (refuse)
             *error = {PhoneError::Cause::Locked, "lockdownd", -17, "passcode"};
         return !refuse;
     }
     QStringList paths;
+    std::vector<ToneKind> kinds;
     bool onJobThread = true;
     bool refuse = false;
+    bool reloadHeard = true;
 };
 
 TEST(ConversionJobAlone, ConvertsAndHandsTheFileOverWithoutAWindow)
@@ -208,16 +214,30 @@ TEST(ConversionJobAlone, ConvertsAndHandsTheFileOverWithoutAWindow)
     QTemporaryDir dir;
     const QString source = dir.filePath("alone.wav");
     ASSERT_TRUE(fixtures::makeTone(source, 6.0, 8000, 1));
-    for (const bool refuse : {false, true}) {
-        SCOPED_TRACE(refuse ? "refused" : "taken");
+    struct Case {
+        const char* name;
+        bool refuse;
+        bool alertTone;
+        bool reloadHeard;
+    };
+    const Case cases[] = {
+        {"taken", false, false, true},
+        {"refused", true, false, true},
+        {"an alert tone", false, true, true},
+        {"taken unheard", false, false, false},
+    };
+    for (const auto& [name, refuse, alertTone, reloadHeard] : cases) {
+        SCOPED_TRACE(name);
         const auto record = Musicfile::initWithDictionary({{"FILE_NAME", source}, {"FILE_DURATION", 6}});
         record->setStartTime(1.0);
         record->setendTime(4.0);
         RecordingUploader uploader;
         uploader.refuse = refuse;
+        uploader.reloadHeard = reloadHeard;
         ConversionJob job;
         job.setUploader(&uploader);
         job.setCopyToPhone(true);
+        job.setAsAlertTone(alertTone);
         std::optional<ConversionJob::Result> result;
         double lastProgress = 0.0;
         QObject::connect(&job, &ConversionJob::finished, [&](const ConversionJob::Result& r) { result = r; });
@@ -232,6 +252,9 @@ TEST(ConversionJobAlone, ConvertsAndHandsTheFileOverWithoutAWindow)
         EXPECT_NEAR(fixtures::probeDuration(result->outputPath), 3.0, 0.1);
         EXPECT_EQ(uploader.paths, QStringList{result->outputPath});
         EXPECT_EQ(result->nameOnPhone, refuse ? QString() : QString("On the phone")) << "the phone's own name";
+        EXPECT_EQ(uploader.kinds, std::vector<ToneKind>{alertTone ? ToneKind::AlertTone : ToneKind::Ringtone});
+        EXPECT_EQ(result->alertTone, alertTone);
+        EXPECT_EQ(result->reloadHeard, !refuse && reloadHeard);
         EXPECT_FALSE(uploader.onJobThread) << "the upload runs on the job's worker";
         EXPECT_NEAR(lastProgress, 1.0, 0.2);
     }
@@ -363,7 +386,8 @@ protected:
     QString made(const QString& file, bool onPhone) const
     {
         return QString("The ringtone \u201c%1\u201d is ready.\nIt is saved in %2%3")
-            .arg(file, outputFolder(), onPhone ? " and on the iPhone." : ".");
+            .arg(file, outputFolder(),
+                 onPhone ? " and on the iPhone, in Settings \u203a Sounds \u203a Ringtone." : ".");
     }
 
     QStringList alerts()
@@ -618,6 +642,34 @@ TEST_F(Conversion, WithAPhoneAndTheBoxTickedTheRingtoneReachesThePhone)
     const auto index = PropertyList::readFile(env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist"));
     ASSERT_TRUE(index.has_value());
     EXPECT_EQ(index->toMap().value("Ringtones").toMap().value("song.m4r").toMap().value("Name"), "song");
+}
+
+TEST_F(Conversion, TheAlertToneBoxInstallsTheClipAsAnAlertTone)
+{
+    attachPhone();
+    ASSERT_TRUE(c.clickBox().isChecked());
+    EXPECT_TRUE(c.alertToneBox().isEnabled());
+    EXPECT_FALSE(c.alertToneBox().isChecked()) << "a ringtone unless asked";
+    c.clickBox().click();
+    EXPECT_FALSE(c.alertToneBox().isEnabled()) << "only with the copy box";
+    c.clickBox().click();
+    ASSERT_TRUE(c.alertToneBox().isEnabled());
+    c.alertToneBox().click();
+    EXPECT_TRUE(Settings().asAlertTone()) << "remembered";
+    open(tone());
+    typeClip("000001", "000004");
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(alerts(), QStringList{QString(made("song.m4a", true)).replace("Ringtone.", "Text Tone.")});
+    const auto index = PropertyList::readFile(env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist"));
+    ASSERT_TRUE(index.has_value());
+    const QVariantMap entry = index->toMap().value("Ringtones").toMap().value("song.m4r").toMap();
+    EXPECT_EQ(entry.value("Name"), "song");
+    EXPECT_EQ(entry.value("Media Kind"), "tone");
+
+    env.phone().detach();
+    ASSERT_TRUE(processEventsUntil([&] { return !c.isiPhoneConnected(); }));
+    EXPECT_FALSE(c.alertToneBox().isEnabled()) << "no phone, no kind to choose";
+    EXPECT_TRUE(c.alertToneBox().isChecked()) << "the user's choice stays for the next phone";
 }
 
 TEST_F(Conversion, NothingReachesThePhoneWithTheBoxUnticked)

@@ -123,6 +123,33 @@ TEST_F(Desktop, TheProgramOpensTheFileItIsGiven)
     EXPECT_TRUE(opened) << program.readAllStandardError().toStdString();
 }
 
+TEST_F(Desktop, TheWindowPaintsBeforeTheMediaLibrariesAreOpenedAndThenOpensTheFile)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(BREVALLO_PROGRAM, {"--verbose", tone()});
+    ASSERT_TRUE(program.waitForStarted());
+    QString said;
+    const bool opened = processEventsUntil(
+        [&] {
+            said += QString::fromUtf8(program.readAllStandardError());
+            return said.contains("opened");
+        },
+        15000);
+    program.kill();
+    program.waitForFinished();
+    ASSERT_TRUE(opened) << said.toStdString();
+    const qsizetype shown = said.indexOf("main window shown at");
+    const qsizetype loaded = said.indexOf("media libraries loaded");
+    const qsizetype file = said.indexOf("opened \"" + tone() + "\"");
+    EXPECT_GE(shown, 0) << said.toStdString();
+    EXPECT_GT(loaded, shown) << said.toStdString();
+    EXPECT_GT(file, loaded) << said.toStdString();
+}
+
 TEST_F(Desktop, AFileDroppedOnTheWindowIsOpened)
 {
     EXPECT_TRUE(ui->mainWindow()->acceptDrops());
@@ -327,7 +354,8 @@ TEST_F(DesktopConversion, TheFinishAlertSaysWhenTheRingtoneIsOnTheIphone)
     c().ripButton().click();
     ASSERT_TRUE(finished());
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_TRUE(alerts()[0].details.endsWith(" and on the iPhone.")) << alerts()[0].details.toStdString();
+    EXPECT_TRUE(alerts()[0].details.endsWith(" and on the iPhone, in Settings \u203a Sounds \u203a Ringtone."))
+        << alerts()[0].details.toStdString();
     EXPECT_TRUE(env.openedUrls().empty()) << "OK shows nothing";
 }
 

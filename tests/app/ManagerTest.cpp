@@ -423,7 +423,7 @@ TEST_F(Manager, TheWindowNeverWaitsOnAnUploadThatWaitsForTheLockNorOnAReplug)
             std::atomic<bool> uploading{true};
             std::thread conversion([&] {
                 PhoneError error;
-                c.phoneWorker().upload(song, &error, nullptr);
+                c.phoneWorker().upload(song, ToneKind::Ringtone, &error, nullptr);
                 uploading = false;
             });
             ASSERT_TRUE(processEventsUntil([&] { return c.ringtoneManager().isWaitingForPhone(); }));

@@ -52,6 +52,7 @@ TEST(Settings, EverythingRememberedSurvivesARestart)
         ASSERT_TRUE(settings.setOutputFolder(music));
         settings.setLastOpenFolder(downloads);
         settings.setCopyToPhone(false);
+        settings.setAsAlertTone(true);
         settings.setFadeInSeconds(1.5);
         settings.setFadeOutSeconds(3.0);
         settings.setEvenLoudness(true);
@@ -67,6 +68,7 @@ TEST(Settings, EverythingRememberedSurvivesARestart)
     EXPECT_EQ(restarted.outputFolder(), music);
     EXPECT_EQ(restarted.lastOpenFolder(), downloads);
     EXPECT_FALSE(restarted.copyToPhone());
+    EXPECT_TRUE(restarted.asAlertTone());
     EXPECT_DOUBLE_EQ(restarted.fadeInSeconds(), 1.5);
     EXPECT_DOUBLE_EQ(restarted.fadeOutSeconds(), 3.0);
     EXPECT_TRUE(restarted.evenLoudness());
@@ -86,6 +88,7 @@ TEST(Settings, AFirstStartHasTheDefaults)
     settings.setLastOpenFolder(home.make("Downloads"));
     EXPECT_EQ(settings.openPanelFolder(), home.root() + "/Downloads");
     EXPECT_TRUE(settings.copyToPhone());
+    EXPECT_FALSE(settings.asAlertTone());
     EXPECT_EQ(settings.fadeInSeconds(), 0.0);
     EXPECT_EQ(settings.fadeOutSeconds(), 0.0);
     EXPECT_FALSE(settings.evenLoudness());

@@ -115,7 +115,7 @@ cmp "$work/home/Desktop/Melody.m4a" "$work/phone/iTunes_Control/Ringtones/Melody
     || { echo "the phone holds other bytes" >&2; exit 1; }
 ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/home/Desktop/Melody.m4a"
 
-click "$main" 235 408                      # Ringtones on iPhone...
+click "$main" 333 408                      # Ringtones on iPhone...
 manager=$(wait_window 'Ringtones on iPhone')
 sleep 0.5
 click "$manager" 100 86                    # first row: its name fills the field

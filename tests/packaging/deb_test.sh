@@ -46,11 +46,7 @@ grep -qx 'Exec=brevallo %f' "$root/usr/share/applications/brevallo.desktop" || f
 grep -q '^MimeType=.*audio/mpeg;.*video/mp4;' "$root/usr/share/applications/brevallo.desktop" \
     || fail "the desktop entry lists no media types"
 
-# The packaged program finds its media libraries beside itself, not in the build.
 program="$root/usr/bin/brevallo"
-loaded=$(ldd "$program" | awk '$1 == "libbrevallo-ffmpeg.so" { print $3 }')
-[[ -n "$loaded" && $(realpath "$loaded") == "$root/usr/lib/brevallo/libbrevallo-ffmpeg.so" ]] \
-    || fail "the packaged program loads its converter from '$loaded', not from the package"
 
 help=$(env -i PATH="$PATH" HOME="$scratch" QT_QPA_PLATFORM=offscreen "$program" --help) \
     || fail "--help failed"
@@ -60,8 +56,15 @@ done
 
 ffmpeg -v error -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=3" "$scratch/Tone.wav"
 mkdir -p "$scratch/made"
-env -i PATH="$PATH" HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" "$program" --cut 0.5-2.5 \
+env -i PATH="$PATH" HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" LD_DEBUG=libs "$program" --cut 0.5-2.5 \
     --out "$scratch/made" "$scratch/Tone.wav" >"$scratch/cli.out" 2>"$scratch/cli.err" \
     || { cat "$scratch/cli.err" >&2; fail "the packaged program made no ringtone"; }
 [[ -s "$scratch/made/Tone.m4a" ]] || fail "no Tone.m4a from the packaged program"
+
+# The packaged program opens its media libraries from beside itself, not from the build.
+for name in ffmpeg ffplay; do
+    loaded=$(sed -n "s/.*calling init: \(.*libbrevallo-$name\.so\)$/\1/p" "$scratch/cli.err" | head -n 1)
+    [[ -n "$loaded" && $(realpath "$loaded") == "$root/usr/lib/brevallo/libbrevallo-$name.so" ]] \
+        || fail "the packaged program opens libbrevallo-$name.so from '$loaded', not from the package"
+done
 echo "package checked: $(basename "$deb")"
