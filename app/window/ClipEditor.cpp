@@ -5,6 +5,7 @@
 #include "app/window/ImageButton.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
+#include "app/window/SuggestionChooser.h"
 #include "app/window/WaveformLoader.h"
 #include "platform/kit/ClockTime.h"
 #include "platform/kit/Panels.h"
@@ -59,6 +60,8 @@ ClipEditor::ClipEditor(MainWindowController& controller, QWidget* view, std::vec
     buildReadouts(view);
     buildOptions(view);
     m_clipWaveform = std::make_unique<ClipWaveform>(controller, *this, *m_waveformPanel);
+    m_suggestions = std::make_unique<SuggestionChooser>(controller, *this, m_clipWaveform->analysis(),
+                                                        m_waveformPanel->view(), view);
     observe();
     // Typing a path is the only use of the folder field: it never takes the focus by itself.
     m_controller.outPutPathTextField().setFocusPolicy(Qt::ClickFocus);
@@ -260,6 +263,8 @@ void ClipEditor::fileLoaded(const QString& path, double seconds)
     const int columns = std::max(slider.width() - 8, 1);
     slider.setWaveform(WaveformPeaks(columns));
     m_waveform->load(path, columns);
+    // Before the analysis starts: a file it can't open says so at once.
+    m_suggestions->fileLoaded();
     m_clipWaveform->fileLoaded(path, seconds);
     refresh();
 }
@@ -387,7 +392,11 @@ void ClipEditor::movePlayhead(double seconds)
 // Playing, it pauses; paused, it resumes; idle, it plays from the playhead.
 void ClipEditor::togglePlayback()
 {
-    if (m_controller.preview().isPlaying())
+    // Right after a suggestion was chosen, Space plays it.
+    const bool playing = m_controller.preview().isPlaying() && !m_controller.preview().isPaused();
+    if (!playing && m_suggestions->takeClipToPlay())
+        m_controller.seekMusic(nullptr);
+    else if (m_controller.preview().isPlaying())
         m_controller.stopMusic(nullptr);
     else
         m_controller.playMusic(nullptr);
@@ -464,6 +473,10 @@ bool ClipEditor::handleKey(QKeyEvent& event)
             nudgeHandle(key == Qt::Key_Left ? -step : step);
         return true;
     }
+    case Qt::Key_N:
+        if (editable)
+            m_suggestions->step(event.modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1);
+        return true;
     case Qt::Key_Home:
         movePlayhead(markedStart());
         return true;

@@ -9,10 +9,10 @@
 #include "app/window/MediaLibraryLoader.h"
 #include "app/window/PhoneStatusLine.h"
 #include "app/window/RingtoneTableView.h"
+#include "app/window/SuggestionChooser.h"
 #include "app/workflow/AppLog.h"
 #include "app/workflow/PhoneWorker.h"
 #include "platform/kit/Application.h"
-#include "ringtones/iphoneController.h"
 #include "ui/skin/CustomWindow.h"
 #include "ui/skin/EditRingtoneView.h"
 #include "ui/skin/EditRingtoneWindow.h"
@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -93,8 +94,7 @@ void centreOnScreen(QWidget* window)
 
 } // namespace
 
-MainInterface::MainInterface()
-    : m_mediaLoader(std::make_unique<MediaLibraryLoader>()), m_ringtoneLibrary(std::make_unique<iphoneController>())
+MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoader>())
 {
     connect(m_mediaLoader.get(), &MediaLibraryLoader::loaded, this, &MainInterface::mediaLoaded);
     MainWindowController::Widgets widgets;
@@ -103,12 +103,13 @@ MainInterface::MainInterface()
     buildRingtoneManager(widgets.manager);
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
-    m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
+    m_controller = std::make_unique<MainWindowController>(widgets);
+    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton, m_controller->phoneWorker());
     layOutMainWindow(widgets, m_controller->clipEditor());
     connectMenuBar();
     // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
-    m_controller->phoneWorker().watchDevices(m_ringtoneLibrary->makeSession());
+    m_controller->phoneWorker().watchDevices();
 }
 
 MainInterface::~MainInterface() = default;
@@ -226,7 +227,6 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     m_phoneStatusLine->setObjectName("phoneStatus");
     m_phoneStatusLine->setWordWrap(true);
     m_phoneStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton);
 
     c.ripProgress = new Progress(view);
     c.ripProgress->awakeFromNib();
@@ -284,7 +284,10 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
 
     auto* readouts = new QHBoxLayout;
     readouts->addWidget(sectionLabel(tr("CLIP"), view));
-    readouts->addStretch(1);
+    readouts->addSpacing(6);
+    readouts->addWidget(&clip.suggestions().suggestButton());
+    readouts->addWidget(&clip.suggestions().lengthBox());
+    readouts->addWidget(&clip.suggestions().statusLabel(), 1);
     readouts->addWidget(&clip.playheadLabel());
     readouts->addSpacing(12);
     readouts->addWidget(&clip.fileLengthLabel());

@@ -10,7 +10,7 @@
 #include "app/workflow/PhoneLibraryUploader.h"
 #include "app/workflow/PhoneWorker.h"
 #include "app/workflow/SourceProbe.h"
-#include "device/loadiPhone.h"
+#include "device/PhoneSession.h"
 #include "media/ffmpeg.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Bundle.h"
@@ -56,8 +56,8 @@ float seekPercent(float position, float duration)
 
 } // namespace
 
-MainWindowController::MainWindowController(const Widgets& widgets, iphoneController& library, QObject* parent)
-    : QObject(parent), m_w(widgets), m_phoneWorker(std::make_unique<PhoneWorker>(library)),
+MainWindowController::MainWindowController(const Widgets& widgets, QObject* parent)
+    : QObject(parent), m_w(widgets), m_phoneWorker(std::make_unique<PhoneWorker>()),
       m_uploader(std::make_unique<PhoneLibraryUploader>(*m_phoneWorker)), m_preview(std::make_unique<PreviewSession>()),
       m_job(std::make_unique<ConversionJob>()),
       m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, *m_phoneWorker)),
@@ -95,10 +95,7 @@ void MainWindowController::rememberClipEffects()
             [this](bool checked) { m_settings->setEvenLoudness(checked); });
 }
 
-MainWindowController::~MainWindowController()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+MainWindowController::~MainWindowController() = default;
 
 bool MainWindowController::isplayingMusic() const
 {
@@ -738,14 +735,6 @@ QString MainWindowController::nameOnPhone(const ConversionJob::Result& result)
     return result.nameOnPhone == QFileInfo(result.outputPath).completeBaseName() ? QString() : result.nameOnPhone;
 }
 
-void MainWindowController::onGuiThread(const std::function<void()>& work)
-{
-    if (QThread::currentThread() == thread())
-        work();
-    else
-        QMetaObject::invokeMethod(this, work, Qt::QueuedConnection);
-}
-
 PhoneError MainWindowController::uploadError(PhoneError error) const
 {
     // A phone whose detach has been announced meanwhile is the reason, whatever the copy itself reported.
@@ -846,11 +835,8 @@ void MainWindowController::registerObservers()
         m_sliderPressOpen = false;
         seekPlayMusic(nullptr);
     });
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    // The phone's thread posts these: the window then hears of them through its own event loop.
-    center.addObserver(this, DeviceMountNotification, nullptr,
-                       [this](const Notification&) { onGuiThread([this] { iPhoneConnectedNotification(nullptr); }); });
-    center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) {
-        onGuiThread([this] { iPhoneDisConnectedNotification(nullptr); });
-    });
+    // The attach is announced on the phone's thread: the window hears of it through its own event loop.
+    connect(m_phoneWorker.get(), &PhoneWorker::deviceMounted, this, [this] { iPhoneConnectedNotification(nullptr); });
+    connect(m_phoneWorker.get(), &PhoneWorker::deviceUnMounted, this,
+            [this] { iPhoneDisConnectedNotification(nullptr); });
 }

@@ -31,7 +31,6 @@ class QLineEdit;
 class QWidget;
 class TimeTextField;
 class ToolkitButton;
-class iphoneController;
 struct Notification;
 
 // The main window's controller: the ringtone workflow's actions, each a thin call into the preview, the
@@ -72,7 +71,7 @@ public:
     };
 
     // Takes the controls and wires their actions; awakeFromNib() then finishes the start-up.
-    MainWindowController(const Widgets& widgets, iphoneController& library, QObject* parent = nullptr);
+    explicit MainWindowController(const Widgets& widgets, QObject* parent = nullptr);
     ~MainWindowController() override;
 
     // The controls.
@@ -219,8 +218,6 @@ private:
     PhoneError uploadError(PhoneError error) const;
     // The name the phone gave the upload when it differs from the file's; empty otherwise.
     static QString nameOnPhone(const ConversionJob::Result& result);
-    // Runs `work` now on the GUI thread, or queued to it from any other.
-    void onGuiThread(const std::function<void()>& work);
     void quit();
     // The slider's edge moved: the clip takes it, as part of the press that moved it if there is one.
     void takeSliderEdge(ClipModel::Edge edge);

@@ -4,8 +4,9 @@
 #include "app/window/PreviewSession.h"
 #include "app/workflow/AppConfigure.h"
 #include "app/workflow/AppLog.h"
+#include "app/workflow/PhoneWorker.h"
 #include "app/workflow/Settings.h"
-#include "device/loadiPhone.h"
+#include "device/PhoneSession.h"
 #include "platform/kit/Bundle.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
@@ -87,18 +88,18 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
 
 TEST_F(Startup, AttachAndDetachFollowThePhone)
 {
-    post(DeviceMountNotification);
+    emit c.phoneWorker().deviceMounted();
     EXPECT_TRUE(c.isiPhoneConnected());
     EXPECT_TRUE(c.clickBox().isChecked());
     expectControls(false, true);
 
     c.clickBox().setChecked(false);
-    post(DeviceUnMountNotification);
+    emit c.phoneWorker().deviceUnMounted();
     EXPECT_FALSE(c.isiPhoneConnected());
     EXPECT_FALSE(c.clickBox().isChecked());
     expectControls(false, false);
 
-    post(DeviceMountNotification);
+    emit c.phoneWorker().deviceMounted();
     EXPECT_TRUE(c.clickBox().isChecked()) << "a second attach ticks the box again";
     expectControls(false, true);
 }
@@ -269,7 +270,7 @@ TEST(StartupMenus, RetitlingKeepsOtherItemsAndSearchesSubmenus)
 
 TEST_F(Startup, BeforeAnyFileTheControllerFollowsThePhoneAndTakesReports)
 {
-    post(DeviceMountNotification);
+    emit c.phoneWorker().deviceMounted();
     EXPECT_TRUE(c.isiPhoneConnected());
     c.processCallback(10);
     EXPECT_EQ(c.slider().currentPosition(), 0.0f) << "an empty timeline has no place for the cursor";

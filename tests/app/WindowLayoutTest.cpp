@@ -3,9 +3,9 @@
 #include "app/window/PhoneStatusLine.h"
 #include "app/window/PreviewSession.h"
 #include "app/workflow/PhoneStateText.h"
+#include "app/workflow/PhoneWorker.h"
+#include "device/PhoneSession.h"
 #include "device/PhoneStatus.h"
-#include "device/loadiPhone.h"
-#include "platform/kit/NotificationCenter.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/Fixtures.h"
 #include "ui/skin/Progress.h"
@@ -152,7 +152,6 @@ public:
             ui->controller().conversionJob().stopAndWait();
         processEventsUntil([&] { return !ui->controller().isConverting(); });
         ui.reset();
-        PhoneStatus::instance().publish(PhoneState::NoPhone, QString());
         QApplication::setFont(m_savedFont);
     }
 
@@ -160,7 +159,7 @@ public:
 
     void publish(PhoneState state)
     {
-        PhoneStatus::instance().publish(state, PhoneName);
+        c().phoneWorker().status().publish(state, PhoneName);
         processEventsUntil([&] {
             return ui->phoneStatusLine()->text().startsWith(state == PhoneState::NoPhone ? QString() : PhoneName);
         });
@@ -216,7 +215,7 @@ TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
         {"ready",
          [](WindowLayout& t) {
              t.publish(PhoneState::Ready);
-             NotificationCenter::defaultCenter().postNotification(DeviceMountNotification);
+             emit t.c().phoneWorker().deviceMounted();
          }},
         {"job running",
          [](WindowLayout& t) {

@@ -3,9 +3,9 @@
 #include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
-#include "device/loadiPhone.h"
+#include "app/workflow/PhoneWorker.h"
+#include "device/PhoneSession.h"
 #include "media/ffplay.h"
-#include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/Fixtures.h"
@@ -396,12 +396,12 @@ TEST_F(Workflow, APreviewThatEndsOrCantStartReturnsToIdleAndSaysWhy)
 TEST_F(Workflow, AttachingOrDetachingAPhoneKeepsThePlaybackButtons)
 {
     load("three-minutes.wav");
-    NotificationCenter::defaultCenter().postNotification(DeviceMountNotification);
+    emit c.phoneWorker().deviceMounted();
     EXPECT_TRUE(buttons(true, false, true)) << "idle: nothing to pause";
 
     c.playButton().click();
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
-    NotificationCenter::defaultCenter().postNotification(DeviceUnMountNotification);
+    emit c.phoneWorker().deviceUnMounted();
     EXPECT_TRUE(buttons(false, true, false)) << "playing: Play would pause it";
 }
 
