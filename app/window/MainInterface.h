@@ -74,6 +74,8 @@ private:
     QAction* m_openItem = nullptr;
     QAction* m_quitItem = nullptr;
     QAction* m_helpItem = nullptr;
+    QAction* m_undoItem = nullptr;
+    QAction* m_redoItem = nullptr;
     QLabel* m_phoneStatusLine = nullptr;
     QAbstractButton* m_trustButton = nullptr;
     MainView* m_view = nullptr;

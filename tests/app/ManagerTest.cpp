@@ -387,7 +387,7 @@ TEST_F(Manager, OpeningTheManagerStopsAPreview)
 
     c.ringtoneEditButton().click();
     EXPECT_FALSE(c.isplayingMusic());
-    EXPECT_EQ(c.slider().currentPosition(), 0.0f);
+    EXPECT_EQ(c.slider().currentPosition(), 20.0f) << "the playhead stays where the preview was";
     EXPECT_TRUE(processEventsUntil([&] { return c.playButton().isEnabled(); }));
 }
 
