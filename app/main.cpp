@@ -15,7 +15,6 @@
 
 int main(int argc, char** argv)
 {
-    FileNameBytes::sweepStale();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << FileNameBytes::usable(argv[i]);

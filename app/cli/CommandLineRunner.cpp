@@ -381,9 +381,8 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     }
     const RingtoneMaker::Outcome& outcome = converted.outcome;
     const RingtoneMaker::Clip& clip = converted.clip;
-    const QString shownOutput = FileNameBytes::shown(outcome.outputPath);
     QString line = QStringLiteral("%1 -> %2 (%3-%4)")
-                       .arg(FileNameBytes::shown(file), shownOutput, CommandLine::formatTime(clip.start),
+                       .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
                             CommandLine::formatTime(clip.end));
     // The job sent it on (a copy that an interrupt stopped took the ringtone with it, so it failed above).
     if (request.toPhone) {
@@ -391,9 +390,9 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
             // The phone's reason is a sentence of its own, with its full stop.
             const QString why = FailureText::phoneProblem(outcome.phoneError);
             fail(file, mayHaveArrived(outcome.phoneError)
-                           ? tr("saved as %1 and sent to the iPhone, but %2").arg(shownOutput, why)
-                       : why.isEmpty() ? tr("saved as %1, but not copied to the iPhone.").arg(shownOutput)
-                                       : tr("saved as %1, but not copied to the iPhone: %2").arg(shownOutput, why));
+                           ? tr("saved as %1 and sent to the iPhone, but %2").arg(outcome.outputPath, why)
+                       : why.isEmpty() ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
+                                       : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
             return false;
         }
         // The phone keeps a ringtone it has; the new one takes the next free name there.

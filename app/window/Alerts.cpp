@@ -1,6 +1,5 @@
 #include "app/window/Alerts.h"
 
-#include "app/workflow/FileNameBytes.h"
 #include "app/workflow/PhoneStateText.h"
 #include "platform/kit/Panels.h"
 #include "ringtones/ToneKind.h"
@@ -39,8 +38,7 @@ bool Alerts::ringtoneMade(const QString& path, const OnPhone& onPhone)
     AlertPanel alert;
     alert.title = tr(InformationTitle);
     alert.text = tr("The ringtone \u201c%1\u201d is ready.").arg(file.fileName());
-    // A folder reached through a link of ours is named as the system has it.
-    const QString folder = FileNameBytes::shown(QDir::toNativeSeparators(file.absolutePath()));
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
     const QString where =
         PhoneStateText::whereListed(onPhone.alertTone ? ToneKind::AlertTone : ToneKind::Ringtone, onPhone.reloadHeard);
     if (!onPhone.copied)

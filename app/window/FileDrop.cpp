@@ -1,7 +1,5 @@
 #include "app/window/FileDrop.h"
 
-#include "app/workflow/FileNameBytes.h"
-
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -21,9 +19,8 @@ QString FileDrop::fileIn(const QMimeData* data)
         return QString();
     for (const QUrl& url : data->urls()) {
         // A folder or a web address has nothing to convert.
-        const QString path = FileNameBytes::usable(url);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            return path;
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            return url.toLocalFile();
     }
     return QString();
 }

@@ -7,7 +7,6 @@
 #include "app/workflow/AppConfigure.h"
 #include "app/workflow/AppLog.h"
 #include "app/workflow/FailureText.h"
-#include "app/workflow/FileNameBytes.h"
 #include "app/workflow/PhoneLibraryUploader.h"
 #include "app/workflow/PhoneWorker.h"
 #include "app/workflow/SourceProbe.h"
@@ -338,7 +337,7 @@ void MainWindowController::addFile(QObject*)
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
     if (!paths || paths->isEmpty())
         return;
-    openFile(FileNameBytes::recovered(paths->first()));
+    openFile(paths->first());
 }
 
 const QStringList& MainWindowController::moreFileTypes()
@@ -755,7 +754,7 @@ void MainWindowController::selectOutPutFilePath(QObject*)
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
     if (!paths || paths->isEmpty())
         return;
-    outPutPathTextField().setText(FileNameBytes::recovered(paths->first()));
+    outPutPathTextField().setText(paths->first());
     outputFolderEdited();
 }
 

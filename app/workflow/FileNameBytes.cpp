@@ -4,34 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QUrl>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 
-#include <dirent.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
-#include <optional>
-#include <utility>
+#include <unistd.h>
 
 namespace {
 
-const QString kFolderPrefix = QStringLiteral("brevallo-names-");
-
-struct LinkFolder {
-    QByteArray path; // empty until the first link is made
-    ~LinkFolder()
-    {
-        if (!path.isEmpty())
-            QDir(QString::fromUtf8(path)).removeRecursively();
-    }
-};
-
 struct Links {
-    LinkFolder folder;
-    QHash<QString, QByteArray> target; // link path to the bytes it stands for
+    std::unique_ptr<QTemporaryDir> folder;
+    QHash<QString, QString> shown; // link path to the name as given
     int made = 0;
 };
 
@@ -41,11 +24,11 @@ Links& links()
     return state;
 }
 
-// A decoder that keeps state would wait for the rest of a sequence cut off at the end ("caf\xe9") and call the
-// bytes fine: they are UTF-8 only when they come back from their decoding unchanged.
 bool isUtf8(const QByteArray& bytes)
 {
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
 }
 
 // Valid UTF-8 runs stay; every other byte is read as Latin-1, or written as \xNN.
@@ -69,47 +52,6 @@ QString readable(const QByteArray& bytes, bool escaped)
     return text;
 }
 
-// "brevallo-names-<pid>-XXXXXX", private to this user; made on first use.
-const QByteArray& linkFolder()
-{
-    LinkFolder& folder = links().folder;
-    if (folder.path.isEmpty()) {
-        QByteArray pattern =
-            QFile::encodeName(QStringLiteral("%1/%2%3-XXXXXX").arg(QDir::tempPath(), kFolderPrefix).arg(getpid()));
-        if (mkdtemp(pattern.data()) != nullptr)
-            folder.path = pattern;
-    }
-    return folder.path;
-}
-
-// The link a path lies in or is, with the rest of the path after it.
-std::pair<QString, QString> linkOf(const QString& path)
-{
-    for (auto it = links().target.cbegin(); it != links().target.cend(); ++it) {
-        if (path == it.key() || path.startsWith(it.key() + QLatin1Char('/')))
-            return {it.key(), path.mid(it.key().size())};
-    }
-    return {};
-}
-
-// The entry of `folder` (bytes) whose name Qt would read as `name`, if exactly one does.
-std::optional<QByteArray> entryReadAs(const QByteArray& folder, const QString& name)
-{
-    std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(folder.isEmpty() ? "/" : folder.constData()), closedir);
-    if (!directory)
-        return std::nullopt;
-    std::optional<QByteArray> found;
-    while (const dirent* entry = readdir(directory.get())) {
-        const QByteArray bytes(entry->d_name);
-        if (QString::fromUtf8(bytes) != name)
-            continue;
-        if (found)
-            return std::nullopt;
-        found = bytes;
-    }
-    return found;
-}
-
 } // namespace
 
 QString FileNameBytes::usable(const QByteArray& bytes)
@@ -117,68 +59,22 @@ QString FileNameBytes::usable(const QByteArray& bytes)
     if (isUtf8(bytes))
         return QString::fromUtf8(bytes);
     Links& state = links();
-    const QByteArray target = bytes.startsWith('/') ? bytes : QFile::encodeName(QDir::currentPath()) + '/' + bytes;
-    // A drag passing over the window asks again and again: one link serves them all.
-    if (const QString made = state.target.key(target); !made.isEmpty())
-        return made;
-    const QByteArray& folder = linkFolder();
-    if (folder.isEmpty())
+    if (!state.folder)
+        state.folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brevallo-names-XXXXXX"));
+    if (!state.folder->isValid())
         return QString::fromUtf8(bytes);
     // Each link in a folder of its own, so two files of the same readable name stay two.
-    const QString holder = QString::fromUtf8(folder) + QLatin1Char('/') + QString::number(state.made++);
+    const QString holder = state.folder->filePath(QString::number(state.made++));
     const QString name = readable(QFileInfo(QString::fromLatin1(bytes)).fileName().toLatin1(), false);
     const QString link = holder + QLatin1Char('/') + name;
+    const QByteArray target = bytes.startsWith('/') ? bytes : QFile::encodeName(QDir::currentPath()) + '/' + bytes;
     if (!QDir().mkdir(holder) || symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
         return QString::fromUtf8(bytes);
-    state.target.insert(link, target);
+    state.shown.insert(link, readable(bytes, true));
     return link;
-}
-
-QString FileNameBytes::usable(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return QString();
-    // The path as sent, percent-encoded: decoding it as bytes keeps those that aren't UTF-8.
-    return usable(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
-}
-
-QString FileNameBytes::recovered(const QString& path)
-{
-    if (!path.contains(QChar::ReplacementCharacter) || QFileInfo::exists(path) || QDir::isRelativePath(path))
-        return path;
-    QByteArray bytes;
-    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        const std::optional<QByteArray> entry = entryReadAs(bytes, part);
-        if (!entry)
-            return path;
-        bytes += '/' + *entry;
-    }
-    return usable(bytes);
 }
 
 QString FileNameBytes::shown(const QString& path)
 {
-    const auto [link, rest] = linkOf(path);
-    return link.isEmpty() ? path : readable(links().target.value(link), true) + rest;
-}
-
-QByteArray FileNameBytes::bytes(const QString& path)
-{
-    const auto [link, rest] = linkOf(path);
-    return link.isEmpty() ? path.toUtf8() : links().target.value(link) + rest.toUtf8();
-}
-
-// Like a .part file: ours by its name, stale when its program is gone, and only a folder this user owns.
-void FileNameBytes::sweepStale()
-{
-    const QDir temp(QDir::tempPath());
-    for (const QFileInfo& info : temp.entryInfoList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden)) {
-        const QStringList parts = info.fileName().mid(kFolderPrefix.size()).split(QLatin1Char('-'));
-        bool ok = false;
-        const pid_t pid = parts.size() == 2 ? static_cast<pid_t>(parts[0].toLong(&ok)) : 0;
-        if (!ok || pid <= 0 || pid == getpid() || info.ownerId() != getuid() || info.isSymLink())
-            continue;
-        if (kill(pid, 0) == -1 && errno == ESRCH)
-            QDir(info.absoluteFilePath()).removeRecursively();
-    }
+    return links().shown.value(path, path);
 }

@@ -1,7 +1,5 @@
 #include "app/workflow/Settings.h"
 
-#include "app/workflow/FileNameBytes.h"
-
 #include "app/workflow/ClipSuggestions.h"
 
 #include <QDir>
@@ -16,8 +14,6 @@
 namespace {
 
 constexpr const char* OutputFolderKey = "output/folder";
-// The folder's own bytes when its name isn't UTF-8: the path above is then a link of one run's.
-constexpr const char* OutputFolderBytesKey = "output/folderBytes";
 constexpr const char* CopyToPhoneKey = "output/copyToPhone";
 constexpr const char* AsAlertToneKey = "output/asAlertTone";
 constexpr const char* LastOpenFolderKey = "open/lastFolder";
@@ -101,8 +97,6 @@ QString Settings::outputFolderProblem(const QString& path)
 
 QString Settings::outputFolder() const
 {
-    if (const QByteArray bytes = m_store->value(OutputFolderBytesKey).toByteArray(); bytes.startsWith('/'))
-        return FileNameBytes::usable(bytes);
     const QString remembered = m_store->value(OutputFolderKey).toString();
     // A remembered folder on a drive that is gone is still shown: the user chose it and is told at conversion.
     if (remembered.isEmpty() || QDir::isRelativePath(remembered))
@@ -117,12 +111,7 @@ bool Settings::setOutputFolder(const QString& path, QString* problem)
         *problem = reason;
     if (!reason.isEmpty())
         return false;
-    const QString folder = QDir::cleanPath(expandHome(path));
-    m_store->setValue(OutputFolderKey, folder);
-    if (const QByteArray bytes = FileNameBytes::bytes(folder); bytes != folder.toUtf8())
-        m_store->setValue(OutputFolderBytesKey, bytes);
-    else
-        m_store->remove(OutputFolderBytesKey);
+    m_store->setValue(OutputFolderKey, QDir::cleanPath(expandHome(path)));
     return true;
 }
 
