@@ -53,6 +53,11 @@ SuggestionChooser::SuggestionChooser(MainWindowController& controller, ClipEdito
     connect(&m_analysis, &SongAnalysisLoader::progressed, this, &SuggestionChooser::progressed);
     connect(&m_analysis, &SongAnalysisLoader::analysed, this, &SuggestionChooser::analysed);
     connect(&m_analysis, &SongAnalysisLoader::failed, this, &SuggestionChooser::failed);
+    // The alert tone box and the copy box decide the longest clip; the editor refreshes on either.
+    connect(&m_editor, &ClipEditor::refreshed, this, [this] {
+        if (longest() != m_longest && m_analysis.analysis() != nullptr)
+            recompute();
+    });
     describe();
 }
 
@@ -97,12 +102,18 @@ void SuggestionChooser::lengthChosen(int seconds)
 
 void SuggestionChooser::recompute()
 {
-    m_suggestions = ClipSuggestions::of(m_analysis.analysis(), m_length->value());
+    m_longest = longest();
+    m_suggestions = ClipSuggestions::of(m_analysis.analysis(), m_length->value(), m_longest);
     m_chosen = 0;
     m_playChosen = false;
     showMarks();
     describe();
     emit suggestionsChanged();
+}
+
+double SuggestionChooser::longest() const
+{
+    return m_editor.asAlertTone() ? ClipSuggestions::kLongestAlert : ClipSuggestions::kLongest;
 }
 
 void SuggestionChooser::showMarks()

@@ -53,6 +53,8 @@ private:
     void failed();
     void lengthChosen(int seconds);
     void recompute();
+    // The most a suggestion may last: 30 s when the copy goes to the phone as an alert tone, else 40.
+    double longest() const;
     void showMarks();
     void describe();
     // The one place a suggestion becomes the clip.
@@ -67,5 +69,6 @@ private:
     QLabel* m_status = nullptr;
     ClipSuggestions m_suggestions;
     int m_chosen = 0;
+    double m_longest = ClipSuggestions::kLongest;
     bool m_playChosen = false;
 };

@@ -7,6 +7,7 @@
 #include "app/workflow/Musicfile.h"
 #include "app/workflow/Settings.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/platform/media/SongGenerator.h"
 #include "tests/support/Fixtures.h"
 #include "ui/slider/EditClipSlider.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
 #include <QSpinBox>
@@ -231,6 +233,34 @@ TEST_F(Suggestions, TheChosenLengthShapesTheClips)
         EXPECT_NEAR(suggestion(1).end - suggestion(1).start, length, 4.0 + 1e-3);
         EXPECT_LE(suggestion(1).end - suggestion(1).start, ClipSuggestions::kLongest + 1e-9);
         EXPECT_EQ(Settings(Settings::userFilePath()).ringtoneLength(), length);
+    }
+}
+
+// A copy that goes to the phone as an alert tone gets suggestions of at most 30 s, whatever the length asked.
+TEST_F(Suggestions, AnAlertToneIsSuggestedAtMostThirtySeconds)
+{
+    env.phone().attach();
+    ASSERT_TRUE(processEventsUntil([&] { return c.isiPhoneConnected(); }));
+    open("song.wav");
+    chooser.lengthBox().setValue(40);
+    const auto longest = [&] {
+        double most = 0;
+        for (const ClipSuggestions::Clip& clip : chooser.suggestions().clips)
+            most = std::max(most, clip.end - clip.start);
+        return most;
+    };
+    ASSERT_GT(longest(), 30.0 + 1e-6) << "as a ringtone, 40 s are asked for";
+    struct Case {
+        bool copy;
+        bool alertTone;
+        bool atMostThirty;
+    };
+    for (const Case k : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "copy " << k.copy << ", alert tone " << k.alertTone);
+        c.clickBox().setChecked(k.copy);
+        c.alertToneBox().setChecked(k.alertTone);
+        ASSERT_FALSE(chooser.suggestions().clips.empty());
+        EXPECT_EQ(longest() <= 30.0 + 1e-6, k.atMostThirty) << longest();
     }
 }
 
