@@ -1,4 +1,5 @@
 #include "app/window/ClipEditor.h"
+#include "app/window/ClipModel.h"
 #include "app/window/ClipWaveform.h"
 #include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
@@ -22,6 +23,7 @@
 #include <QLayout>
 #include <QSpinBox>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -164,11 +166,52 @@ TEST_F(Suggestions, StepThroughTheMarkedSuggestions)
         expectWholeStatusAtTheSmallestWindow();
     }
 
-    // By hand from there: the edge moves, the marks stay.
+    // By hand from there: the edge moves, the marks stay, none stands out; N goes on from the one chosen.
     editor.moveHandle(ClipEditor::Handle::Start, suggestion(2).start + 1.0);
     EXPECT_NEAR(c.musicfile()->startTime(), suggestion(2).start + 1.0, 1e-3);
     EXPECT_NEAR(c.musicfile()->endTime(), suggestion(2).end, 1e-6);
     EXPECT_EQ(c.slider().markedRanges().size(), 3u);
+    EXPECT_EQ(chooser.chosen(), 0);
+    EXPECT_EQ(c.slider().chosenRange(), 0);
+    EXPECT_EQ(chooser.statusLabel().text(), "Suggested clips: 3 (N)");
+    press(Qt::Key_N);
+    EXPECT_EQ(chooser.chosen(), 3);
+    expectClip(suggestion(3).start, suggestion(3).end);
+}
+
+// Each suggestion chosen is one undo step: Ctrl+Z gives the clip before it back, Ctrl+Shift+Z the choice again.
+TEST_F(Suggestions, UndoTakesAChosenSuggestionBack)
+{
+    open("song.wav");
+    ASSERT_EQ(chooser.suggestions().clips.size(), 3u);
+    ClipModel& model = c.clipModel();
+    const double whole = c.musicfile()->musicDuration();
+    const int before = model.undoStack().count();
+    press(Qt::Key_N);
+    press(Qt::Key_N);
+    EXPECT_EQ(model.undoStack().count(), before + 2) << "one step a choice";
+    EXPECT_EQ(model.undoText(), "Choose a suggestion");
+    struct Step {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        int chosen;
+    };
+    const Step steps[] = {
+        {"undo: the first suggestion", Qt::ControlModifier, 1},
+        {"undo: the whole file", Qt::ControlModifier, 0},
+        {"redo: the first again", Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"redo: the second again", Qt::ControlModifier | Qt::ShiftModifier, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        press(Qt::Key_Z, step.modifiers);
+        if (step.chosen == 0)
+            expectClip(0.0, whole);
+        else
+            expectClip(suggestion(step.chosen).start, suggestion(step.chosen).end);
+        EXPECT_EQ(chooser.chosen(), step.chosen) << "the suggestion the clip is stands out";
+        EXPECT_EQ(c.slider().chosenRange(), step.chosen);
+    }
 }
 
 // Space right after a suggestion is chosen plays that clip from its start.
