@@ -19,6 +19,7 @@ PhoneWorker::PhoneWorker(iphoneController& library, QObject* parent)
     : QObject(parent), m_library(library), m_context(std::make_unique<QObject>())
 {
     qRegisterMetaType<PhoneError>("PhoneError");
+    qRegisterMetaType<ToneBackup::Report>("ToneBackup::Report");
     m_thread.setObjectName(QStringLiteral("brevallo-phone"));
     m_context->moveToThread(&m_thread);
     m_thread.start();
@@ -163,6 +164,16 @@ void PhoneWorker::requestSave(const QString& guid, const QString& folder)
         const bool ok = m_library.saveRingtone(guid, folder, &path, &error);
         emit saved(ok, path, error);
     });
+}
+
+void PhoneWorker::requestSaveAll(const QString& folder)
+{
+    post([this, folder] { emit savedAll(ToneBackup::saveAll(m_library, folder)); });
+}
+
+void PhoneWorker::requestAdd(const QStringList& files)
+{
+    post([this, files] { emit added(ToneBackup::add(m_library, files)); });
 }
 
 bool PhoneWorker::upload(const QString& path, ToneKind kind, PhoneError* error, QString* usedName, bool* reloadHeard,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/workflow/ToneBackup.h"
 #include "device/PhoneError.h"
 
 #include <QObject>
@@ -17,8 +18,8 @@ class iphoneController;
 struct am_device_notification_callback_info;
 struct userDataIphone;
 
-// All work on the phone's ringtones (list, upload, rename, remove, save to the computer) runs here, one request
-// at a time, on the worker's own thread "brevallo-phone", so the window never waits on the phone: not on its
+// All work on the phone's ringtones (list, upload, rename, remove, save to the computer and add from it) runs here, one
+// request at a time, on the worker's own thread "brevallo-phone", so the window never waits on the phone: not on its
 // transfers, not on the sync lock another program holds. Requests may come from any thread; the results come
 // back as signals, queued to receivers on other threads. The thread is owned and joined by this object.
 class PhoneWorker : public QObject
@@ -35,6 +36,10 @@ public:
     void requestRemove(const QString& guid, const QString& fileName);
     void requestSetKind(const QString& guid, ToneKind kind);
     void requestSave(const QString& guid, const QString& folder);
+    // Every tone into `folder`, with the manifest that lets them come back as they were.
+    void requestSaveAll(const QString& folder);
+    // Tone files from the computer, each checked before it goes.
+    void requestAdd(const QStringList& files);
     // Runs the upload on the phone's thread and waits for it: for the conversion job's thread, never the GUI's.
     // `cancelled` is asked there before each call to the phone, so a stop ends the wait within a second.
     // `reloadHeard`: the phone was told to reload its list (else it lists the tone after a restart).
@@ -58,6 +63,8 @@ signals:
     void removed(bool ok, const PhoneError& error);
     void kindSet(bool ok, const PhoneError& error);
     void saved(bool ok, const QString& path, const PhoneError& error);
+    void savedAll(const ToneBackup::Report& report);
+    void added(const ToneBackup::Report& report);
 
 private:
     static void deviceEvent(am_device_notification_callback_info* info, void* context);
