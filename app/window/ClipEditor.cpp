@@ -4,6 +4,7 @@
 #include "app/window/ImageButton.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
+#include "app/window/SuggestionChooser.h"
 #include "app/window/WaveformLoader.h"
 #include "platform/kit/ClockTime.h"
 #include "platform/kit/NotificationCenter.h"
@@ -59,6 +60,8 @@ ClipEditor::ClipEditor(MainWindowController& controller, QWidget* view, std::vec
     buildReadouts(view);
     buildOptions(view);
     m_clipWaveform = std::make_unique<ClipWaveform>(controller, *this, *m_waveformPanel);
+    m_suggestions = std::make_unique<SuggestionChooser>(controller, *this, m_clipWaveform->analysis(),
+                                                        m_waveformPanel->view(), view);
     observe();
     // Typing a path is the only use of the folder field: it never takes the focus by itself.
     m_controller.outPutPathTextField().setFocusPolicy(Qt::ClickFocus);
@@ -239,6 +242,8 @@ void ClipEditor::fileLoaded(const QString& path, double seconds)
     const int columns = std::max(slider.width() - 8, 1);
     slider.setWaveform(WaveformPeaks(columns));
     m_waveform->load(path, columns);
+    // Before the analysis starts: a file it can't open says so at once.
+    m_suggestions->fileLoaded();
     m_clipWaveform->fileLoaded(path, seconds);
     refresh();
 }
@@ -365,7 +370,10 @@ void ClipEditor::movePlayhead(double seconds)
 // As the buttons stand: a Pause button that can be pressed means the preview is playing.
 void ClipEditor::togglePlayback()
 {
-    if (m_controller.stopButton().isEnabled())
+    // Right after a suggestion was chosen, Space plays it.
+    if (!m_controller.stopButton().isEnabled() && m_suggestions->takeClipToPlay())
+        m_controller.seekMusic(nullptr);
+    else if (m_controller.stopButton().isEnabled())
         m_controller.stopMusic(nullptr);
     else
         m_controller.playMusic(nullptr);
@@ -436,6 +444,10 @@ bool ClipEditor::handleKey(QKeyEvent& event)
         moveHandle(m_lastHandle, from + (key == Qt::Key_Left ? -step : step));
         return true;
     }
+    case Qt::Key_N:
+        if (editable)
+            m_suggestions->step(event.modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1);
+        return true;
     case Qt::Key_Home:
         movePlayhead(markedStart());
         return true;

@@ -17,6 +17,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QWidget;
+class SuggestionChooser;
 class TimeTextField;
 class WaveformLoader;
 class WaveformPanel;
@@ -55,6 +56,7 @@ public:
     // The detail waveform, for the window's layout to place above the slider.
     WaveformPanel& waveformPanel() const { return *m_waveformPanel; }
     ClipWaveform& clipWaveform() const { return *m_clipWaveform; }
+    SuggestionChooser& suggestions() const { return *m_suggestions; }
     Handle lastMovedHandle() const { return m_lastHandle; }
 
     ClipEffects effects() const;
@@ -112,6 +114,7 @@ private:
     WaveformLoader* m_waveform = nullptr;
     WaveformPanel* m_waveformPanel = nullptr;
     std::unique_ptr<ClipWaveform> m_clipWaveform;
+    std::unique_ptr<SuggestionChooser> m_suggestions;
     QLabel* m_playhead = nullptr;
     QLabel* m_clipLength = nullptr;
     QLabel* m_fileLength = nullptr;

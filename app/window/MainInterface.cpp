@@ -9,6 +9,7 @@
 #include "app/window/MediaLibraryLoader.h"
 #include "app/window/PhoneStatusLine.h"
 #include "app/window/RingtoneTableView.h"
+#include "app/window/SuggestionChooser.h"
 #include "app/workflow/AppLog.h"
 #include "app/workflow/PhoneWorker.h"
 #include "platform/kit/Application.h"
@@ -36,6 +37,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -275,7 +277,10 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
 
     auto* readouts = new QHBoxLayout;
     readouts->addWidget(sectionLabel(tr("CLIP"), view));
-    readouts->addStretch(1);
+    readouts->addSpacing(6);
+    readouts->addWidget(&clip.suggestions().suggestButton());
+    readouts->addWidget(&clip.suggestions().lengthBox());
+    readouts->addWidget(&clip.suggestions().statusLabel(), 1);
     readouts->addWidget(&clip.playheadLabel());
     readouts->addSpacing(12);
     readouts->addWidget(&clip.fileLengthLabel());

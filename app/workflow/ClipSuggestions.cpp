@@ -38,13 +38,24 @@ ClipSuggestions ClipSuggestions::of(const MediaAnalysis* analysis, double length
     ClipSuggestions result;
     MediaSuggestion found[kCount];
     const int count = analysis_suggest(analysis, length, longest, found, kCount);
-    if (count == MEDIA_ANALYSIS_TOO_SHORT)
+    if (count == MEDIA_ANALYSIS_TOO_SHORT) {
         result.reason = tr("it is shorter than %n seconds", nullptr, 15);
-    else if (count == MEDIA_ANALYSIS_NO_BEAT || count == 0)
+        result.briefReason = tr("under %n s", nullptr, 15);
+    } else if (count == MEDIA_ANALYSIS_NO_BEAT || count == 0) {
         result.reason = tr("it has no beat to start a clip on");
+        result.briefReason = tr("no beat");
+    }
     for (int i = 0; i < count; ++i)
         result.clips.push_back({found[i].start, found[i].end, found[i].score});
     return result;
+}
+
+ClipSuggestions ClipSuggestions::unreadable()
+{
+    ClipSuggestions none;
+    none.reason = tr("no sound Brevallo can read");
+    none.briefReason = tr("no sound");
+    return none;
 }
 
 ClipSuggestions ClipSuggestions::find(const QString& path, double length, double longest)
@@ -53,9 +64,7 @@ ClipSuggestions ClipSuggestions::find(const QString& path, double length, double
     MediaAnalysis* analysis = analysis_start(QFile::encodeName(path).constData(), nullptr, &Waiter::done, &waiter);
     if (!analysis || waiter.wait() != 0) {
         analysis_stop(analysis);
-        ClipSuggestions failed;
-        failed.reason = tr("no sound Brevallo can read");
-        return failed;
+        return unreadable();
     }
     ClipSuggestions result = of(analysis, length, longest);
     analysis_stop(analysis);

@@ -29,6 +29,10 @@ public:
     std::vector<Clip> clips;
     // Empty when there are clips; otherwise a sentence without its full stop, such as "it has no beat".
     QString reason;
+    // The reason in a few words, for a status line: "no beat".
+    QString briefReason;
+    // The reasons of a file that can't be read.
+    static ClipSuggestions unreadable();
 
     // From a finished analysis, for clips of about `length` seconds and at most `longest`.
     static ClipSuggestions of(const MediaAnalysis* analysis, double length = kDefaultLength, double longest = kLongest);

@@ -26,6 +26,14 @@ constexpr float kWaveformGreen = 185 / 255.0f;
 constexpr float kWaveformBlue = 215 / 255.0f;
 constexpr float kBandOverWaveform = 0.55f;
 
+// Marked ranges: strips along the top of the bar in the skin's accent, the chosen one brighter, numbered in a tab
+// above their start.
+constexpr float kMarkStrip = 4.0f;
+constexpr float kMarkTab = 11.0f;
+const QColor MarkColor(0xd9, 0x9a, 0x2b);
+const QColor MarkTextColor(0x1b, 0x1e, 0x27);
+constexpr int kMarkAlpha = 130;
+
 // The tolerance, in seconds, by which a pressed start may pass the end before the end moves instead.
 constexpr float StartOvershoot = 4.0f;
 
@@ -450,6 +458,7 @@ void Slider::drawRect(Canvas& canvas, const Rect&)
     drawBackground(canvas, p);
     drawWaveform(canvas, p);
     drawForeground(canvas, {p.x, p.y + 0.25f * bar});
+    drawMarkedRanges(canvas, p);
     if (m_imageCursor.isValid() && cursorHeight > 0.0f)
         p.y += (bar - cursorHeight) * 0.5f;
     drawCursor(canvas, p);
@@ -527,6 +536,57 @@ void Slider::drawWaveform(Canvas& canvas, Point point)
         const float high = middle + peaks->second * half;
         // Silence still shows as a hairline, so a filled column differs from one not yet computed.
         canvas.fillRect(Rect(x, low, 1.0f, std::max(high - low, 1.0f)), *color, CompositeOp::SourceOver);
+    }
+}
+
+void Slider::setMarkedRanges(std::vector<MarkedRange> ranges, int chosen)
+{
+    m_markedRanges = std::move(ranges);
+    m_chosenRange = chosen;
+    setNeedsDisplay();
+}
+
+void Slider::drawMarkedRanges(Canvas& canvas, Point point)
+{
+    m_markBase = point.y + barHeight();
+    for (const MarkedRange& range : m_markedRanges) {
+        const float from = convertTimesToPixels(range.start);
+        const float to = convertTimesToPixels(range.end);
+        if (!(to > from))
+            continue;
+        const bool chosen = range.number == m_chosenRange;
+        QColor color = MarkColor;
+        color.setAlpha(chosen ? 255 : kMarkAlpha);
+        const ColorRef fill =
+            Color::colorWithCalibratedRGBA(color.redF(), color.greenF(), color.blueF(), color.alphaF());
+        canvas.fillRect(Rect(from, m_markBase - kMarkStrip, to - from, kMarkStrip), *fill, CompositeOp::SourceOver);
+    }
+}
+
+float Slider::markTop() const
+{
+    return boundsHeight() - m_markBase;
+}
+
+void Slider::drawRangeNumbers(QPainter& painter) const
+{
+    if (m_markedRanges.empty())
+        return;
+    QFont font = painter.font();
+    font.setPixelSize(9);
+    font.setBold(true);
+    painter.setFont(font);
+    const float top = markTop();
+    for (const MarkedRange& range : m_markedRanges) {
+        const float from = convertTimesToPixels(range.start);
+        if (!(convertTimesToPixels(range.end) > from))
+            continue;
+        const QRectF tab(std::min(from, boundsWidth() - kMarkTab), top - kMarkTab + kMarkStrip, kMarkTab, kMarkTab);
+        QColor color = MarkColor;
+        color.setAlpha(range.number == m_chosenRange ? 255 : 200);
+        painter.fillRect(tab, color);
+        painter.setPen(MarkTextColor);
+        painter.drawText(tab, Qt::AlignCenter, QString::number(range.number));
     }
 }
 
@@ -621,6 +681,7 @@ void Slider::paintEvent(QPaintEvent*)
     QPainter painter(this);
     PainterCanvas canvas(painter, {boundsWidth(), boundsHeight()});
     drawRect(canvas, Rect(0.0f, 0.0f, boundsWidth(), boundsHeight()));
+    drawRangeNumbers(painter);
     FocusRing::drawIfFocused(painter, *this);
 }
 

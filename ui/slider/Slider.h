@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 
 // Names of the notifications a slider posts, with the slider as object. The texts are what observers and
 // older archives know them by, so their spelling stays as it is.
@@ -44,6 +46,13 @@ class Slider : public QWidget
     Q_OBJECT
 
 public:
+    // A stretch of the timeline worth pointing out, such as a suggested clip, marked with its number.
+    struct MarkedRange {
+        float start = 0.0f;
+        float end = 0.0f;
+        int number = 0;
+    };
+
     // initWithFrame: `frame` is in the parent's y-up coordinates.
     explicit Slider(const Rect& frame = Rect(), QWidget* parent = nullptr);
     ~Slider() override;
@@ -123,6 +132,10 @@ public:
     void setWaveform(const WaveformPeaks& peaks);
     void mergeWaveform(int first, const std::vector<float>& lows, const std::vector<float>& highs);
     const WaveformPeaks& waveform() const { return m_waveform; }
+    // Drawn as numbered strips along the top of the bar; the one numbered `chosen` stands out (0: none does).
+    void setMarkedRanges(std::vector<MarkedRange> ranges, int chosen = 0);
+    const std::vector<MarkedRange>& markedRanges() const { return m_markedRanges; }
+    int chosenRange() const { return m_chosenRange; }
 
     // Drawing, on any canvas the size of the view; paintEvent hands in a painter-backed one.
     void drawRect(Canvas& canvas, const Rect& dirtyRect);
@@ -132,6 +145,7 @@ public:
     void drawWaveform(Canvas& canvas, Point point);
     Rect drawForeground(Canvas& canvas, Point point);
     void drawCursor(Canvas& canvas, Point point);
+    void drawMarkedRanges(Canvas& canvas, Point point);
     virtual void drawItem(Canvas& canvas);
     // The image a press grabs a handle by (DragActionStart or DragActionEnd); empty where handles have none.
     virtual Rect handleImageRegion(DragAction handle) const;
@@ -189,6 +203,9 @@ protected:
 
 private:
     void setUpWidget();
+    // The marked ranges' numbers, over what the canvas drew.
+    void drawRangeNumbers(QPainter& painter) const;
+    float markTop() const;
     Point locationInView(const QMouseEvent* event) const;
     // A press on a handle's image: that handle is picked and nothing moves.
     bool grabHandle(Point location);
@@ -236,4 +253,7 @@ private:
     float m_grabX = 0.0f;
     float m_grabEdge = 0.0f;
     WaveformPeaks m_waveform;
+    std::vector<MarkedRange> m_markedRanges;
+    int m_chosenRange = 0;
+    float m_markBase = 0.0f;
 };

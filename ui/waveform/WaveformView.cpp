@@ -20,6 +20,12 @@ const QColor MiddleLine(0x3a, 0x45, 0x58);
 const QColor OutsideClip(0, 0, 0, 110);
 const QColor EdgeColor(0xff, 0xa5, 0x3a);
 const QColor PlayheadColor(0xff, 0xff, 0xff);
+// Marks in the skin's accent, the chosen one brighter, numbered in a tab at their start.
+const QColor MarkColor(0xd9, 0x9a, 0x2b);
+const QColor MarkTextColor(0x1b, 0x1e, 0x27);
+constexpr int MarkAlpha = 120;
+constexpr double MarkStrip = 4.0;
+constexpr double MarkTab = 13.0;
 // Zoom steps: one key press or wheel notch.
 constexpr double ZoomStep = 1.5;
 // Ruler labels stand at least this far apart.
@@ -108,6 +114,13 @@ void WaveformView::setLevels(DetailLevels levels)
 {
     m_levels = std::move(levels);
     m_cacheStale = true;
+    update();
+}
+
+void WaveformView::setMarks(std::vector<Mark> marks, int chosen)
+{
+    m_marks = std::move(marks);
+    m_chosenMark = chosen;
     update();
 }
 
@@ -401,6 +414,7 @@ void WaveformView::drawClipAndPlayhead(QPainter& painter) const
     painter.fillRect(QRectF(lane.left(), lane.top(), std::max(start, 0.0), lane.height()), OutsideClip);
     if (end < width())
         painter.fillRect(QRectF(end, lane.top(), width() - end, lane.height()), OutsideClip);
+    drawMarks(painter);
     for (const double x : {xOf(m_clipStart), xOf(m_clipEnd)}) {
         if (x < -EdgeReach || x > width() + EdgeReach)
             continue;
@@ -416,5 +430,30 @@ void WaveformView::drawClipAndPlayhead(QPainter& painter) const
     if (playhead >= 0.0 && playhead <= width()) {
         painter.setPen(QPen(PlayheadColor, 1.0));
         painter.drawLine(QPointF(playhead, 0), QPointF(playhead, height()));
+    }
+}
+
+void WaveformView::drawMarks(QPainter& painter) const
+{
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    const double top = RulerHeight;
+    for (const Mark& mark : m_marks) {
+        const double from = xOf(mark.start);
+        const double to = xOf(mark.end);
+        if (to < 0.0 || from > width())
+            continue;
+        QColor color = MarkColor;
+        color.setAlpha(mark.number == m_chosenMark ? 255 : MarkAlpha);
+        painter.fillRect(QRectF(from, top, to - from, MarkStrip), color);
+        painter.setPen(QPen(color, 1.0, Qt::DotLine));
+        painter.drawLine(QPointF(from, top), QPointF(from, height()));
+        const QRectF tab(std::clamp(from + 1.0, 0.0, width() - MarkTab), top, MarkTab, MarkTab);
+        color.setAlpha(mark.number == m_chosenMark ? 255 : 200);
+        painter.fillRect(tab, color);
+        painter.setPen(MarkTextColor);
+        painter.drawText(tab, Qt::AlignCenter, QString::number(mark.number));
     }
 }

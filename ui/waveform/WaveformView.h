@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <vector>
+
 // The detail waveform: a zoomable stretch of the file's timeline with, per pixel column, the lowest and highest
 // sample and the RMS level (linear or in dB), a time ruler, the playhead and the clip's two edges, which can be
 // dragged. The view keeps what it shows (start and scale); the levels for it come from outside, asked for by
@@ -15,6 +17,12 @@ class WaveformView : public QWidget
     Q_OBJECT
 public:
     enum class Edge { Start, End };
+    // A stretch worth pointing out, such as a suggested clip, marked with its number.
+    struct Mark {
+        double start = 0.0;
+        double end = 0.0;
+        int number = 0;
+    };
     // A millisecond a pixel: a 2 s range fills a wide view, and single cycles of a tone can be told apart.
     static constexpr double FinestSecondsPerPixel = 0.001;
     static constexpr int MinimumHeight = 96;
@@ -38,6 +46,10 @@ public:
     // Levels computed for a range; drawn wherever they overlap what is shown.
     void setLevels(DetailLevels levels);
     const DetailLevels& levels() const { return m_levels; }
+    // Drawn as numbered strips under the ruler; the one numbered `chosen` stands out (0: none does).
+    void setMarks(std::vector<Mark> marks, int chosen = 0);
+    const std::vector<Mark>& marks() const { return m_marks; }
+    int chosenMark() const { return m_chosenMark; }
     void setDecibels(bool decibels);
     bool decibels() const { return m_decibels; }
 
@@ -96,6 +108,7 @@ private:
     void drawRuler(QPainter& painter) const;
     void drawLevels(QPainter& painter) const;
     void drawClipAndPlayhead(QPainter& painter) const;
+    void drawMarks(QPainter& painter) const;
     double heightOf(float value, double half) const;
     double offsetOf(float value, double half) const;
 
@@ -110,6 +123,8 @@ private:
     // The whole file is shown, and stays so when the view is resized.
     bool m_whole = true;
     DetailLevels m_levels;
+    std::vector<Mark> m_marks;
+    int m_chosenMark = 0;
     QPixmap m_cache;
     bool m_cacheStale = true;
 

@@ -137,3 +137,41 @@ TEST(WaveformPeaks, SpanTakesTheExtremesOfTheColumnsItCovers)
 }
 
 } // namespace
+
+namespace {
+
+// Each marked range is a strip across its stretch of the bar's top, the chosen one opaque and the rest not; the
+// numbers sit on the strips' starts in the painted slider.
+TEST_F(SliderWaveform, MarkedRangesStripTheBarWhereTheyLie)
+{
+    m_slider.setMarkedRanges({{10, 40, 1}, {70, 100, 2}, {0, 0, 3}}, 2);
+    const Drawn drawn = draw(m_slider);
+    std::vector<Op> strips;
+    for (const Op& op : drawn.canvas.operations(RecordingCanvas::Kind::FillRect)) {
+        if (op.dest.width() > 1.0f && op.dest.height() < 6.0f)
+            strips.push_back(op);
+    }
+    ASSERT_EQ(strips.size(), 2u) << "a range of no length is not drawn";
+    const Rect bar = m_slider.sliderRegion();
+    struct Expected {
+        float from;
+        float to;
+        bool chosen;
+    };
+    const Expected expected[] = {{24, 84, false}, {144, 204, true}};
+    for (size_t i = 0; i < strips.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(strips[i].dest.minX(), expected[i].from);
+        EXPECT_FLOAT_EQ(strips[i].dest.maxX(), expected[i].to);
+        EXPECT_GE(strips[i].dest.minY(), bar.minY());
+        EXPECT_LE(strips[i].dest.maxY(), bar.maxY() + 1e-3f);
+        EXPECT_EQ(strips[i].color.alpha() == 255, expected[i].chosen);
+    }
+    EXPECT_EQ(m_slider.chosenRange(), 2);
+
+    m_slider.setMarkedRanges({});
+    for (const Op& op : draw(m_slider).canvas.operations(RecordingCanvas::Kind::FillRect))
+        EXPECT_FALSE(op.dest.width() > 1.0f && op.dest.height() < 6.0f) << "a strip left after the ranges went";
+}
+
+} // namespace

@@ -226,3 +226,27 @@ TEST_F(WaveformViewTest, PeaksAndLevelsStandInTheirColumnsAndDecibelsLiftQuietOn
 }
 
 } // namespace
+
+namespace {
+
+// A mark shows as a strip under the ruler over its stretch, with its number in a tab at its start; none shows
+// outside it, and marks that went leave nothing.
+TEST_F(WaveformViewTest, MarksStripTheirStretchUnderTheRuler)
+{
+    // 90 s at x 0, 0.1 s a pixel: the mark from 100 to 120 s spans x 100 to 300.
+    view().setMarks({{100.0, 120.0, 1}}, 1);
+    const int y = WaveformView::RulerHeight + 1;
+    const QImage marked = view().grab().toImage();
+    const QColor accent = marked.pixelColor(200, y);
+    EXPECT_GT(accent.red(), accent.blue() + 80) << "the strip is the skin's orange";
+    EXPECT_EQ(marked.pixelColor(350, y), view().grab().toImage().pixelColor(450, y)) << "nothing past its end";
+    // The tab: the number's dark ink on the accent, just after the start.
+    bool ink = false;
+    for (int x = 101; x < 114; ++x)
+        ink = ink || marked.pixelColor(x, y + 5).lightness() < 80;
+    EXPECT_TRUE(ink);
+    view().setMarks({});
+    EXPECT_NE(view().grab().toImage().pixelColor(200, y), accent);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/workflow/ClipSuggestions.h"
+
+#include <QObject>
+#include <QString>
+
+class ClipEditor;
+class MainWindowController;
+class QAbstractButton;
+class QLabel;
+class QSpinBox;
+class QWidget;
+class SongAnalysisLoader;
+class WaveformView;
+
+// The open file's suggested clips in the window: worked out from its analysis (run off the GUI thread by the
+// loader) for the chosen ringtone length, marked and numbered 1 to 3 on the slider and the detail waveform, and
+// stepped through with the "Suggest" button, N and Shift+N. Choosing one sets the clip, which stays the user's to
+// adjust; the next Space then plays it ("Play clip"). A line beside the button says how far the analysis is, or
+// why there is no suggestion. GUI thread only.
+class SuggestionChooser : public QObject
+{
+    Q_OBJECT
+public:
+    // The button, the length box and the line are made in `view`, for the window's layout to place.
+    SuggestionChooser(MainWindowController& controller, ClipEditor& editor, SongAnalysisLoader& analysis,
+                      WaveformView& waveform, QWidget* view);
+    ~SuggestionChooser() override;
+
+    QAbstractButton& suggestButton() const { return *m_button; }
+    QSpinBox& lengthBox() const { return *m_length; }
+    QLabel& statusLabel() const { return *m_status; }
+
+    const ClipSuggestions& suggestions() const { return m_suggestions; }
+    // The number (1 to 3) of the suggestion last chosen, 0 for none.
+    int chosen() const { return m_chosen; }
+    // Chooses the next suggestion (`by` 1) or the one before (-1), going round; nothing without suggestions.
+    void step(int by);
+    void choose(int number);
+    // A new file: its suggestions are unknown until its analysis is done.
+    void fileLoaded();
+    // True once after a suggestion was chosen, while the clip is still that suggestion: Space plays it.
+    bool takeClipToPlay();
+
+signals:
+    // The suggestions were worked out again, or there are none now.
+    void suggestionsChanged();
+
+private:
+    void progressed(double fraction);
+    void analysed();
+    void failed();
+    void lengthChosen(int seconds);
+    void recompute();
+    void showMarks();
+    void describe();
+    // The one place a suggestion becomes the clip.
+    void setClip(double start, double end);
+
+    MainWindowController& m_controller;
+    ClipEditor& m_editor;
+    SongAnalysisLoader& m_analysis;
+    WaveformView& m_waveform;
+    QAbstractButton* m_button = nullptr;
+    QSpinBox* m_length = nullptr;
+    QLabel* m_status = nullptr;
+    ClipSuggestions m_suggestions;
+    int m_chosen = 0;
+    bool m_playChosen = false;
+};
