@@ -2,8 +2,7 @@
 // plistutil converting that same index to the other form (binary to XML, XML to binary), and prints each ratio
 // (the goal: within 3x of plistutil). Then times one upload of "song" into a 50,000-entry index that already
 // holds song and song_0 ... song_9999 (the goal: under a second).
-#include "device/loadiPhone.h"
-#include "platform/kit/NotificationCenter.h"
+#include "device/PhoneSession.h"
 #include "platform/mobiledevice/MobileDevice.h"
 #include "ringtones/iphoneController.h"
 
@@ -95,9 +94,9 @@ int main(int argc, char** argv)
     if (!MobileDevice::useSimulatedPhone(phone) || !writeFile(xml, indexXml(kEntries)))
         return 2;
     std::atomic<int> mounts{0};
-    NotificationCenter::defaultCenter().addObserver(&mounts, DeviceMountNotification, nullptr,
-                                                    [&](const Notification&) { ++mounts; });
-    iphoneController controller;
+    PhoneSession session;
+    QObject::connect(&session, &PhoneSession::deviceMounted, [&] { ++mounts; });
+    iphoneController controller(session);
     controller.awakeFromNib();
     while (mounts == 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -137,7 +136,6 @@ int main(int argc, char** argv)
                 "1000 ms)\n",
                 crowdedMs, qPrintable(used));
     ok = ok && crowded && crowdedMs < 1000;
-    NotificationCenter::defaultCenter().removeObserver(&mounts);
     MobileDevice::setBackend(nullptr);
     return ok ? 0 : 1;
 }

@@ -1,22 +1,6 @@
 #include "device/PhoneStatus.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
-#include <QThread>
-
-PhoneStatus& PhoneStatus::instance()
-{
-    static PhoneStatus status;
-    static const bool moved = [] {
-        // Pushed from the thread that made it, so its queued emissions run on the GUI thread.
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app != nullptr && status.thread() != app->thread())
-            status.moveToThread(app->thread());
-        return true;
-    }();
-    (void)moved;
-    return status;
-}
 
 void PhoneStatus::publish(PhoneState state, const QString& deviceName)
 {

@@ -7,16 +7,15 @@
 
 #include <mutex>
 
-// The phone's state as the device layer last learnt it, announced to the GUI thread. The attach and detach
-// handling and a pairing request publish from whatever thread they run on; phoneStateChanged is always
-// emitted later on the GUI thread (queued), once per change.
+// The phone's state as the device layer last learnt it, announced to the thread the object lives on (the GUI
+// thread). The attach and detach handling and a pairing request publish from whatever thread they run on;
+// phoneStateChanged is always emitted later there (queued), once per change.
 class PhoneStatus : public QObject
 {
     Q_OBJECT
 
 public:
-    // Made on first use and moved to the application's thread.
-    static PhoneStatus& instance();
+    PhoneStatus() = default;
 
     // Any thread.
     void publish(PhoneState state, const QString& deviceName);
@@ -27,8 +26,6 @@ signals:
     void phoneStateChanged(PhoneState state, QString deviceName);
 
 private:
-    PhoneStatus() = default;
-
     mutable std::mutex m_mutex; // guards the two below
     PhoneState m_state = PhoneState::NoPhone;
     QString m_deviceName;

@@ -1,6 +1,6 @@
 #include "ringtones/PhoneFileReader.h"
 
-#include "device/loadiPhone.h"
+#include "device/PhoneSession.h"
 #include "ringtones/RingtonesLogging.h"
 
 #include <vector>

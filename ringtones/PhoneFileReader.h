@@ -8,7 +8,7 @@
 struct userDataIphone;
 
 // Reads files from the phone in pieces, up to a cap of ours whatever size the phone claims, and tells a file
-// that isn't there ("object not found") from one that can't be read. Call with the session lock held.
+// that isn't there ("object not found") from one that can't be read. Call on the session's thread.
 class PhoneFileReader
 {
 public:

@@ -1,6 +1,6 @@
 #include "ringtones/iphoneController.h"
 
-#include "device/loadiPhone.h"
+#include "device/PhoneSession.h"
 #include "platform/kit/FileClaim.h"
 #include "platform/kit/Sleep.h"
 #include "platform/mobiledevice/MobileDevice.h"
@@ -31,7 +31,7 @@ const QString kFetchedName = QStringLiteral("Ringtones.plist");
 const QString kEditedName = QStringLiteral("1.plist");
 const QString kWorkingPrefix = QStringLiteral("brevallo-phone-");
 const QString kExtension = QStringLiteral(".m4r");
-// How device/loadiPhone.cpp names a file it is still sending: "<folder>/.brevallo-partial-<pid>-<8 hex>".
+// How device/PhoneSession.cpp names a file it is still sending: "<folder>/.brevallo-partial-<pid>-<8 hex>".
 const QByteArray kPartialPrefix = ".brevallo-partial-";
 const QByteArray kIndexFolder = "/iTunes_Control/iTunes";
 // The phone's own lock on its index, taken when it edits the index itself.
@@ -125,9 +125,8 @@ bool refuse(PhoneError* error, Cause cause, const QString& text)
 }
 
 // A device function failed: its own account of why (the device layer keeps one per thread), else `fallback`.
-bool deviceRefuse(PhoneError* error, Cause fallback, const QString& text)
+bool deviceRefuse(const PhoneError& device, PhoneError* error, Cause fallback, const QString& text)
 {
-    const PhoneError device = lastPhoneError();
     if (!device)
         return refuse(error, fallback, text);
     if (error != nullptr) {
@@ -159,29 +158,20 @@ void sweepStaleWorkingFolders()
 
 } // namespace
 
-iphoneController::iphoneController() : m_random(systemRandom)
+iphoneController::iphoneController(PhoneSession& session) : m_session(session), m_random(systemRandom)
 {
+    sweepStaleWorkingFolders();
 }
 
 iphoneController::~iphoneController()
 {
-    if (user_Data == m_record.get())
-        user_Data = nullptr;
     if (!m_workingFolder.isEmpty())
         QDir(m_workingFolder).removeRecursively();
 }
 
 void iphoneController::awakeFromNib()
 {
-    initDevice(makeSession());
-}
-
-userDataIphone* iphoneController::makeSession()
-{
-    sweepStaleWorkingFolders();
-    m_record = std::make_unique<userDataIphone>();
-    user_Data = m_record.get();
-    return m_record.get();
+    m_subscription = m_session.initDevice();
 }
 
 void iphoneController::setRandomSource(RandomSource source)
@@ -226,7 +216,7 @@ bool iphoneController::isSameValue(const QStringList& values, const QString& val
 
 QString iphoneController::workingFolder()
 {
-    std::lock_guard guard(sessionMutex());
+    std::lock_guard guard(m_mutex);
     return ensureWorkingFolder();
 }
 
@@ -264,8 +254,8 @@ iphoneController::Fetched iphoneController::fetchIndex(bool ringtonesRequired, s
     }
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
-    const PhoneFileReader::Result read = PhoneFileReader::read(user_Data, kIndexPath.toUtf8(), IndexTree::MaxBytes,
-                                                               &bytes, Cause::IndexUnreadable, error);
+    const PhoneFileReader::Result read = PhoneFileReader::read(
+        &m_session.record(), kIndexPath.toUtf8(), IndexTree::MaxBytes, &bytes, Cause::IndexUnreadable, error);
     if (read == PhoneFileReader::Result::Missing)
         return Fetched::Missing;
     if (read == PhoneFileReader::Result::Failed)
@@ -288,12 +278,13 @@ bool iphoneController::storeIndex(const RingtoneIndex& index, PhoneError* error)
     if (!lockToneLibrary(&lock, error))
         return false;
     const QByteArray edited = QFile::encodeName(editedCopy());
-    const bool sent = put_file(user_Data, edited.constData(), kIndexPath.toUtf8().constData()) == 0;
+    const bool sent = m_session.put_file(edited.constData(), kIndexPath.toUtf8().constData()) == 0;
     // The raw AFC calls leave the device layer's account of the failure as it was.
-    AFCFileRefUnlock(user_Data->afcConnection, lock);
-    AFCFileRefClose(user_Data->afcConnection, lock);
+    AFCFileRefUnlock(m_session.record().afcConnection, lock);
+    AFCFileRefClose(m_session.record().afcConnection, lock);
     if (!sent)
-        return deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the index can't be sent to the phone"));
+        return deviceRefuse(m_session.lastPhoneError(), error, Cause::TransferFailed,
+                            QStringLiteral("the index can't be sent to the phone"));
     return true;
 }
 
@@ -308,7 +299,7 @@ bool iphoneController::stopped(PhoneError* error) const
 // phone that holds it for longer than a few seconds fails the change. The lock file is made when missing.
 bool iphoneController::lockToneLibrary(afc_file_ref* lock, PhoneError* error)
 {
-    afc_connection* afc = user_Data->afcConnection;
+    afc_connection* afc = m_session.record().afcConnection;
     afc_result_t opened = AFCFileRefOpen(afc, kToneLibraryLock.constData(), 2, lock);
     if (opened == kAfcObjectNotFound)
         opened = AFCFileRefOpen(afc, kToneLibraryLock.constData(), 3, lock);
@@ -337,24 +328,25 @@ bool iphoneController::lockToneLibrary(afc_file_ref* lock, PhoneError* error)
 
 bool iphoneController::takeSyncLock(PhoneError* error)
 {
-    if (startToSync(user_Data, m_cancelled) == 0)
+    if (m_session.startToSync(m_cancelled) == 0)
         return true;
     // A lock file left open by a failed attempt is closed, so the next attempt starts afresh.
-    if (user_Data->syncLockFile != 0) {
-        AFCFileRefClose(user_Data->afcConnection, user_Data->syncLockFile);
-        user_Data->syncLockFile = 0;
+    if (m_session.record().syncLockFile != 0) {
+        AFCFileRefClose(m_session.record().afcConnection, m_session.record().syncLockFile);
+        m_session.record().syncLockFile = 0;
     }
-    return deviceRefuse(error, Cause::Busy, QStringLiteral("the phone's sync lock can't be taken"));
+    return deviceRefuse(m_session.lastPhoneError(), error, Cause::Busy,
+                        QStringLiteral("the phone's sync lock can't be taken"));
 }
 
 // A lock that endsync couldn't release (the phone answered an error) is closed all the same: closing the lock
 // file lets the lock go, so the next operation doesn't wait on our own stale lock.
 void iphoneController::releaseSyncLock()
 {
-    endsync(user_Data);
-    if (user_Data->syncLockFile != 0) {
-        AFCFileRefClose(user_Data->afcConnection, user_Data->syncLockFile);
-        user_Data->syncLockFile = 0;
+    m_session.endsync();
+    if (m_session.record().syncLockFile != 0) {
+        AFCFileRefClose(m_session.record().afcConnection, m_session.record().syncLockFile);
+        m_session.record().syncLockFile = 0;
     }
 }
 
@@ -363,17 +355,17 @@ void iphoneController::releaseSyncLock()
 void iphoneController::sweepOurPartials(const QByteArray& folder)
 {
     afc_directory* directory = nullptr;
-    if (AFCDirectoryOpen(user_Data->afcConnection, folder.constData(), &directory) != 0)
+    if (AFCDirectoryOpen(m_session.record().afcConnection, folder.constData(), &directory) != 0)
         return;
     QByteArrayList partials;
     const char* name = nullptr;
-    while (AFCDirectoryRead(user_Data->afcConnection, directory, &name) == 0 && name != nullptr) {
+    while (AFCDirectoryRead(m_session.record().afcConnection, directory, &name) == 0 && name != nullptr) {
         if (QByteArrayView(name).startsWith(kPartialPrefix))
             partials << folder + '/' + name;
     }
-    AFCDirectoryClose(user_Data->afcConnection, directory);
+    AFCDirectoryClose(m_session.record().afcConnection, directory);
     for (const QByteArray& partial : partials)
-        AFCRemovePath(user_Data->afcConnection, partial.constData());
+        AFCRemovePath(m_session.record().afcConnection, partial.constData());
 }
 
 // `name`, or name_0, name_1 ... : the first that neither the index nor the ringtone folder has. The index's
@@ -388,7 +380,8 @@ std::optional<QString> iphoneController::freeName(const QString& name, const Rin
             continue;
         if (stopped(error))
             return std::nullopt;
-        const PhoneFileReader::Result found = PhoneFileReader::probe(user_Data, ringtonePath(fileName), error);
+        const PhoneFileReader::Result found =
+            PhoneFileReader::probe(&m_session.record(), ringtonePath(fileName), error);
         if (found == PhoneFileReader::Result::Failed)
             return std::nullopt;
         if (found == PhoneFileReader::Result::Missing)
@@ -412,7 +405,7 @@ bool iphoneController::verifyUpload(const RingtoneIndex::NewEntry& sent, qint64 
     }
     if (!listed)
         return refuse(error, Cause::TransferFailed, QStringLiteral("the phone's index doesn't list %1").arg(sent.name));
-    const uint32_t onPhone = get_file_size(user_Data->afcConnection, ringtonePath(sent.fileName).constData());
+    const uint32_t onPhone = m_session.get_file_size(ringtonePath(sent.fileName).constData());
     if (qint64(onPhone) != size)
         return refuse(error, Cause::TransferFailed, QStringLiteral("the phone holds %1 incomplete").arg(sent.fileName));
     return true;
@@ -439,7 +432,7 @@ bool iphoneController::upSong(const QString& path, const QString&, ToneKind kind
     if (!QFileInfo(path).isFile())
         return refuse(error, Cause::TransferFailed, QStringLiteral("%1 is not there to send").arg(path));
 
-    std::lock_guard guard(sessionMutex());
+    std::lock_guard guard(m_mutex);
     m_cancelled = cancelled;
     const bool sent = upload(path, name, kind, error, installed);
     m_cancelled = nullptr;
@@ -451,13 +444,13 @@ bool iphoneController::upload(const QString& path, const QString& name, ToneKind
 {
     if (stopped(error))
         return false;
-    if (user_Data == nullptr || user_Data->afcConnection == nullptr)
+    if (m_session.record().afcConnection == nullptr)
         return detached(error);
     if (ensureWorkingFolder().isEmpty())
         return refuse(error, Cause::TransferFailed, QStringLiteral("no working folder can be made"));
     for (const QByteArray& folder : {kRingtoneFolder.toUtf8(), kIndexFolder}) {
-        if (dirExists(user_Data, folder.constData()) != 0 && n_mkdir(folder.constData(), user_Data) != 0)
-            return deviceRefuse(error, Cause::TransferFailed,
+        if (m_session.dirExists(folder.constData()) != 0 && m_session.n_mkdir(folder.constData()) != 0)
+            return deviceRefuse(m_session.lastPhoneError(), error, Cause::TransferFailed,
                                 QStringLiteral("the phone's folder %1 can't be made").arg(QString::fromUtf8(folder)));
     }
     if (stopped(error) || !takeSyncLock(error))
@@ -507,13 +500,13 @@ bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index
     const QByteArray local = QFile::encodeName(localPath);
     if (stopped(error))
         return false;
-    if (put_file(user_Data, local.constData(), devicePath.constData()) != 0)
-        return deviceRefuse(error, Cause::TransferFailed,
+    if (m_session.put_file(local.constData(), devicePath.constData()) != 0)
+        return deviceRefuse(m_session.lastPhoneError(), error, Cause::TransferFailed,
                             QStringLiteral("%1 can't be sent to the phone").arg(entry.fileName));
     // The last moment to stop: once the index lists the ringtone, the upload is done.
     if (stopped(error) || !storeIndex(*index, error)) {
         // The file has a name nothing else used, and no index lists it: it goes again.
-        AFCRemovePath(user_Data->afcConnection, devicePath.constData());
+        AFCRemovePath(m_session.record().afcConnection, devicePath.constData());
         return false;
     }
     if (!verifyUpload(entry, QFileInfo(localPath).size(), error))
@@ -527,22 +520,23 @@ bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index
 // The phone reloads its tone list when it hears this; one that doesn't lists the change after a restart.
 bool iphoneController::postReload()
 {
-    return n_postNotification(user_Data, "com.apple.itunesstored.RingtoneAdded") == 0;
+    return m_session.n_postNotification("com.apple.itunesstored.RingtoneAdded") == 0;
 }
 
 std::optional<RingtoneIndex> iphoneController::listedIndex(PhoneError* error)
 {
-    std::lock_guard guard(sessionMutex());
-    if (user_Data == nullptr || user_Data->afcConnection == nullptr) {
+    std::lock_guard guard(m_mutex);
+    if (m_session.record().afcConnection == nullptr) {
         detached(error);
         return std::nullopt;
     }
     // Without a ringtone folder the phone has no ringtones to list.
     const QByteArray folder = kRingtoneFolder.toUtf8();
-    if (dirExists(user_Data, folder.constData()) != 0) {
-        const PhoneError why = lastPhoneError();
+    if (m_session.dirExists(folder.constData()) != 0) {
+        const PhoneError why = m_session.lastPhoneError();
         if (why.cause == Cause::Detached || why.code != 8) {
-            deviceRefuse(error, Cause::TransferFailed, QStringLiteral("the phone's ringtone folder can't be read"));
+            deviceRefuse(m_session.lastPhoneError(), error, Cause::TransferFailed,
+                         QStringLiteral("the phone's ringtone folder can't be read"));
             return std::nullopt;
         }
         return RingtoneIndex();
@@ -576,8 +570,8 @@ std::optional<QList<RingtoneEntry>> iphoneController::ringtoneEntries(PhoneError
 bool iphoneController::editIndex(bool ringtonesRequired, const std::function<bool(RingtoneIndex*, PhoneError*)>& change,
                                  PhoneError* error)
 {
-    std::lock_guard guard(sessionMutex());
-    if (user_Data == nullptr || user_Data->afcConnection == nullptr)
+    std::lock_guard guard(m_mutex);
+    if (m_session.record().afcConnection == nullptr)
         return detached(error);
     if (!takeSyncLock(error))
         return false;
@@ -635,11 +629,11 @@ bool iphoneController::removeRingtone(const QString& guid, const QByteArray& key
 bool iphoneController::removeEntries(const std::function<QStringList(RingtoneIndex*)>& take, const QString& guid,
                                      PhoneError* error)
 {
-    std::lock_guard guard(sessionMutex());
-    if (user_Data == nullptr || user_Data->afcConnection == nullptr)
+    std::lock_guard guard(m_mutex);
+    if (m_session.record().afcConnection == nullptr)
         return detached(error);
     const QByteArray folder = kRingtoneFolder.toUtf8();
-    if (dirExists(user_Data, folder.constData()) != 0)
+    if (m_session.dirExists(folder.constData()) != 0)
         return refuse(error, Cause::TransferFailed, QStringLiteral("the phone has no ringtone folder"));
     if (!takeSyncLock(error))
         return false;
@@ -679,15 +673,15 @@ bool iphoneController::removeEntries(const std::function<QStringList(RingtoneInd
 // Gone counts: a file the phone no longer has is as removed as one it just deleted.
 bool iphoneController::removeRingtoneFile(const QByteArray& devicePath)
 {
-    if (n_rmdir(devicePath.constData(), user_Data) == 0)
+    if (m_session.n_rmdir(devicePath.constData()) == 0)
         return true;
-    return PhoneFileReader::probe(user_Data, devicePath, nullptr) == PhoneFileReader::Result::Missing;
+    return PhoneFileReader::probe(&m_session.record(), devicePath, nullptr) == PhoneFileReader::Result::Missing;
 }
 
 bool iphoneController::saveRingtone(const QString& guid, const QString& folder, QString* savedPath, PhoneError* error)
 {
-    std::lock_guard guard(sessionMutex());
-    if (user_Data == nullptr || user_Data->afcConnection == nullptr)
+    std::lock_guard guard(m_mutex);
+    if (m_session.record().afcConnection == nullptr)
         return detached(error);
     std::optional<RingtoneIndex> index;
     if (fetchIndex(true, &index, error) != Fetched::Read)
@@ -715,8 +709,8 @@ bool iphoneController::saveRingtone(const QString& guid, const QString& folder, 
             ::close(fd);
         return refuse(error, Cause::TransferFailed, QStringLiteral("%1 can't be written").arg(candidate(0)));
     }
-    const PhoneFileReader::Result read =
-        PhoneFileReader::read(user_Data, ringtonePath(*file), kMaxRingtoneBytes, &local, Cause::TransferFailed, error);
+    const PhoneFileReader::Result read = PhoneFileReader::read(&m_session.record(), ringtonePath(*file),
+                                                               kMaxRingtoneBytes, &local, Cause::TransferFailed, error);
     if (read == PhoneFileReader::Result::Missing)
         refuse(error, Cause::NotFound, QStringLiteral("the phone has no file %1").arg(*file));
     const bool written = read == PhoneFileReader::Result::Done && local.flush() && fsync(local.handle()) == 0;

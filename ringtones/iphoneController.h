@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/DeviceSubscription.h"
 #include "device/PhoneError.h"
 #include "ringtones/RingtoneEntry.h"
 #include "ringtones/RingtoneIndex.h"
@@ -12,16 +13,18 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <optional>
 
-struct userDataIphone;
+class PhoneSession;
 
 // The phone's ringtone library: its index, upload, listing, renaming, removal and copying a ringtone back to the
-// computer. Every operation holds the session lock, so callers on different threads take turns; every change to
-// the phone's index is read, changed and written back inside the phone's sync lock, so other programs using the
-// phone lose nothing either. The index is read with a bounded reader and written back with the values it didn't
-// change untouched. Working copies sit in a private folder of this process's, removed with this object.
+// computer, over the session it is given. Every operation holds the library's lock, so callers on different
+// threads take turns (in the program they all come from the phone worker's thread); every change to the phone's
+// index is read, changed and written back inside the phone's sync lock, so other programs using the phone lose
+// nothing either. The index is read with a bounded reader and
+// written back with the values it didn't change untouched. Working copies sit in a private folder of this process's,
+// removed with this object.
 class iphoneController
 {
 public:
@@ -37,17 +40,15 @@ public:
         bool reloadPosted = false;
     };
 
-    iphoneController();
+    // Sweeps the working folders that ended programs of ours left behind.
+    explicit iphoneController(PhoneSession& session);
     ~iphoneController();
     iphoneController(const iphoneController&) = delete;
     iphoneController& operator=(const iphoneController&) = delete;
 
-    // Creates the session record, makes it user_Data and subscribes to device events; sweeps the working folders
-    // that ended programs of ours left behind.
+    // Subscribes the session to device events, for as long as this object lives; a caller that routes the
+    // events itself (the phone worker) doesn't.
     void awakeFromNib();
-    // The same without subscribing, for a caller that routes the device events itself (the phone worker); the
-    // session record to hand to notification().
-    userDataIphone* makeSession();
     void setRandomSource(RandomSource source);
 
     // 16 uppercase hexadecimal digits of a random 64-bit number that no entry carries; empty if none was found.
@@ -102,7 +103,7 @@ private:
     void sweepOurPartials(const QByteArray& folder);
     std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
     std::optional<qint64> freePid(const QSet<qint64>& inUse);
-    // upSong() with the session lock held.
+    // upSong() once the cancel predicate is in place.
     bool upload(const QString& path, const QString& name, ToneKind kind, PhoneError* error, Installed* installed);
     // True, with the error set, once the running upload's caller has stopped it.
     bool stopped(PhoneError* error) const;
@@ -117,8 +118,10 @@ private:
     bool editIndex(bool ringtonesRequired, const std::function<bool(RingtoneIndex*, PhoneError*)>& change,
                    PhoneError* error);
 
-    std::unique_ptr<userDataIphone> m_record;
-    Cancelled m_cancelled; // the running upload's, under the session lock
+    std::mutex m_mutex; // held by every operation
+    PhoneSession& m_session;
+    DeviceSubscription m_subscription;
+    Cancelled m_cancelled; // the running upload's, under m_mutex
     RandomSource m_random;
-    QString m_workingFolder; // made and read under the session lock
+    QString m_workingFolder; // made and read under m_mutex
 };

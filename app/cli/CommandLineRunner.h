@@ -15,7 +15,9 @@ class QTextStream;
 
 // Carries out a command-line request without a window: one ringtone per file, one line per result (made
 // ones on `out`, failures on `err`, in the files' order), progress on `err` when that is a terminal. Called on
-// the main thread; the files are made on workers, several at once, so the maker must allow that.
+// the main thread; the files are made on workers, several at once, so the maker must allow that. SIGINT and
+// SIGTERM set the process's one interrupt flag, a global in CommandLineRunner.cpp: a signal handler is given no
+// context to reach anything else.
 class CommandLineRunner
 {
     Q_DECLARE_TR_FUNCTIONS(CommandLineRunner)

@@ -2,28 +2,28 @@
 
 #include "app/workflow/FailureText.h"
 #include "app/workflow/PhoneStateText.h"
+#include "app/workflow/PhoneWorker.h"
 #include "device/PhoneStatus.h"
-#include "device/loadiPhone.h"
-#include "platform/kit/NotificationCenter.h"
 #include "ringtones/iphoneController.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
-LibraryPhoneLink::LibraryPhoneLink() : m_library(std::make_unique<iphoneController>())
+LibraryPhoneLink::LibraryPhoneLink() : m_worker(std::make_unique<PhoneWorker>())
 {
-    // Listening first, so a phone already plugged in is seen.
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, DeviceMountNotification, nullptr, [this](const Notification&) { m_attached = true; });
-    center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) { m_attached = false; });
-    m_library->awakeFromNib();
+    // Listening first, so a phone already plugged in is seen; the announcements come through this thread's
+    // event queue.
+    QObject::connect(
+        m_worker.get(), &PhoneWorker::deviceMounted, m_worker.get(), [this] { m_attached = true; },
+        Qt::QueuedConnection);
+    QObject::connect(
+        m_worker.get(), &PhoneWorker::deviceUnMounted, m_worker.get(), [this] { m_attached = false; },
+        Qt::QueuedConnection);
+    m_worker->watchDevices();
 }
 
-LibraryPhoneLink::~LibraryPhoneLink()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+LibraryPhoneLink::~LibraryPhoneLink() = default;
 
 bool LibraryPhoneLink::waitForPhone(int timeoutMs)
 {
@@ -38,7 +38,7 @@ bool LibraryPhoneLink::waitForPhone(int timeoutMs)
 
 QString LibraryPhoneLink::notReadyReason() const
 {
-    const PhoneStatus& status = PhoneStatus::instance();
+    const PhoneStatus& status = m_worker->status();
     if (status.state() == PhoneState::NoPhone || status.state() == PhoneState::Ready)
         return QString();
     return PhoneStateText::text(status.state(), status.deviceName(), std::nullopt);
@@ -49,7 +49,11 @@ bool LibraryPhoneLink::upload(const QString& path, ToneKind kind, QString* reaso
 {
     PhoneError error;
     iphoneController::Installed installed;
-    if (m_library->upSong(path, QString(), kind, &error, &installed, cancelled)) {
+    bool uploaded = false;
+    m_worker->withLibrary([&](iphoneController& library) {
+        uploaded = library.upSong(path, QString(), kind, &error, &installed, cancelled);
+    });
+    if (uploaded) {
         if (sent != nullptr)
             *sent = {installed.name, installed.reloadPosted};
         return true;
@@ -63,5 +67,5 @@ bool LibraryPhoneLink::upload(const QString& path, ToneKind kind, QString* reaso
 
 std::optional<QVariantMap> LibraryPhoneLink::ringtones()
 {
-    return m_library->ringtonesName();
+    return m_worker->list(nullptr);
 }

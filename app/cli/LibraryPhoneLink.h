@@ -4,9 +4,9 @@
 
 #include <memory>
 
-class iphoneController;
+class PhoneWorker;
 
-// The phone through the window's own ringtone library. Subscribes to the phone when it is made.
+// The phone through the window's own phone worker. Subscribes to the phone when it is made.
 class LibraryPhoneLink : public PhoneLink
 {
 public:
@@ -20,6 +20,6 @@ public:
     std::optional<QVariantMap> ringtones() override;
 
 private:
-    std::unique_ptr<iphoneController> m_library;
+    std::unique_ptr<PhoneWorker> m_worker;
     bool m_attached = false; // main thread only
 };

@@ -13,7 +13,6 @@
 #include "app/workflow/AppLog.h"
 #include "app/workflow/PhoneWorker.h"
 #include "platform/kit/Application.h"
-#include "ringtones/iphoneController.h"
 #include "ui/skin/CustomWindow.h"
 #include "ui/skin/EditRingtoneView.h"
 #include "ui/skin/EditRingtoneWindow.h"
@@ -95,8 +94,7 @@ void centreOnScreen(QWidget* window)
 
 } // namespace
 
-MainInterface::MainInterface()
-    : m_mediaLoader(std::make_unique<MediaLibraryLoader>()), m_ringtoneLibrary(std::make_unique<iphoneController>())
+MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoader>())
 {
     connect(m_mediaLoader.get(), &MediaLibraryLoader::loaded, this, &MainInterface::mediaLoaded);
     MainWindowController::Widgets widgets;
@@ -105,12 +103,13 @@ MainInterface::MainInterface()
     buildRingtoneManager(widgets.manager);
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
-    m_controller = std::make_unique<MainWindowController>(widgets, *m_ringtoneLibrary);
+    m_controller = std::make_unique<MainWindowController>(widgets);
+    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton, m_controller->phoneWorker());
     layOutMainWindow(widgets, m_controller->clipEditor());
     connectMenuBar();
     // The controller listens before the phone worker subscribes, so a phone already plugged in is seen.
     m_controller->awakeFromNib();
-    m_controller->phoneWorker().watchDevices(m_ringtoneLibrary->makeSession());
+    m_controller->phoneWorker().watchDevices();
 }
 
 MainInterface::~MainInterface() = default;
@@ -204,8 +203,17 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.playButton = new QPushButton(tr("Play"), view);
     c.stopButton = new QPushButton(tr("Pause"), view);
     c.seekPlayButton = new QPushButton(tr("Play clip"), view);
-    c.playButton->setToolTip(tr("Play the file from its beginning, or resume"));
-    c.seekPlayButton->setToolTip(tr("Play from the clip start"));
+    c.loopBox = new QCheckBox(tr("Loop"), view);
+    c.playButton->setToolTip(tr("Play from the playhead, on past the clip's end (Space)"));
+    c.stopButton->setToolTip(tr("Pause the preview (Space)"));
+    c.seekPlayButton->setToolTip(tr("Play the clip from its start to its end"));
+    c.loopBox->setToolTip(
+        tr("\u201cPlay clip\u201d plays the clip again and again, a moment apart, as a ringing phone does"));
+    c.loopBox->setFocusPolicy(Qt::ClickFocus);
+    // The pause button says "Pause" or "Resume": room for either, so the row doesn't shift.
+    const QFontMetrics metrics = c.stopButton->fontMetrics();
+    const int widest = std::max(metrics.horizontalAdvance(tr("Pause")), metrics.horizontalAdvance(tr("Resume")));
+    c.stopButton->setMinimumWidth(c.stopButton->sizeHint().width() - metrics.horizontalAdvance(tr("Pause")) + widest);
 
     c.outPutPathTextField = new QLineEdit(view);
     c.setOutPutPathButton = new QPushButton(tr("Choose\u2026"), view);
@@ -219,7 +227,6 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     m_phoneStatusLine->setObjectName("phoneStatus");
     m_phoneStatusLine->setWordWrap(true);
     m_phoneStatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton);
 
     c.ripProgress = new Progress(view);
     c.ripProgress->awakeFromNib();
@@ -300,7 +307,7 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
 
     body->addLayout(timesGrid(c, clip));
 
-    auto* playback = row({c.playButton, c.stopButton, c.seekPlayButton}, nullptr);
+    auto* playback = row({c.playButton, c.stopButton, c.seekPlayButton, c.loopBox}, nullptr);
     playback->addStretch(1);
     playback->addWidget(&clip.loudnessBox());
     body->addLayout(playback);
@@ -462,13 +469,20 @@ void MainInterface::buildMenuBar(MainWindowController::Widgets& c)
     m_quitItem = fileMenu->addAction(tr("Quit @"));
     m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    // Edit holds the clip's undo and redo, which the time fields leave to it.
+    QMenu* editMenu = m_menuBar->addMenu(tr("Edit"));
+    m_undoItem = editMenu->addAction(tr("Undo"));
+    m_undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoItem = editMenu->addAction(tr("Redo"));
+    m_redoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+
     QMenu* helpMenu = m_menuBar->addMenu(tr("Help"));
     m_helpItem = helpMenu->addAction(tr("Brevallo Help"));
     m_helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     helpMenu->addSeparator();
     m_aboutItem = helpMenu->addAction(tr("About @"));
     // Shortcuts of a menu bar inside a frameless window only work once the window holds them too.
-    m_mainWindow->addActions({m_openItem, m_quitItem, m_helpItem});
+    m_mainWindow->addActions({m_openItem, m_quitItem, m_undoItem, m_redoItem, m_helpItem});
 }
 
 void MainInterface::connectMenuBar()
@@ -478,5 +492,16 @@ void MainInterface::connectMenuBar()
     connect(m_openItem, &QAction::triggered, c, [c] { c->addFile(nullptr); });
     connect(m_quitItem, &QAction::triggered, c, [c] { c->closemainwindow(nullptr); });
     connect(m_helpItem, &QAction::triggered, c, [c] { c->help(nullptr); });
+    ClipModel* clip = &c->clipModel();
+    connect(m_undoItem, &QAction::triggered, clip, &ClipModel::undo);
+    connect(m_redoItem, &QAction::triggered, clip, &ClipModel::redo);
+    const auto followUndo = [this, clip] {
+        m_undoItem->setEnabled(clip->canUndo());
+        m_redoItem->setEnabled(clip->canRedo());
+        m_undoItem->setText(clip->canUndo() ? tr("Undo %1").arg(clip->undoText()) : tr("Undo"));
+        m_redoItem->setText(clip->canRedo() ? tr("Redo %1").arg(clip->redoText()) : tr("Redo"));
+    };
+    connect(clip, &ClipModel::undoStateChanged, this, followUndo);
+    followUndo();
     new FileDrop(m_mainWindow.get(), [c](const QString& path) { c->openFile(path); });
 }

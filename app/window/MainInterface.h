@@ -16,7 +16,6 @@ class QHBoxLayout;
 class QAction;
 class QLabel;
 class QMenuBar;
-class iphoneController;
 class PhoneStatusLine;
 class QWidget;
 
@@ -34,7 +33,6 @@ public:
     QWidget* ringtoneManager() const { return m_ringtoneManager.get(); }
     QMenuBar* menuBar() const { return m_menuBar; }
     MainWindowController& controller() const { return *m_controller; }
-    iphoneController& ringtoneLibrary() const { return *m_ringtoneLibrary; }
     QLabel* phoneStatusLine() const { return m_phoneStatusLine; }
     QAbstractButton* trustButton() const { return m_trustButton; }
     // The room above the slider for a view of the clip in detail: empty, with a zero-margin layout to fill.
@@ -76,6 +74,8 @@ private:
     QAction* m_openItem = nullptr;
     QAction* m_quitItem = nullptr;
     QAction* m_helpItem = nullptr;
+    QAction* m_undoItem = nullptr;
+    QAction* m_redoItem = nullptr;
     QLabel* m_phoneStatusLine = nullptr;
     QAbstractButton* m_trustButton = nullptr;
     MainView* m_view = nullptr;
@@ -83,7 +83,6 @@ private:
     bool m_firstPaintLogged = false;
     QString m_fileToOpen; // given before the media libraries were in
     std::unique_ptr<MediaLibraryLoader> m_mediaLoader;
-    std::unique_ptr<iphoneController> m_ringtoneLibrary;
     std::unique_ptr<PhoneStatusLine> m_phoneStatus; // its controls live in the main window
     // Declared last so it goes first: its controls live in the windows above.
     std::unique_ptr<MainWindowController> m_controller;

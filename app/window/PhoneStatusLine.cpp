@@ -1,20 +1,13 @@
 #include "app/window/PhoneStatusLine.h"
 
 #include "app/workflow/PhoneStateText.h"
-
+#include "app/workflow/PhoneWorker.h"
 #include "device/PhoneStatus.h"
-#include "platform/kit/Sleep.h"
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QMetaObject>
-
-#include <pthread.h>
 
 namespace {
-
-constexpr double kPairInterval = 1.0;
-constexpr double kCancelCheck = 0.1; // how soon a cancelled wait between requests ends
 
 bool waitsForTrust(PhoneState state)
 {
@@ -24,21 +17,15 @@ bool waitsForTrust(PhoneState state)
 
 } // namespace
 
-PhoneStatusLine::PhoneStatusLine(QLabel& line, QAbstractButton& trustButton, QObject* parent)
-    : QObject(parent), m_line(line), m_trustButton(trustButton)
+PhoneStatusLine::PhoneStatusLine(QLabel& line, QAbstractButton& trustButton, PhoneWorker& phone, QObject* parent)
+    : QObject(parent), m_line(line), m_trustButton(trustButton), m_phone(phone)
 {
     m_trustButton.setText(tr("Trust this computer\u2026"));
-    PhoneStatus& status = PhoneStatus::instance();
+    const PhoneStatus& status = phone.status();
     connect(&status, &PhoneStatus::phoneStateChanged, this, &PhoneStatusLine::show);
+    connect(&phone, &PhoneWorker::pairingAnswered, this, &PhoneStatusLine::pairingAnswered);
     connect(&m_trustButton, &QAbstractButton::clicked, this, &PhoneStatusLine::trust);
     show(status.state(), status.deviceName());
-}
-
-PhoneStatusLine::~PhoneStatusLine()
-{
-    m_pairingCancelled = true;
-    if (m_pairing.joinable())
-        m_pairing.join();
 }
 
 void PhoneStatusLine::show(PhoneState state, const QString& deviceName)
@@ -47,8 +34,6 @@ void PhoneStatusLine::show(PhoneState state, const QString& deviceName)
     m_deviceName = deviceName;
     if (state == PhoneState::NoPhone || state == PhoneState::Ready)
         m_answer.reset();
-    if (state == PhoneState::NoPhone)
-        m_pairingCancelled = true;
     // While the requests go on, the phone's dialog waits for the user, not for another press.
     const bool asking = m_pairingRunning && state == PhoneState::PairingPending;
     m_line.setText(asking ? PhoneStateText::text(state, deviceName, std::nullopt) + u'\n' +
@@ -62,42 +47,11 @@ void PhoneStatusLine::show(PhoneState state, const QString& deviceName)
 // Only ever on the user's press: the attach itself never asks the phone to pair.
 void PhoneStatusLine::trust()
 {
-    if (m_pairingRunning || user_Data == nullptr || user_Data->device == nullptr)
+    if (m_pairingRunning || m_state == PhoneState::NoPhone)
         return;
-    if (m_pairing.joinable())
-        m_pairing.join();
-    am_device* device = user_Data->device;
     m_pairingRunning = true;
-    m_pairingCancelled = false;
     m_trustButton.setEnabled(false);
-    m_pairing = std::thread([this, device] {
-        pthread_setname_np(pthread_self(), "pairing");
-        const PairingAnswer answer = pairUntilAnswered(device);
-        QMetaObject::invokeMethod(
-            this, [this, answer] { pairingAnswered(answer); }, Qt::QueuedConnection);
-    });
-}
-
-PairingAnswer PhoneStatusLine::pairUntilAnswered(am_device* device)
-{
-    PairingAnswer answer = requestPairing(device);
-    for (int retry = 0; answer == PairingAnswer::Pending && retry < PairRetries; ++retry) {
-        if (!waitUnlessCancelled(kPairInterval))
-            break;
-        answer = requestPairing(device);
-    }
-    return answer;
-}
-
-bool PhoneStatusLine::waitUnlessCancelled(double seconds)
-{
-    const int slices = static_cast<int>(seconds / kCancelCheck + 0.5);
-    for (int slice = 0; slice < slices; ++slice) {
-        if (m_pairingCancelled)
-            return false;
-        Sleep::seconds(kCancelCheck);
-    }
-    return !m_pairingCancelled;
+    m_phone.requestPairing();
 }
 
 void PhoneStatusLine::pairingAnswered(PairingAnswer answer)

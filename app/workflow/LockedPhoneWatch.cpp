@@ -9,16 +9,12 @@ namespace {
 
 constexpr double kStopCheck = 0.25; // how soon a wait ends when the watch goes
 
-bool phoneLocked()
-{
-    return PhoneStatus::instance().state() == PhoneState::Locked;
-}
-
 } // namespace
 
-LockedPhoneWatch::LockedPhoneWatch(Recheck recheck, QObject* parent) : QObject(parent), m_recheck(std::move(recheck))
+LockedPhoneWatch::LockedPhoneWatch(const PhoneStatus& status, Recheck recheck, QObject* parent)
+    : QObject(parent), m_status(status), m_recheck(std::move(recheck))
 {
-    connect(&PhoneStatus::instance(), &PhoneStatus::phoneStateChanged, this, &LockedPhoneWatch::wake);
+    connect(&status, &PhoneStatus::phoneStateChanged, this, &LockedPhoneWatch::wake);
     m_thread = std::thread([this] {
         pthread_setname_np(pthread_self(), "phone-recheck");
         run();
@@ -45,7 +41,7 @@ void LockedPhoneWatch::run()
 {
     std::unique_lock lock(m_mutex);
     while (true) {
-        m_wake.wait(lock, [this] { return m_stopping || (!m_inFlight && phoneLocked()); });
+        m_wake.wait(lock, [this] { return m_stopping || (!m_inFlight && m_status.state() == PhoneState::Locked); });
         if (m_stopping)
             return;
         lock.unlock();
@@ -53,7 +49,7 @@ void LockedPhoneWatch::run()
         lock.lock();
         if (!waited)
             return;
-        if (!phoneLocked())
+        if (m_status.state() != PhoneState::Locked)
             continue;
         m_inFlight = true;
         lock.unlock();

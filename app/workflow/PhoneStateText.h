@@ -1,7 +1,7 @@
 #pragma once
 
+#include "device/PhoneSession.h"
 #include "device/PhoneState.h"
-#include "device/loadiPhone.h"
 
 #include <QCoreApplication>
 #include <QString>

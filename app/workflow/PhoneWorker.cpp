@@ -1,25 +1,26 @@
 #include "app/workflow/PhoneWorker.h"
 
 #include "app/workflow/LockedPhoneWatch.h"
-#include "device/PhoneStatus.h"
-#include "device/loadiPhone.h"
+#include "platform/kit/Sleep.h"
 #include "ringtones/iphoneController.h"
 
 #include <QMetaObject>
 
 namespace {
 
-// The worker device events go to; GUI thread only (events arrive there, and the worker is made and ended there),
-// so an event after the worker has gone finds none.
-PhoneWorker* g_watching = nullptr;
+constexpr double kPairInterval = 1.0;
+constexpr double kCancelCheck = 0.1; // how soon a cancelled wait between pair requests ends
 
 } // namespace
 
-PhoneWorker::PhoneWorker(iphoneController& library, QObject* parent)
-    : QObject(parent), m_library(library), m_context(std::make_unique<QObject>())
+PhoneWorker::PhoneWorker(QObject* parent)
+    : QObject(parent), m_library(std::make_unique<iphoneController>(m_session)), m_context(std::make_unique<QObject>())
 {
     qRegisterMetaType<PhoneError>("PhoneError");
     qRegisterMetaType<ToneBackup::Report>("ToneBackup::Report");
+    qRegisterMetaType<PairingAnswer>("PairingAnswer");
+    connect(&m_session, &PhoneSession::deviceMounted, this, &PhoneWorker::deviceMounted, Qt::DirectConnection);
+    connect(&m_session, &PhoneSession::deviceUnMounted, this, &PhoneWorker::deviceUnMounted, Qt::DirectConnection);
     m_thread.setObjectName(QStringLiteral("brevallo-phone"));
     m_context->moveToThread(&m_thread);
     m_thread.start();
@@ -27,8 +28,8 @@ PhoneWorker::PhoneWorker(iphoneController& library, QObject* parent)
 
 PhoneWorker::~PhoneWorker()
 {
-    if (g_watching == this)
-        g_watching = nullptr;
+    m_subscription.reset();
+    m_pairingCancelled = true;
     // Requests already queued still run; then the thread ends and is joined before the context goes.
     QMetaObject::invokeMethod(
         m_context.get(), [this] { m_thread.quit(); }, Qt::QueuedConnection);
@@ -36,13 +37,12 @@ PhoneWorker::~PhoneWorker()
     m_lockedWatch.reset();
 }
 
-void PhoneWorker::watchDevices(userDataIphone* session)
+void PhoneWorker::watchDevices()
 {
-    m_session = session;
-    g_watching = this;
     am_device_notification* subscription = nullptr;
-    AMDeviceNotificationSubscribe(&PhoneWorker::deviceEvent, 0, 0, nullptr, &subscription);
-    m_lockedWatch = std::make_unique<LockedPhoneWatch>([this](std::function<void()> done) {
+    if (AMDeviceNotificationSubscribe(&PhoneWorker::deviceEvent, 0, 0, this, &subscription) == 0)
+        m_subscription = DeviceSubscription(subscription);
+    m_lockedWatch = std::make_unique<LockedPhoneWatch>(status(), [this](std::function<void()> done) {
         post([this, done = std::move(done)] {
             recheckLocked();
             done();
@@ -54,31 +54,27 @@ void PhoneWorker::watchDevices(userDataIphone* session)
 // waits for the Trust press instead.
 void PhoneWorker::recheckLocked()
 {
-    if (m_session == nullptr || m_session->device == nullptr || PhoneStatus::instance().state() != PhoneState::Locked)
+    am_device* device = m_session.record().device;
+    if (device == nullptr || status().state() != PhoneState::Locked || AMDeviceIsPaired(device) == 0)
         return;
-    if (AMDeviceIsPaired(m_session->device) == 0)
-        return;
-    am_device_notification_callback_info event;
-    event.dev = m_session->device;
-    event.msg = ADNCI_MSG_CONNECTED;
-    notification(&event, m_session);
+    m_session.notification({device, ADNCI_MSG_CONNECTED});
 }
 
-void PhoneWorker::deviceEvent(am_device_notification_callback_info* info, void*)
+// The GUI thread: the subscription ends in the destructor before anything else goes.
+void PhoneWorker::deviceEvent(am_device_notification_callback_info* info, void* context)
 {
-    if (info == nullptr || g_watching == nullptr)
+    if (info == nullptr || context == nullptr)
         return;
-    PhoneWorker* worker = g_watching;
-    am_device_notification_callback_info event = *info;
+    auto* worker = static_cast<PhoneWorker*>(context);
+    const am_device_notification_callback_info event = *info;
     if (event.msg == ADNCI_MSG_DISCONNECTED) {
-        // A detach is announced at once, even while phone work holds the session (its path takes no lock). It
-        // would only set the record's device to the handle the record already has, so a scratch record takes
-        // that write and the session stays the phone thread's alone.
-        userDataIphone scratch;
-        notification(&event, &scratch);
+        // A detach is announced at once, even while phone work holds the phone's thread; the session's handles
+        // stay as they are (stale, so every call on them fails) until the next attach replaces them.
+        worker->m_pairingCancelled = true;
+        worker->m_session.announceDetach();
         return;
     }
-    worker->post([worker, event]() mutable { notification(&event, worker->m_session); });
+    worker->post([worker, event] { worker->m_session.notification(event); });
 }
 
 void PhoneWorker::begin()
@@ -105,11 +101,18 @@ void PhoneWorker::post(std::function<void()> work)
         Qt::QueuedConnection);
 }
 
+void PhoneWorker::runBlocking(const std::function<void()>& work)
+{
+    begin();
+    QMetaObject::invokeMethod(m_context.get(), work, Qt::BlockingQueuedConnection);
+    end();
+}
+
 void PhoneWorker::requestList()
 {
     post([this] {
         PhoneError error;
-        const std::optional<QVariantMap> ringtones = m_library.ringtonesName(&error);
+        const std::optional<QVariantMap> ringtones = m_library->ringtonesName(&error);
         emit listed(ringtones.has_value(), ringtones.value_or(QVariantMap()), error);
     });
 }
@@ -118,7 +121,7 @@ void PhoneWorker::requestRename(const QString& name, const QString& guid)
 {
     post([this, name, guid] {
         PhoneError error;
-        const bool ok = m_library.renameRingtone(name, guid, &error);
+        const bool ok = m_library->renameRingtone(name, guid, &error);
         emit renamed(ok, error);
     });
 }
@@ -135,12 +138,12 @@ void PhoneWorker::requestRemove(const QString& guid, const QString& fileName)
 // The listing shows the first of entries whose keys read alike, so that is the one the row stands for.
 bool PhoneWorker::removeRow(const QString& guid, const QString& fileName, PhoneError* error)
 {
-    const std::optional<QList<RingtoneEntry>> rows = m_library.ringtoneEntries(error);
+    const std::optional<QList<RingtoneEntry>> rows = m_library->ringtoneEntries(error);
     if (!rows)
         return false;
     for (const RingtoneEntry& row : *rows) {
         if (row.fileName == fileName)
-            return m_library.removeRingtone(guid, row.key, error);
+            return m_library->removeRingtone(guid, row.key, error);
     }
     error->cause = PhoneError::Cause::NotFound;
     error->text = QStringLiteral("the phone no longer lists %1").arg(fileName);
@@ -151,7 +154,7 @@ void PhoneWorker::requestSetKind(const QString& guid, ToneKind kind)
 {
     post([this, guid, kind] {
         PhoneError error;
-        const bool ok = m_library.setToneKind(guid, kind, &error);
+        const bool ok = m_library->setToneKind(guid, kind, &error);
         emit kindSet(ok, error);
     });
 }
@@ -161,19 +164,49 @@ void PhoneWorker::requestSave(const QString& guid, const QString& folder)
     post([this, guid, folder] {
         PhoneError error;
         QString path;
-        const bool ok = m_library.saveRingtone(guid, folder, &path, &error);
+        const bool ok = m_library->saveRingtone(guid, folder, &path, &error);
         emit saved(ok, path, error);
     });
 }
 
 void PhoneWorker::requestSaveAll(const QString& folder)
 {
-    post([this, folder] { emit savedAll(ToneBackup::saveAll(m_library, folder)); });
+    post([this, folder] { emit savedAll(ToneBackup::saveAll(*m_library, folder)); });
 }
 
 void PhoneWorker::requestAdd(const QStringList& files)
 {
-    post([this, files] { emit added(ToneBackup::add(m_library, files)); });
+    post([this, files] { emit added(ToneBackup::add(*m_library, files)); });
+}
+
+// Not counted as busy: the phone isn't usable while it waits for Trust, and the wait may last a minute.
+void PhoneWorker::requestPairing()
+{
+    m_pairingCancelled = false;
+    QMetaObject::invokeMethod(
+        m_context.get(), [this] { emit pairingAnswered(pairUntilAnswered()); }, Qt::QueuedConnection);
+}
+
+PairingAnswer PhoneWorker::pairUntilAnswered()
+{
+    PairingAnswer answer = m_session.requestPairing();
+    for (int retry = 0; answer == PairingAnswer::Pending && retry < PairRetries; ++retry) {
+        if (!waitUnlessPairingCancelled(kPairInterval))
+            break;
+        answer = m_session.requestPairing();
+    }
+    return answer;
+}
+
+bool PhoneWorker::waitUnlessPairingCancelled(double seconds)
+{
+    const int slices = static_cast<int>(seconds / kCancelCheck + 0.5);
+    for (int slice = 0; slice < slices; ++slice) {
+        if (m_pairingCancelled)
+            return false;
+        Sleep::seconds(kCancelCheck);
+    }
+    return !m_pairingCancelled;
 }
 
 bool PhoneWorker::upload(const QString& path, ToneKind kind, PhoneError* error, QString* usedName, bool* reloadHeard,
@@ -182,11 +215,7 @@ bool PhoneWorker::upload(const QString& path, ToneKind kind, PhoneError* error, 
     bool ok = false;
     PhoneError why;
     iphoneController::Installed installed;
-    begin();
-    QMetaObject::invokeMethod(
-        m_context.get(), [&] { ok = m_library.upSong(path, QString(), kind, &why, &installed, cancelled); },
-        Qt::BlockingQueuedConnection);
-    end();
+    runBlocking([&] { ok = m_library->upSong(path, QString(), kind, &why, &installed, cancelled); });
     if (error != nullptr)
         *error = why;
     if (usedName != nullptr)
@@ -194,4 +223,16 @@ bool PhoneWorker::upload(const QString& path, ToneKind kind, PhoneError* error, 
     if (reloadHeard != nullptr)
         *reloadHeard = ok && installed.reloadPosted;
     return ok;
+}
+
+std::optional<QVariantMap> PhoneWorker::list(PhoneError* error)
+{
+    std::optional<QVariantMap> ringtones;
+    runBlocking([&] { ringtones = m_library->ringtonesName(error); });
+    return ringtones;
+}
+
+void PhoneWorker::withLibrary(const std::function<void(iphoneController&)>& work)
+{
+    runBlocking([&] { work(*m_library); });
 }

@@ -113,6 +113,7 @@ MediaSource::Layout MediaSource::layout() const
     layout.streamDuration = audio.duration;
     layout.start = m_format->start_time;
     layout.duration = m_format->duration;
+    layout.frameMap = m_frameMap;
     return layout;
 }
 
@@ -121,7 +122,7 @@ std::unique_ptr<MediaSource> MediaSource::openBeside(const Layout& first, std::f
     quietLogging();
     std::unique_ptr<MediaSource> source(new MediaSource(std::move(interrupted)));
     if (source->m_packet && source->openContainer(first.path, false) && source->takeStreamsOf(first) &&
-        source->openStream(true))
+        source->openStream(true, first.frameMap))
         return source;
     source->m_decoder.reset();
     source->m_format.reset();
@@ -215,7 +216,7 @@ bool MediaSource::openAudio(bool fastSeeks)
     return openStream(fastSeeks);
 }
 
-bool MediaSource::openStream(bool fastSeeks)
+bool MediaSource::openStream(bool fastSeeks, const std::optional<Mp3FrameMap>& knownMap)
 {
     AVFormatContext* raw = m_format.get();
     const AVCodec* codec = avcodec_find_decoder(raw->streams[m_streamIndex]->codecpar->codec_id);
@@ -242,7 +243,7 @@ bool MediaSource::openStream(bool fastSeeks)
                    ? std::max<int64_t>(av_rescale_q(audio.start_time, audio.time_base, AV_TIME_BASE_Q) - m_originUs, 0)
                    : 0;
     if (fastSeeks && std::string_view(raw->iformat->name) == "mp3")
-        m_frameMap = Mp3FrameMap::detect(m_path, *audio.codecpar);
+        m_frameMap = knownMap ? knownMap : Mp3FrameMap::detect(m_path, *audio.codecpar);
     if (m_frameMap)
         holdFirstPacket();
     return true;

@@ -27,6 +27,8 @@ public:
         int64_t streamDuration = AV_NOPTS_VALUE;
         int64_t start = AV_NOPTS_VALUE;
         int64_t duration = AV_NOPTS_VALUE;
+        // An MP3's frame map, whose walk the readers then share.
+        std::optional<Mp3FrameMap> frameMap;
     };
 
     enum class Read { Frame, End, Error, Interrupted };
@@ -73,7 +75,7 @@ private:
     static int interruptCallback(void* opaque);
     bool openContainer(const std::string& path, bool probeStreams = true);
     bool openAudio(bool fastSeeks);
-    bool openStream(bool fastSeeks);
+    bool openStream(bool fastSeeks, const std::optional<Mp3FrameMap>& knownMap = std::nullopt);
     bool takeStreamsOf(const Layout& first);
     bool fail(MediaFailure::Cause cause, const std::string& what, int code = 0);
     bool reopenForTimestampSeeks();

@@ -66,6 +66,8 @@ struct InfoTag {
     int padding = 0;
 };
 
+// What the first frame's tag tells; a layer III frame without one tells nothing, so it is walked. Nullopt when
+// the first frame isn't where a tag or a frame header would be.
 std::optional<InfoTag> readInfoTag(const std::string& path)
 {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -81,11 +83,10 @@ std::optional<InfoTag> readInfoTag(const std::string& path)
     if (!layer3)
         return std::nullopt;
     const unsigned char* tag = &frame[4 + sideInfoBytes(header)];
-    const bool constant = std::memcmp(tag, "Info", 4) == 0;
-    if (!constant && std::memcmp(tag, "Xing", 4) != 0)
-        return std::nullopt;
     InfoTag info;
-    info.constant = constant;
+    info.constant = std::memcmp(tag, "Info", 4) == 0;
+    if (!info.constant && std::memcmp(tag, "Xing", 4) != 0)
+        return info;
     const uint32_t flags = bigEndian32(tag + 4);
     const unsigned char* at = tag + 8;
     if (flags & 1) {
@@ -108,7 +109,8 @@ std::optional<InfoTag> readInfoTag(const std::string& path)
 
 Mp3FrameMap::Mp3FrameMap(int samplesPerFrame, int64_t bitRate, int sampleRate, bool constant)
     : m_samplesPerFrame(samplesPerFrame), m_constant(constant), m_bytesNumerator(samplesPerFrame * bitRate),
-      m_bytesDenominator(int64_t{8} * sampleRate), m_headerMask(constant ? kSharedHeaderBits : kSharedVbrHeaderBits)
+      m_bytesDenominator(int64_t{8} * sampleRate), m_headerMask(constant ? kSharedHeaderBits : kSharedVbrHeaderBits),
+      m_walk(constant ? nullptr : std::make_shared<Walk>())
 {
 }
 
@@ -170,22 +172,33 @@ int frameLength(uint32_t header)
 
 bool Mp3FrameMap::prepare(int64_t frame, const std::function<bool()>& interrupted)
 {
+    if (m_constant)
+        return true;
+    const std::lock_guard lock(m_walk->mutex);
+    return walkOn(*m_walk, frame, interrupted);
+}
+
+// Called with the walk's mutex held: the other readers wait for what they would otherwise walk themselves.
+bool Mp3FrameMap::walkOn(Walk& walk, int64_t frame, const std::function<bool()>& interrupted) const
+{
     // A little past the frame, so what follows it is known too.
     constexpr int64_t kAhead = 64;
-    if (m_constant || m_walkedAll || static_cast<int64_t>(m_offsets.size()) > frame + kAhead)
+    std::vector<int64_t>& offsets = walk.offsets;
+    if (walk.all || static_cast<int64_t>(offsets.size()) > frame + kAhead)
         return true;
-    const int64_t start = m_offsets.empty() ? m_first : m_offsets.back();
+    const int64_t start = offsets.empty() ? m_first : offsets.back();
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(m_path.c_str(), "rb"));
     if (!file || std::fseek(file.get(), start, SEEK_SET) != 0)
         return false;
-    if (!m_offsets.empty())
-        m_offsets.pop_back();
-    constexpr size_t kBlock = 1 << 20;
+    if (!offsets.empty())
+        offsets.pop_back();
+    // Blocks the size of a few hundred frames: the walk stops soon after the frame asked for.
+    constexpr size_t kBlock = 1 << 16;
     std::vector<unsigned char> block(kBlock);
     int64_t blockStart = start;
     size_t have = std::fread(block.data(), 1, kBlock, file.get());
     int64_t at = start;
-    while (static_cast<int64_t>(m_offsets.size()) <= frame + kAhead) {
+    while (static_cast<int64_t>(offsets.size()) <= frame + kAhead) {
         const int64_t blockEnd = blockStart + static_cast<int64_t>(have);
         if (at + 4 > blockEnd) {
             // Keep the unread tail and fill the block up behind it; a frame may also reach past the block.
@@ -204,13 +217,13 @@ bool Mp3FrameMap::prepare(int64_t frame, const std::function<bool()>& interrupte
         const int length = (header & m_headerMask) == m_header ? frameLength(header) : 0;
         if (length <= 0) {
             // The end of the frames: a tag, junk or the file's end.
-            m_walkedAll = true;
+            walk.all = true;
             break;
         }
-        m_offsets.push_back(at);
+        offsets.push_back(at);
         at += length;
     }
-    return !m_offsets.empty();
+    return !offsets.empty();
 }
 
 std::optional<int64_t> Mp3FrameMap::frameOf(const AVPacket& packet) const
@@ -227,10 +240,15 @@ std::optional<int64_t> Mp3FrameMap::frameOf(const AVPacket& packet) const
 
 int64_t Mp3FrameMap::offsetOf(int64_t frame) const
 {
-    if (!m_constant)
-        return frame >= 0 && frame < static_cast<int64_t>(m_offsets.size()) ? m_offsets[static_cast<size_t>(frame)]
-                                                                            : -1;
-    return m_first + av_rescale(frame, m_bytesNumerator, m_bytesDenominator);
+    if (m_constant)
+        return m_first + av_rescale(frame, m_bytesNumerator, m_bytesDenominator);
+    const std::lock_guard lock(m_walk->mutex);
+    return walkedOffset(m_walk->offsets, frame);
+}
+
+int64_t Mp3FrameMap::walkedOffset(const std::vector<int64_t>& offsets, int64_t frame)
+{
+    return frame >= 0 && frame < static_cast<int64_t>(offsets.size()) ? offsets[static_cast<size_t>(frame)] : -1;
 }
 
 std::optional<int64_t> Mp3FrameMap::landingFor(int64_t frame) const
@@ -244,8 +262,10 @@ std::optional<int64_t> Mp3FrameMap::landingFor(int64_t frame) const
 int64_t Mp3FrameMap::frameAt(int64_t offset) const
 {
     if (!m_constant) {
-        const auto found = std::lower_bound(m_offsets.begin(), m_offsets.end(), offset);
-        return found != m_offsets.end() && *found == offset ? found - m_offsets.begin() : -1;
+        const std::lock_guard lock(m_walk->mutex);
+        const std::vector<int64_t>& offsets = m_walk->offsets;
+        const auto found = std::lower_bound(offsets.begin(), offsets.end(), offset);
+        return found != offsets.end() && *found == offset ? found - offsets.begin() : -1;
     }
     return av_rescale(offset - m_first, m_bytesDenominator, m_bytesNumerator);
 }
@@ -256,9 +276,11 @@ int64_t Mp3FrameMap::decodeFrom(int64_t wanted) const
         const int64_t reservoir = av_rescale_rnd(kReservoirBytes, m_bytesDenominator, m_bytesNumerator, AV_ROUND_UP);
         return std::max<int64_t>(wanted - reservoir - kSettleFrames - kLandingFrames, 0);
     }
-    int64_t frame = std::min<int64_t>(wanted, static_cast<int64_t>(m_offsets.size()) - 1);
-    const int64_t target = offsetOf(frame);
-    while (frame > 0 && target - offsetOf(frame) < kReservoirBytes)
+    const std::lock_guard lock(m_walk->mutex);
+    const std::vector<int64_t>& offsets = m_walk->offsets;
+    int64_t frame = std::min<int64_t>(wanted, static_cast<int64_t>(offsets.size()) - 1);
+    const int64_t target = walkedOffset(offsets, frame);
+    while (frame > 0 && target - walkedOffset(offsets, frame) < kReservoirBytes)
         --frame;
     return std::max<int64_t>(frame - kSettleFrames - kLandingFrames, 0);
 }

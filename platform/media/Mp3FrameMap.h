@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,22 +16,23 @@ namespace brevallo::media {
 // to it through the demuxer: FFmpeg's exact MP3 seek walks every frame from the start, and its fast seek can be
 // a frame off in a long file. In a constant-bitrate file frame sizes differ by the padding byte only, so a
 // frame's offset is its index times the mean frame size, give or take far less than half a frame; in a
-// variable-bitrate one the frame headers are walked once, when the first seek asks, which reads far less than
-// the demuxer would.
+// variable-bitrate one, or one without a tag that says, the frame headers are walked as far as a seek asks and
+// no further, which reads far less than the demuxer would (without a seek table FFmpeg demuxes every packet up
+// to the point). Copies of a map share that walk, so readers of one file on several threads walk it once.
 //
 // Samples are counted on two lines: "raw" counts what the decoder puts out from the first audio frame on;
 // the file's timeline starts after the encoder delay and the decoder's own delay, as FFmpeg's does.
 class Mp3FrameMap
 {
 public:
-    // Present when the first frame (after any ID3v2 tag) carries the "Info" tag that LAME and FFmpeg write for
-    // a constant-bitrate stream, or the "Xing" tag of a variable-bitrate one.
+    // Present when the first frame (after any ID3v2 tag) is a layer III frame: one with the "Info" tag that LAME
+    // and FFmpeg write for a constant-bitrate stream is reckoned, any other (a "Xing" tag, or none) walked.
     static std::optional<Mp3FrameMap> detect(const std::string& path, const AVCodecParameters& codec);
 
     // The first audio frame's packet, as the demuxer hands it out.
     void setFirstFrame(const AVPacket& packet);
-    // Walks the frame headers of a variable-bitrate file on to `frame` (or its end), once; false when that
-    // can't be read. `interrupted` aborts.
+    // Walks the frame headers of a variable-bitrate file on to `frame` (or its end), once for all copies;
+    // false when that can't be read. `interrupted` aborts. Safe to call from several threads at once.
     bool prepare(int64_t frame, const std::function<bool()>& interrupted);
     // The frame index of a packet that starts exactly on a frame of this stream, else nullopt. After a byte
     // seek the demuxer may first hand out the tail of the frame before, or a false sync inside it.
@@ -50,8 +53,17 @@ public:
     std::optional<int64_t> timelineSamples() const { return m_timeline; }
 
 private:
+    // A variable-bitrate file's frame offsets, as far as walked, and whether the walk reached the end.
+    struct Walk {
+        std::mutex mutex;
+        std::vector<int64_t> offsets; // under mutex
+        bool all = false;             // under mutex
+    };
+
     Mp3FrameMap(int samplesPerFrame, int64_t bitRate, int sampleRate, bool constant);
     int64_t offsetOf(int64_t frame) const;
+    static int64_t walkedOffset(const std::vector<int64_t>& offsets, int64_t frame);
+    bool walkOn(Walk& walk, int64_t frame, const std::function<bool()>& interrupted) const;
 
     int m_samplesPerFrame;
     bool m_constant;
@@ -65,9 +77,8 @@ private:
     int64_t m_skipped = 0;
     std::optional<int64_t> m_timeline;
     std::string m_path;
-    // A variable-bitrate file's frame offsets, as far as walked, and whether the walk reached the end.
-    std::vector<int64_t> m_offsets;
-    bool m_walkedAll = false;
+    // Shared by the copies of a variable-bitrate map; none for a constant one.
+    std::shared_ptr<Walk> m_walk;
 };
 
 } // namespace brevallo::media

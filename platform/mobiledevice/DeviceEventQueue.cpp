@@ -2,12 +2,31 @@
 
 #include "platform/kit/MainThread.h"
 
-std::atomic<uint64_t> DeviceEventQueue::s_delivered{0};
+#include <algorithm>
 
-void DeviceEventQueue::subscribe(am_device_notification_callback callback, void* context)
+std::atomic<uint64_t> DeviceEventQueue::s_delivered{0};
+std::atomic<uintptr_t> DeviceEventQueue::s_lastId{0};
+
+am_device_notification* DeviceEventQueue::subscribe(am_device_notification_callback callback, void* context)
 {
     std::lock_guard guard(m_mutex);
-    m_subscribers.push_back({callback, context});
+    const uintptr_t id = ++s_lastId;
+    m_subscribers.push_back({id, callback, context});
+    return reinterpret_cast<am_device_notification*>(id);
+}
+
+void DeviceEventQueue::unsubscribe(am_device_notification* subscription)
+{
+    const auto id = reinterpret_cast<uintptr_t>(subscription);
+    std::lock_guard guard(m_mutex);
+    std::erase_if(m_subscribers, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+}
+
+bool DeviceEventQueue::subscribed(uintptr_t id)
+{
+    std::lock_guard guard(m_mutex);
+    return std::any_of(m_subscribers.begin(), m_subscribers.end(),
+                       [id](const Subscriber& subscriber) { return subscriber.id == id; });
 }
 
 void DeviceEventQueue::post(std::function<void()> work)
@@ -36,6 +55,9 @@ void DeviceEventQueue::deliver(am_device* device, uint32_t kind)
         subscribers = m_subscribers;
     }
     for (const Subscriber& subscriber : subscribers) {
+        // A callback may end another's subscription (or its own) while this event goes round.
+        if (!subscribed(subscriber.id))
+            continue;
         am_device_notification_callback_info info{device, kind};
         subscriber.callback(&info, subscriber.context);
     }

@@ -210,7 +210,7 @@ LibimobiledeviceBackend::~LibimobiledeviceBackend()
 mach_error_t LibimobiledeviceBackend::notificationSubscribe(am_device_notification_callback callback, void* context,
                                                             am_device_notification** subscription)
 {
-    m_events->subscribe(callback, context);
+    am_device_notification* made = m_events->subscribe(callback, context);
     if (m_subscription == nullptr) {
         usbmuxd_subscription_context_t usbmuxContext = nullptr;
         auto forward = [](const usbmuxd_event_t* event, void* self) {
@@ -222,7 +222,14 @@ mach_error_t LibimobiledeviceBackend::notificationSubscribe(am_device_notificati
         m_subscription = usbmuxContext;
     }
     if (subscription != nullptr)
-        *subscription = static_cast<am_device_notification*>(m_subscription);
+        *subscription = made;
+    return 0;
+}
+
+// usbmuxd's subscription stays until the backend goes: another subscriber may come.
+mach_error_t LibimobiledeviceBackend::notificationUnsubscribe(am_device_notification* subscription)
+{
+    m_events->unsubscribe(subscription);
     return 0;
 }
 

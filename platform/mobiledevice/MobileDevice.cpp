@@ -72,6 +72,13 @@ mach_error_t AMDeviceNotificationSubscribe(am_device_notification_callback callb
     return current()->notificationSubscribe(callback, context, subscription);
 }
 
+mach_error_t AMDeviceNotificationUnsubscribe(am_device_notification* subscription)
+{
+    if (subscription == nullptr)
+        return kNoBackend;
+    return current()->notificationUnsubscribe(subscription);
+}
+
 mach_error_t AMDeviceConnect(am_device* device)
 {
     return current()->deviceConnect(device);

@@ -38,6 +38,8 @@ using am_device_notification_callback = void (*)(am_device_notification_callback
 // The callback always runs on the GUI thread, whatever thread the platform learnt of the event on.
 mach_error_t AMDeviceNotificationSubscribe(am_device_notification_callback callback, unsigned int unused0,
                                            unsigned int unused1, void* context, am_device_notification** subscription);
+// Ends one subscription: once it returns, its callback hears of no further event.
+mach_error_t AMDeviceNotificationUnsubscribe(am_device_notification* subscription);
 // Opens a lockdown connection and reads the phone's ProductVersion and DeviceName, before any session.
 mach_error_t AMDeviceConnect(am_device* device);
 // Only looks at the pair record; never starts pairing.

@@ -181,13 +181,19 @@ mach_error_t SimulatedPhone::notificationSubscribe(am_device_notification_callba
                                                    am_device_notification** subscription)
 {
     std::lock_guard guard(m_mutex);
-    m_events->subscribe(callback, context);
+    am_device_notification* made = m_events->subscribe(callback, context);
     m_subscribed = true;
     if (subscription != nullptr)
-        *subscription = toHandle<am_device_notification*>(nextToken());
+        *subscription = made;
     // Like usbmuxd, a phone already attached is announced to a new subscriber.
     if (m_attached)
         m_events->postEvent(m_device, ADNCI_MSG_CONNECTED);
+    return 0;
+}
+
+mach_error_t SimulatedPhone::notificationUnsubscribe(am_device_notification* subscription)
+{
+    m_events->unsubscribe(subscription);
     return 0;
 }
 

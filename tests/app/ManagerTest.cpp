@@ -32,6 +32,8 @@
 
 #include <atomic>
 #include <climits>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -44,6 +46,20 @@ protected:
     MainWindowController& c = ui.controller();
     QTemporaryDir local;
 
+    // What the test itself does on the phone, on the phone's thread like the window's own work.
+    bool onPhone(const std::function<bool(iphoneController&)>& work)
+    {
+        bool ok = false;
+        c.phoneWorker().withLibrary([&](iphoneController& library) { ok = work(library); });
+        return ok;
+    }
+    QVariantMap ringtonesOnPhone()
+    {
+        std::optional<QVariantMap> ringtones;
+        c.phoneWorker().withLibrary([&](iphoneController& library) { ringtones = library.ringtonesName(); });
+        return ringtones.value_or(QVariantMap());
+    }
+
     void SetUp() override
     {
         env.phone().attach();
@@ -51,7 +67,7 @@ protected:
         for (const char* name : {"Alarm", "Bells", "Chime"}) {
             const QString path = local.filePath(QString(name) + ".m4a");
             ASSERT_TRUE(fixtures::writeFile(path, QByteArray(name).repeated(100)));
-            ASSERT_TRUE(ui.ringtoneLibrary().upSong(path, QString()));
+            ASSERT_TRUE(onPhone([&](iphoneController& library) { return library.upSong(path, QString()); }));
         }
     }
 
@@ -149,7 +165,7 @@ TEST_F(Manager, RenameAndRemoveRefreshTheList)
         EXPECT_FALSE(QFile::exists(env.phone().localPath("/iTunes_Control/Ringtones/Chime.m4r")));
         button("Close")->click();
     });
-    EXPECT_EQ(ui.ringtoneLibrary().ringtonesName()->value("Alarm.m4r").toMap().value("Name"), "Wake up");
+    EXPECT_EQ(ringtonesOnPhone().value("Alarm.m4r").toMap().value("Name"), "Wake up");
 }
 
 // Another program may give two entries one GUID; the row removed is the one asked for, with its file alone.
@@ -178,7 +194,7 @@ TEST_F(Manager, RemovingOneOfTwoRowsSharingAGuidTakesOnlyThatRow)
         });
         const QString gone = row == 2 ? "Chime.m4r" : "Bells.m4r";
         const QString kept = row == 2 ? "Bells.m4r" : "Chime.m4r";
-        const QVariantMap after = ui.ringtoneLibrary().ringtonesName().value_or(QVariantMap());
+        const QVariantMap after = ringtonesOnPhone();
         EXPECT_FALSE(after.contains(gone));
         EXPECT_FALSE(QFile::exists(ringtoneFolder + gone));
         EXPECT_EQ(after.value(kept).toMap().value("GUID"), shared);
@@ -191,7 +207,9 @@ TEST_F(Manager, EachRowShowsItsKindAndLengthAndTheKindSwitches)
 {
     const QString bell = local.filePath("Bell.m4a");
     ASSERT_TRUE(fixtures::makeTone(bell, 3.2, 44100, 2, {"-c:a", "aac"}));
-    ASSERT_TRUE(ui.ringtoneLibrary().upSong(bell, QString(), ToneKind::AlertTone, nullptr, nullptr));
+    ASSERT_TRUE(onPhone([&](iphoneController& library) {
+        return library.upSong(bell, QString(), ToneKind::AlertTone, nullptr, nullptr);
+    }));
     const auto cells = [&](int column) {
         QStringList out;
         QAbstractItemModel* model = c.ringtoneManager().ringtoneNamesTableView().model();
@@ -221,9 +239,9 @@ TEST_F(Manager, EachRowShowsItsKindAndLengthAndTheKindSwitches)
                   (QStringList{"Ringtone", "Ringtone", "Alert tone", "Ringtone"}));
         button("Close")->click();
     });
-    const QVariantMap bells = ui.ringtoneLibrary().ringtonesName()->value("Bells.m4r").toMap();
+    const QVariantMap bells = ringtonesOnPhone().value("Bells.m4r").toMap();
     EXPECT_EQ(bells.value("Media Kind"), "tone");
-    EXPECT_FALSE(ui.ringtoneLibrary().ringtonesName()->value("Bell.m4r").toMap().contains("Media Kind"));
+    EXPECT_FALSE(ringtonesOnPhone().value("Bell.m4r").toMap().contains("Media Kind"));
 }
 
 TEST_F(Manager, KeysNamesAndQuestionsProtectTheList)
@@ -317,8 +335,8 @@ TEST_F(Manager, EachFailureTellsThePhonesReason)
         {"removing a ringtone another program removed",
          [this] {
              clickRow(2);
-             ASSERT_TRUE(ui.ringtoneLibrary().removeRingtone(
-                 ui.ringtoneLibrary().ringtonesName()->value("Chime.m4r").toMap().value("GUID").toString()));
+             const QString guid = ringtonesOnPhone().value("Chime.m4r").toMap().value("GUID").toString();
+             ASSERT_TRUE(onPhone([&](iphoneController& library) { return library.removeRingtone(guid); }));
              env.panels().choiceAnswers = {1};
              button("Remove")->click();
          },
@@ -373,7 +391,7 @@ TEST_F(Manager, OpeningTheManagerStopsAPreview)
 
     c.ringtoneEditButton().click();
     EXPECT_FALSE(c.isplayingMusic());
-    EXPECT_EQ(c.slider().currentPosition(), 0.0f);
+    EXPECT_EQ(c.slider().currentPosition(), 20.0f) << "the playhead stays where the preview was";
     EXPECT_TRUE(processEventsUntil([&] { return c.playButton().isEnabled(); }));
 }
 
@@ -471,8 +489,10 @@ TEST_F(Manager, SaveAllAndAddFromComputerBringTheTonesBackAsTheyWere)
     const QString siren = local.filePath("Siren.m4a");
     ASSERT_TRUE(fixtures::makeTone(siren, 2.0, 44100, 2, {"-c:a", "aac"}));
     iphoneController::Installed installed;
-    ASSERT_TRUE(ui.ringtoneLibrary().upSong(siren, QString(), ToneKind::AlertTone, nullptr, &installed));
-    ASSERT_TRUE(ui.ringtoneLibrary().renameRingtone("Night Siren", installed.guid));
+    ASSERT_TRUE(onPhone([&](iphoneController& library) {
+        return library.upSong(siren, QString(), ToneKind::AlertTone, nullptr, &installed) &&
+               library.renameRingtone("Night Siren", installed.guid);
+    }));
     QTemporaryDir backup;
     const QString elsewhere = local.filePath("elsewhere");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
@@ -509,9 +529,11 @@ TEST_F(Manager, SaveAllAndAddFromComputerBringTheTonesBackAsTheyWere)
         EXPECT_EQ(manifestEntries(backup.filePath("tones_0.json")).keys(),
                   (QStringList{"Alarm_0.m4r", "Bells_0.m4r", "Chime_0.m4r", "Siren_0.m4r"}));
 
-        const QVariantMap before = ui.ringtoneLibrary().ringtonesName().value_or(QVariantMap());
-        for (const QVariant& entry : before)
-            ASSERT_TRUE(ui.ringtoneLibrary().removeRingtone(entry.toMap().value("GUID").toString()));
+        const QVariantMap before = ringtonesOnPhone();
+        for (const QVariant& entry : before) {
+            const QString guid = entry.toMap().value("GUID").toString();
+            ASSERT_TRUE(onPhone([&](iphoneController& library) { return library.removeRingtone(guid); }));
+        }
         env.panels().alerts.clear();
         env.panels().openPanelAnswers.push_back(
             QStringList{backup.filePath("Siren.m4r"), backup.filePath("Bells.m4r"), plain, longOne, mp3});
@@ -527,10 +549,10 @@ TEST_F(Manager, SaveAllAndAddFromComputerBringTheTonesBackAsTheyWere)
             << said.toStdString();
         EXPECT_EQ(listedNames(), (QStringList{"Night Siren", "Plain"}));
     });
-    const QVariantMap onPhone = *ui.ringtoneLibrary().ringtonesName();
-    EXPECT_EQ(onPhone.value("Night Siren.m4r").toMap().value("Media Kind"), "tone");
-    EXPECT_FALSE(onPhone.value("Plain.m4r").toMap().contains("Media Kind"));
-    EXPECT_EQ(onPhone.size(), 2);
+    const QVariantMap restored = ringtonesOnPhone();
+    EXPECT_EQ(restored.value("Night Siren.m4r").toMap().value("Media Kind"), "tone");
+    EXPECT_FALSE(restored.value("Plain.m4r").toMap().contains("Media Kind"));
+    EXPECT_EQ(restored.size(), 2);
     const OpenPanelOptions& asked = env.panels().openPanelRequests.back();
     EXPECT_TRUE(asked.allowsMultipleSelection);
     EXPECT_EQ(asked.allowedFileTypes, (QStringList{"m4r", "m4a"}));

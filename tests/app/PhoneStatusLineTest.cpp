@@ -3,6 +3,7 @@
 #include "app/window/MainWindowController.h"
 #include "app/workflow/LockedPhoneWatch.h"
 #include "app/workflow/PhoneStateText.h"
+#include "app/workflow/PhoneWorker.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/device/EmulatedTestPhone.h"
 #include "tests/support/FaultyPhone.h"
@@ -191,8 +192,8 @@ TEST(PhoneStatusLinePairing, ADialogNobodyAnswersIsAskedAboutForAMinuteThenTheLi
     int pairs = 0;
     for (const FaultyPhone::Call& call : env.phone().calls())
         pairs += call.function == QStringLiteral("AMDevicePair") ? 1 : 0;
-    EXPECT_EQ(pairs, 1 + PhoneStatusLine::PairRetries);
-    EXPECT_NEAR(slept, PhoneStatusLine::PairRetries * 1.0, 0.01);
+    EXPECT_EQ(pairs, 1 + PhoneWorker::PairRetries);
+    EXPECT_NEAR(slept, PhoneWorker::PairRetries * 1.0, 0.01);
     EXPECT_TRUE(trust.isEnabled());
     Sleep::setSleeper({});
 }

@@ -4,8 +4,9 @@
 #include "app/window/PreviewSession.h"
 #include "app/workflow/AppConfigure.h"
 #include "app/workflow/AppLog.h"
+#include "app/workflow/PhoneWorker.h"
 #include "app/workflow/Settings.h"
-#include "device/loadiPhone.h"
+#include "device/PhoneSession.h"
 #include "platform/kit/Bundle.h"
 #include "platform/kit/NotificationCenter.h"
 #include "platform/kit/RepeatingTimer.h"
@@ -87,18 +88,18 @@ TEST_F(Startup, WindowTitledFromTheInformationFileWithWorkflowDisabled)
 
 TEST_F(Startup, AttachAndDetachFollowThePhone)
 {
-    post(DeviceMountNotification);
+    emit c.phoneWorker().deviceMounted();
     EXPECT_TRUE(c.isiPhoneConnected());
     EXPECT_TRUE(c.clickBox().isChecked());
     expectControls(false, true);
 
     c.clickBox().setChecked(false);
-    post(DeviceUnMountNotification);
+    emit c.phoneWorker().deviceUnMounted();
     EXPECT_FALSE(c.isiPhoneConnected());
     EXPECT_FALSE(c.clickBox().isChecked());
     expectControls(false, false);
 
-    post(DeviceMountNotification);
+    emit c.phoneWorker().deviceMounted();
     EXPECT_TRUE(c.clickBox().isChecked()) << "a second attach ticks the box again";
     expectControls(false, true);
 }
@@ -115,8 +116,8 @@ TEST_F(Startup, MenusFollowTheDesktopWithTheBundleName)
         }
         menus << menu->text() + ": " + items.join(", ");
     }
-    EXPECT_EQ(menus,
-              (QStringList{"File: Open\u2026 Ctrl+O, Quit Brevallo Ctrl+Q", "Help: Brevallo Help F1, About Brevallo"}));
+    EXPECT_EQ(menus, (QStringList{"File: Open\u2026 Ctrl+O, Quit Brevallo Ctrl+Q",
+                                  "Edit: Undo Ctrl+Z, Redo Ctrl+Shift+Z", "Help: Brevallo Help F1, About Brevallo"}));
 }
 
 TEST_F(Startup, SliderNotificationsReachTheirHandlers)
@@ -148,7 +149,8 @@ TEST_F(Startup, AHandleMovedByTheUserReachesTheRecordExactly)
     c.addFile(nullptr);
     c.slider().setSelectionRangeStartPosition(75.6f);
     emit c.slider().selectionRangeStartPositionChanged();
-    EXPECT_EQ(c.musicfile()->startTime(), 75.6f);
+    // Kept to the microsecond: no whole seconds, no tenths.
+    EXPECT_NEAR(c.musicfile()->startTime(), 75.6f, 0.5e-6);
     EXPECT_EQ(c.startTimeTextField().text(), "00:01:15.600");
 }
 
@@ -268,7 +270,7 @@ TEST(StartupMenus, RetitlingKeepsOtherItemsAndSearchesSubmenus)
 
 TEST_F(Startup, BeforeAnyFileTheControllerFollowsThePhoneAndTakesReports)
 {
-    post(DeviceMountNotification);
+    emit c.phoneWorker().deviceMounted();
     EXPECT_TRUE(c.isiPhoneConnected());
     c.processCallback(10);
     EXPECT_EQ(c.slider().currentPosition(), 0.0f) << "an empty timeline has no place for the cursor";

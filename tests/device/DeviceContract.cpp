@@ -19,9 +19,9 @@ std::string kindName(const ::testing::TestParamInfo<TestPhoneKind>& info)
 TEST_P(DeviceContract, AttachRunsTheSequenceAndAnnouncesOnTheGuiThread)
 {
     ASSERT_TRUE(session().ready());
-    EXPECT_NE(data()->afcConnection, nullptr);
-    EXPECT_NE(data()->notifyService, 0u);
-    EXPECT_NE(data()->device, nullptr);
+    EXPECT_NE(data()->record().afcConnection, nullptr);
+    EXPECT_NE(data()->record().notifyService, 0u);
+    EXPECT_NE(data()->record().device, nullptr);
     EXPECT_EQ(session().offMainThread, 0);
     EXPECT_TRUE(session().sleeps().empty());
 }
@@ -78,7 +78,7 @@ TEST_P(DeviceContract, NotificationProxyFailingTwiceKeepsTheAfcConnection)
     ASSERT_TRUE(session().plugIn());
     EXPECT_EQ(session().mounts, 0);
     EXPECT_EQ(session().sleeps(), std::vector<double>{2.0});
-    EXPECT_EQ(n_mkdir("/still-open", data()), 0);
+    EXPECT_EQ(data()->n_mkdir("/still-open"), 0);
     EXPECT_TRUE(QFileInfo(phone().localPath(QStringLiteral("/still-open"))).isDir());
 }
 
@@ -89,10 +89,10 @@ TEST_P(DeviceContract, TransfersAreByteExactBothWays)
         SCOPED_TRACE(size);
         const QByteArray bytes = patternBytes(size);
         ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), bytes));
-        EXPECT_EQ(put_file(data(), local(QStringLiteral("up")).toUtf8().constData(), "/tone.m4r"), 0);
+        EXPECT_EQ(data()->put_file(local(QStringLiteral("up")).toUtf8().constData(), "/tone.m4r"), 0);
         EXPECT_EQ(readBytes(phone().localPath(QStringLiteral("/tone.m4r"))), bytes);
-        EXPECT_EQ(get_file_size(data()->afcConnection, "/tone.m4r"), static_cast<uint32_t>(size));
-        EXPECT_EQ(get_file(data(), local(QStringLiteral("down")).toUtf8().constData(), "/tone.m4r"), 0);
+        EXPECT_EQ(data()->get_file_size("/tone.m4r"), static_cast<uint32_t>(size));
+        EXPECT_EQ(data()->get_file(local(QStringLiteral("down")).toUtf8().constData(), "/tone.m4r"), 0);
         EXPECT_EQ(readBytes(local(QStringLiteral("down"))), bytes);
     }
 }
@@ -103,7 +103,7 @@ TEST_P(DeviceContract, EmptyLocalFileIsRefusedWithoutTouchingThePhone)
     ASSERT_TRUE(writeBytes(local(QStringLiteral("empty")), {}));
     int result = 0;
     const PhoneError error =
-        failureOf([&] { result = put_file(data(), local("empty").toUtf8().constData(), "/e.m4r"); });
+        failureOf(data(), [&] { result = data()->put_file(local("empty").toUtf8().constData(), "/e.m4r"); });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(error.cause, PhoneError::Cause::TransferFailed);
     EXPECT_EQ(error.text, "the local file is empty");
@@ -115,15 +115,15 @@ TEST_P(DeviceContract, MissingAndEmptyDeviceFilesAreNotFetched)
     ASSERT_TRUE(session().ready());
     const QByteArray target = local(QStringLiteral("fetched")).toUtf8();
     int result = 0;
-    PhoneError error = failureOf([&] { result = get_file(data(), target.constData(), "/missing"); });
+    PhoneError error = failureOf(data(), [&] { result = data()->get_file(target.constData(), "/missing"); });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(error.family, "afc");
     EXPECT_TRUE(error.text.startsWith("AFCFileRefOpen")) << error.text.toStdString();
-    EXPECT_EQ(n_fileExists("/missing", data()), -1);
+    EXPECT_EQ(data()->n_fileExists("/missing"), -1);
 
     ASSERT_TRUE(writeBytes(phone().localPath(QStringLiteral("/empty")), {}));
-    EXPECT_EQ(n_fileExists("/empty", data()), 0);
-    error = failureOf([&] { result = get_file(data(), target.constData(), "/empty"); });
+    EXPECT_EQ(data()->n_fileExists("/empty"), 0);
+    error = failureOf(data(), [&] { result = data()->get_file(target.constData(), "/empty"); });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(error.text, "the phone's file is empty or has no size");
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("fetched"))));
@@ -132,13 +132,13 @@ TEST_P(DeviceContract, MissingAndEmptyDeviceFilesAreNotFetched)
 TEST_P(DeviceContract, DirectoriesAreMadeTestedAndRemoved)
 {
     ASSERT_TRUE(session().ready());
-    EXPECT_EQ(dirExists(data(), "/iTunes_Control/Ringtones"), -1);
-    EXPECT_EQ(n_mkdir("/iTunes_Control", data()), 0);
-    EXPECT_EQ(n_mkdir("/iTunes_Control/Ringtones", data()), 0);
-    EXPECT_EQ(dirExists(data(), "/iTunes_Control/Ringtones"), 0);
-    EXPECT_EQ(n_rmdir("/iTunes_Control/Ringtones", data()), 0);
-    EXPECT_EQ(dirExists(data(), "/iTunes_Control/Ringtones"), -1);
-    EXPECT_EQ(n_rmdir("/iTunes_Control/Ringtones", data()), -1);
+    EXPECT_EQ(data()->dirExists("/iTunes_Control/Ringtones"), -1);
+    EXPECT_EQ(data()->n_mkdir("/iTunes_Control"), 0);
+    EXPECT_EQ(data()->n_mkdir("/iTunes_Control/Ringtones"), 0);
+    EXPECT_EQ(data()->dirExists("/iTunes_Control/Ringtones"), 0);
+    EXPECT_EQ(data()->n_rmdir("/iTunes_Control/Ringtones"), 0);
+    EXPECT_EQ(data()->dirExists("/iTunes_Control/Ringtones"), -1);
+    EXPECT_EQ(data()->n_rmdir("/iTunes_Control/Ringtones"), -1);
 }
 
 TEST_P(DeviceContract, LockBusyIsTriedFifteenTimes)
@@ -153,7 +153,7 @@ TEST_P(DeviceContract, LockBusyIsTriedFifteenTimes)
         DeviceSession fresh(GetParam().make());
         ASSERT_TRUE(fresh.ready());
         fresh.phone().setLockBusy(c.busy);
-        EXPECT_EQ(startToSync(fresh.data()), c.result);
+        EXPECT_EQ(fresh.data()->startToSync(), c.result);
         EXPECT_EQ(fresh.sleeps(), std::vector<double>(c.waits, 1.0));
         const QStringList locks = fresh.phone().lockCalls();
         EXPECT_EQ(locks.size(), std::min(c.busy + 1, 15));
@@ -169,15 +169,15 @@ TEST_P(DeviceContract, SyncNotificationsAndLockCallsComeInOrder)
 {
     ASSERT_TRUE(session().ready());
     ASSERT_TRUE(writeBytes(local(QStringLiteral("tone")), patternBytes(100)));
-    EXPECT_EQ(startToSync(data()), 0);
-    EXPECT_NE(data()->syncLockFile, 0u);
+    EXPECT_EQ(data()->startToSync(), 0);
+    EXPECT_NE(data()->record().syncLockFile, 0u);
     // The proxy answers nothing: the phone's record may lag behind the post.
     // syncDidStart comes as soon as the lock is held, before the work.
     EXPECT_TRUE(pumpUntil([this] { return phone().notifications().size() >= 3; }));
     EXPECT_EQ(phone().notifications(), kSyncNotifications.mid(0, 3));
-    EXPECT_EQ(put_file(data(), local(QStringLiteral("tone")).toUtf8().constData(), "/tone.m4r"), 0);
-    EXPECT_EQ(endsync(data()), 0);
-    EXPECT_EQ(data()->syncLockFile, 0u);
+    EXPECT_EQ(data()->put_file(local(QStringLiteral("tone")).toUtf8().constData(), "/tone.m4r"), 0);
+    EXPECT_EQ(data()->endsync(), 0);
+    EXPECT_EQ(data()->record().syncLockFile, 0u);
     EXPECT_TRUE(pumpUntil([this] { return phone().notifications().size() >= 4; }));
     EXPECT_EQ(phone().notifications(), kSyncNotifications);
     EXPECT_EQ(phone().lockCalls(), (QStringList{QStringLiteral("lock 0"), QStringLiteral("unlock 0")}));
@@ -186,10 +186,8 @@ TEST_P(DeviceContract, SyncNotificationsAndLockCallsComeInOrder)
 TEST_P(DeviceContract, EndsyncWithoutLockFilePostsNothing)
 {
     ASSERT_TRUE(session().ready());
-    EXPECT_EQ(endsync(data()), -1);
+    EXPECT_EQ(data()->endsync(), -1);
     EXPECT_TRUE(phone().notifications().isEmpty());
-    EXPECT_EQ(endsync(nullptr), -1);
-    EXPECT_EQ(startToSync(nullptr), -1);
 }
 
 TEST_P(DeviceContract, StaleHandlesAfterADetachFailCleanly)
@@ -203,26 +201,28 @@ TEST_P(DeviceContract, StaleHandlesAfterADetachFailCleanly)
     const QByteArray down = local(QStringLiteral("down")).toUtf8();
     int put = 0;
     int got = 0;
-    EXPECT_EQ(failureOf([&] { put = put_file(data(), up.constData(), "/new"); }).cause, PhoneError::Cause::Detached);
-    EXPECT_EQ(failureOf([&] { got = get_file(data(), down.constData(), "/kept"); }).cause, PhoneError::Cause::Detached);
+    EXPECT_EQ(failureOf(data(), [&] { put = data()->put_file(up.constData(), "/new"); }).cause,
+              PhoneError::Cause::Detached);
+    EXPECT_EQ(failureOf(data(), [&] { got = data()->get_file(down.constData(), "/kept"); }).cause,
+              PhoneError::Cause::Detached);
     EXPECT_EQ(put, -1);
     EXPECT_EQ(got, -1);
-    EXPECT_EQ(n_mkdir("/dir", data()), -1);
-    EXPECT_EQ(dirExists(data(), "/"), -1);
-    EXPECT_EQ(startToSync(data()), -1);
+    EXPECT_EQ(data()->n_mkdir("/dir"), -1);
+    EXPECT_EQ(data()->dirExists("/"), -1);
+    EXPECT_EQ(data()->startToSync(), -1);
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
 }
 
 TEST_P(DeviceContract, ReplugGivesFreshHandles)
 {
     ASSERT_TRUE(session().ready());
-    const userDataIphone before = *data();
+    const userDataIphone before = data()->record();
     ASSERT_TRUE(session().pullOut());
     ASSERT_TRUE(session().plugIn());
     EXPECT_EQ(session().mounts, 2);
-    EXPECT_NE(data()->device, before.device);
-    EXPECT_NE(data()->afcConnection, before.afcConnection);
+    EXPECT_NE(data()->record().device, before.device);
+    EXPECT_NE(data()->record().afcConnection, before.afcConnection);
     EXPECT_NE(AFCDirectoryCreate(before.afcConnection, "/old"), 0);
     EXPECT_NE(AMDPostNotification(before.notifyService, "old", nullptr), 0);
-    EXPECT_EQ(n_mkdir("/new", data()), 0);
+    EXPECT_EQ(data()->n_mkdir("/new"), 0);
 }

@@ -15,7 +15,7 @@ protected:
 
     DeviceSession& session() { return *m_session; }
     TestPhone& phone() { return m_session->phone(); }
-    userDataIphone* data() { return m_session->data(); }
+    PhoneSession* data() { return m_session->data(); }
     QString local(const QString& name) const { return m_local.filePath(name); }
 
 private:

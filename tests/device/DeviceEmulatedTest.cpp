@@ -33,7 +33,7 @@ protected:
     void TearDown() override { m_session.reset(); }
 
     emulator::FakePhone& phone() { return m_phone->phone(); }
-    userDataIphone* data() { return m_session->data(); }
+    PhoneSession* data() { return m_session->data(); }
     QString local(const QString& name) const { return m_local.filePath(name); }
     QString devicePath(const QString& path) const { return m_phone->localPath(path); }
 
@@ -52,7 +52,7 @@ TEST_F(DeviceEmulated, ShortReadsStillGiveTheWholeFile)
         const QByteArray bytes = patternBytes(size);
         ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/tone.m4r")), bytes));
         const QByteArray target = local(QStringLiteral("down")).toUtf8();
-        EXPECT_EQ(get_file(data(), target.constData(), "/tone.m4r"), 0);
+        EXPECT_EQ(data()->get_file(target.constData(), "/tone.m4r"), 0);
         EXPECT_EQ(readBytes(local(QStringLiteral("down"))), bytes);
     }
 }
@@ -64,7 +64,7 @@ TEST_F(DeviceEmulated, ConnectionDroppedDuringAWriteFailsAndKeepsTheOldFile)
     phone().dropWriteAfter(4096);
     const QByteArray source = local(QStringLiteral("up")).toUtf8();
     int result = 0;
-    const PhoneError error = failureOf([&] { result = put_file(data(), source.constData(), "/tone.m4r"); });
+    const PhoneError error = failureOf(data(), [&] { result = data()->put_file(source.constData(), "/tone.m4r"); });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(error.family, "afc");
     EXPECT_TRUE(error.text.startsWith("AFCFileRefWrite")) << error.text.toStdString();
@@ -78,7 +78,7 @@ TEST_F(DeviceEmulated, ConnectionDroppedDuringAReadFailsAndWritesNothing)
     phone().detachAtAfcOperation(emulator::AfcOperation::Read);
     const QByteArray target = local(QStringLiteral("down")).toUtf8();
     int result = 0;
-    const PhoneError error = failureOf([&] { result = get_file(data(), target.constData(), "/tone.m4r"); });
+    const PhoneError error = failureOf(data(), [&] { result = data()->get_file(target.constData(), "/tone.m4r"); });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(error.cause, PhoneError::Cause::Detached) << error.text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
@@ -89,7 +89,7 @@ TEST_F(DeviceEmulated, UsbmuxdRestartAnnouncesDetachAndAttach)
     ASSERT_TRUE(m_session->deliver([this] { m_phone->usbmuxd().restart(); }, 2));
     EXPECT_EQ(m_session->unmounts, 1);
     EXPECT_EQ(m_session->mounts, 2);
-    EXPECT_EQ(n_mkdir("/after-restart", data()), 0);
+    EXPECT_EQ(data()->n_mkdir("/after-restart"), 0);
 }
 
 // The lockdown session's TLS writes with write(): a phone gone before its session is ended must not raise

@@ -2,9 +2,8 @@
 
 #include "tests/device/TestPhone.h"
 
-#include "device/loadiPhone.h"
+#include "device/PhoneSession.h"
 #include "platform/kit/MainThread.h"
-#include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Sleep.h"
 #include "platform/mobiledevice/MobileDevice.h"
 #include "tests/support/PrintTo.h"
@@ -18,8 +17,7 @@
 #include <mutex>
 #include <vector>
 
-// A session record subscribed to one test phone, the two device notifications counted, and sleeping recorded
-// instead of done.
+// A session subscribed to one test phone, its two announcements counted, and sleeping recorded instead of done.
 class DeviceSession
 {
 public:
@@ -29,12 +27,11 @@ public:
             std::lock_guard guard(m_sleepMutex);
             m_sleeps.push_back(seconds);
         });
-        auto& center = NotificationCenter::defaultCenter();
-        center.addObserver(this, DeviceMountNotification, nullptr, [this](const Notification&) {
+        QObject::connect(&record, &PhoneSession::deviceMounted, [this] {
             ++mounts;
             offMainThread += MainThread::isMainThread() ? 0 : 1;
         });
-        center.addObserver(this, DeviceUnMountNotification, nullptr, [this](const Notification&) {
+        QObject::connect(&record, &PhoneSession::deviceUnMounted, [this] {
             ++unmounts;
             offMainThread += MainThread::isMainThread() ? 0 : 1;
         });
@@ -42,15 +39,19 @@ public:
 
     ~DeviceSession()
     {
-        NotificationCenter::defaultCenter().removeObserver(this);
-        m_phone.reset(); // the subscription goes with the backend, before the record
+        m_subscription.reset();
+        m_phone.reset();
         Sleep::setSleeper({});
     }
 
     TestPhone& phone() { return *m_phone; }
-    userDataIphone* data() { return &record; }
+    PhoneSession* data() { return &record; }
 
-    bool subscribe() { return initDevice(&record) == 0; }
+    bool subscribe()
+    {
+        m_subscription = record.initDevice();
+        return m_subscription.isActive();
+    }
 
     // Runs `change` and waits until the GUI thread has handed `events` more device events to the callback.
     bool deliver(const std::function<void()>& change, int events = 1)
@@ -76,25 +77,26 @@ public:
         return m_sleeps;
     }
 
-    userDataIphone record;
+    PhoneSession record;
     std::atomic<int> mounts{0};
     std::atomic<int> unmounts{0};
     std::atomic<int> offMainThread{0};
 
 private:
     std::unique_ptr<TestPhone> m_phone;
+    DeviceSubscription m_subscription;
     std::mutex m_sleepMutex;
     std::vector<double> m_sleeps;
 };
 
 // Runs `body`, which must print nothing (standard output is the command line's result stream; the device layer
-// logs), and returns the failure it left on this thread.
-template <typename Body> PhoneError failureOf(Body body)
+// logs), and returns the failure it left in the session.
+template <typename Body> PhoneError failureOf(const PhoneSession* session, Body body)
 {
     testing::internal::CaptureStdout();
     body();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "printed on standard output";
-    return lastPhoneError();
+    return session->lastPhoneError();
 }
 
 QByteArray patternBytes(qsizetype size);

@@ -17,13 +17,12 @@ using emulator::PhoneModel;
 
 const char* const kNotifyService = "com.apple.mobile.notification_proxy";
 
-// A session over an emulated phone of one model, not yet subscribed; the phone's state starts from "no phone".
+// A session over an emulated phone of one model, not yet subscribed.
 class PhoneAttachEmulated : public ::testing::Test
 {
 protected:
     void start(const PhoneModel& model = emulator::newestPhoneModel())
     {
-        PhoneStatus::instance().publish(PhoneState::NoPhone, {});
         auto phone = std::make_unique<EmulatedTestPhone>(model);
         m_phone = phone.get();
         m_session = std::make_unique<DeviceSession>(std::move(phone));
@@ -32,12 +31,12 @@ protected:
 
     emulator::FakePhone& phone() { return m_phone->phone(); }
     DeviceSession& session() { return *m_session; }
-    userDataIphone* data() { return m_session->data(); }
+    PhoneSession* data() { return m_session->data(); }
 
-    static bool stateBecomes(PhoneState state, const QString& name)
+    bool stateBecomes(PhoneState state, const QString& name)
     {
-        return pumpUntil(
-            [&] { return PhoneStatus::instance().state() == state && PhoneStatus::instance().deviceName() == name; });
+        const PhoneStatus& status = data()->status();
+        return pumpUntil([&] { return status.state() == state && status.deviceName() == name; });
     }
 
     std::unique_ptr<DeviceSession> m_session;
@@ -56,14 +55,14 @@ TEST_F(PhoneAttachEmulated, EveryModelIsReadyAndOnlyOldOnesAreAskedValidatePair)
         EXPECT_EQ(phone().validatePairRequests(), model.knowsValidatePair() ? 1 : 0);
         EXPECT_EQ(phone().pairRequests(), 0);
         EXPECT_TRUE(stateBecomes(PhoneState::Ready, QString::fromStdString(model.deviceName)));
-        EXPECT_EQ(AMDeviceCopyValue(data()->device, nullptr, "ProductVersion"),
+        EXPECT_EQ(AMDeviceCopyValue(data()->record().device, nullptr, "ProductVersion"),
                   QString::fromStdString(model.productVersion));
         // The services are started; the lockdown connection is not kept for the phone's lifetime.
         EXPECT_TRUE(pumpUntil([this] {
             const auto requests = phone().lockdownRequests();
             return !requests.empty() && requests.back() == "StopSession";
         }));
-        EXPECT_EQ(n_mkdir("/iTunes_Control/Ringtones", data()), 0);
+        EXPECT_EQ(data()->n_mkdir("/iTunes_Control/Ringtones"), 0);
         ASSERT_TRUE(session().pullOut());
         EXPECT_TRUE(stateBecomes(PhoneState::NoPhone, {}));
     }
@@ -113,20 +112,21 @@ TEST_F(PhoneAttachEmulated, PairingOnRequestAnswersEachWayAndAPairedPhoneAttache
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.phoneSays));
         phone().setPairAnswer(c.phoneSays);
-        EXPECT_EQ(requestPairing(data()->device), c.answer);
-        EXPECT_EQ(lastPhoneError().cause, c.answer == PairingAnswer::PasscodeLocked ? PhoneError::Cause::Locked
-                                                                                    : PhoneError::Cause::NotTrusted);
+        EXPECT_EQ(data()->requestPairing(), c.answer);
+        EXPECT_EQ(data()->lastPhoneError().cause, c.answer == PairingAnswer::PasscodeLocked
+                                                      ? PhoneError::Cause::Locked
+                                                      : PhoneError::Cause::NotTrusted);
         EXPECT_TRUE(stateBecomes(c.state, name));
     }
     EXPECT_EQ(session().mounts, 0);
     // The user taps Trust: the record is saved through usbmuxd, which announces the phone again.
     phone().setPairAnswer(PairAnswer::Accept);
-    EXPECT_EQ(requestPairing(data()->device), PairingAnswer::Paired);
+    EXPECT_EQ(data()->requestPairing(), PairingAnswer::Paired);
     EXPECT_TRUE(pumpUntil([this] { return session().mounts == 1; }));
     EXPECT_TRUE(stateBecomes(PhoneState::Ready, name));
     EXPECT_EQ(m_phone->usbmuxd().savedPairRecordIds(), std::vector<std::string>{EmulatedTestPhone::Udid});
     EXPECT_EQ(phone().pairRequests(), 4);
-    EXPECT_EQ(n_mkdir("/paired", data()), 0);
+    EXPECT_EQ(data()->n_mkdir("/paired"), 0);
 }
 
 TEST_F(PhoneAttachEmulated, AServiceStartedAfterTheLockdownConnectionWentStartsOnAFreshOne)
@@ -139,15 +139,15 @@ TEST_F(PhoneAttachEmulated, AServiceStartedAfterTheLockdownConnectionWentStartsO
         SCOPED_TRACE(keptConnection);
         // A session kept from just before, which the phone then drops for idling.
         if (keptConnection) {
-            ASSERT_EQ(AMDeviceStartSession(data()->device), 0);
+            ASSERT_EQ(AMDeviceStartSession(data()->record().device), 0);
         }
         const int dropped = phone().droppedIdleConnections();
         ASSERT_TRUE(pumpUntil([&] { return phone().droppedIdleConnections() > dropped || !keptConnection; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         service_conn_t proxy = 0;
-        EXPECT_EQ(AMDeviceStartService(data()->device, kNotifyService, &proxy, nullptr), 0);
+        EXPECT_EQ(AMDeviceStartService(data()->record().device, kNotifyService, &proxy, nullptr), 0);
         EXPECT_EQ(AMDPostNotification(proxy, "com.brevallo.fresh", nullptr), 0);
-        AMDeviceDisconnect(data()->device);
+        AMDeviceDisconnect(data()->record().device);
     }
     EXPECT_TRUE(pumpUntil([this] { return phone().notifications().size() == 2; }));
 }
@@ -163,7 +163,7 @@ TEST_F(PhoneAttachEmulated, TheCopyIsRenamedIntoPlaceWhetherOrNotThePhoneReplace
         ASSERT_TRUE(writeBytes(m_phone->localPath(QStringLiteral("/Tones/tone.m4r")), "old"));
         const QByteArray bytes = patternBytes(5000 + (replaces ? 1 : 0));
         ASSERT_TRUE(writeBytes(up, bytes));
-        EXPECT_EQ(put_file(data(), up.toUtf8().constData(), "/Tones/tone.m4r"), 0);
+        EXPECT_EQ(data()->put_file(up.toUtf8().constData(), "/Tones/tone.m4r"), 0);
         EXPECT_EQ(readBytes(m_phone->localPath(QStringLiteral("/Tones/tone.m4r"))), bytes);
         EXPECT_EQ(QDir(m_phone->localPath(QStringLiteral("/Tones"))).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("tone.m4r")});
@@ -188,8 +188,8 @@ TEST_F(PhoneAttachEmulated, ASyncLockWaitEndsAtOnceWhenThePhoneGoes)
     int result = 0;
     PhoneError error;
     std::thread upload([&] {
-        result = startToSync(data());
-        error = lastPhoneError();
+        result = data()->startToSync();
+        error = data()->lastPhoneError();
         done = true;
     });
     EXPECT_TRUE(pumpUntil([&] { return done.load(); }));
@@ -205,18 +205,18 @@ TEST_F(PhoneAttachEmulated, FailuresSayWhetherThePhoneWentOrWasBusy)
     start();
     ASSERT_TRUE(session().ready());
     phone().setLockBusy(emulator::Always);
-    EXPECT_EQ(startToSync(data()), -1);
-    EXPECT_EQ(lastPhoneError().cause, PhoneError::Cause::Busy);
-    EXPECT_EQ(lastPhoneError().code, 19);
-    EXPECT_EQ(n_mkdir("/fine", data()), 0);
-    EXPECT_FALSE(lastPhoneError());
+    EXPECT_EQ(data()->startToSync(), -1);
+    EXPECT_EQ(data()->lastPhoneError().cause, PhoneError::Cause::Busy);
+    EXPECT_EQ(data()->lastPhoneError().code, 19);
+    EXPECT_EQ(data()->n_mkdir("/fine"), 0);
+    EXPECT_FALSE(data()->lastPhoneError());
 
     const QString up = m_local.filePath(QStringLiteral("up"));
     ASSERT_TRUE(writeBytes(up, patternBytes(100)));
     ASSERT_TRUE(session().pullOut());
     testing::internal::CaptureStdout();
-    EXPECT_EQ(put_file(data(), up.toUtf8().constData(), "/gone.m4r"), -1);
+    EXPECT_EQ(data()->put_file(up.toUtf8().constData(), "/gone.m4r"), -1);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(lastPhoneError().cause, PhoneError::Cause::Detached);
-    EXPECT_EQ(lastPhoneError().family, QStringLiteral("afc"));
+    EXPECT_EQ(data()->lastPhoneError().cause, PhoneError::Cause::Detached);
+    EXPECT_EQ(data()->lastPhoneError().family, QStringLiteral("afc"));
 }

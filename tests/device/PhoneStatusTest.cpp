@@ -3,8 +3,6 @@
 #include "device/PhoneStatus.h"
 #include "platform/kit/MainThread.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -24,9 +22,7 @@ struct Seen {
 
 TEST(PhoneStatus, ChangesReachTheGuiThreadQueuedOncePerChange)
 {
-    PhoneStatus& status = PhoneStatus::instance();
-    status.publish(PhoneState::NoPhone, {});
-    QCoreApplication::processEvents(); // what earlier tests left queued
+    PhoneStatus status;
     std::vector<Seen> seen;
     QObject receiver;
     QObject::connect(&status, &PhoneStatus::phoneStateChanged, &receiver, [&](PhoneState state, QString name) {

@@ -24,7 +24,7 @@ public:
     void TearDown() override { m_session.reset(); }
 
     FaultyPhone& phone() { return m_phone->phone(); }
-    userDataIphone* data() { return m_session->data(); }
+    PhoneSession* data() { return m_session->data(); }
     QString local(const QString& name) const { return m_local.filePath(name); }
     QByteArray localPath(const QString& name) const { return local(name).toUtf8(); }
     QString devicePath(const QString& path) const { return m_phone->localPath(path); }
@@ -77,9 +77,9 @@ TEST_F(LoadiPhoneSimulated, EveryTransferFailureSaysWhichStepFailed)
             c.setup(*this);
         const QByteArray localName = localPath(c.localName);
         int result = 0;
-        const PhoneError error = failureOf([&] {
-            result = c.get ? get_file(data(), localName.constData(), c.device)
-                           : put_file(data(), localName.constData(), c.device);
+        const PhoneError error = failureOf(data(), [&] {
+            result = c.get ? data()->get_file(localName.constData(), c.device)
+                           : data()->put_file(localName.constData(), c.device);
         });
         EXPECT_EQ(result, -1);
         EXPECT_NE(error.cause, PhoneError::Cause::None);
@@ -97,7 +97,8 @@ TEST_F(LoadiPhoneSimulated, ShortReadWritesNothingAndFails)
     ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/file")), patternBytes(5000)));
     phone().setReadCap(4096);
     int result = 0;
-    const PhoneError error = failureOf([&] { result = get_file(data(), localPath("down").constData(), "/file"); });
+    const PhoneError error =
+        failureOf(data(), [&] { result = data()->get_file(localPath("down").constData(), "/file"); });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(error.text, "short read");
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
@@ -107,11 +108,11 @@ TEST_F(LoadiPhoneSimulated, AttributesWithoutSizeGiveZeroAndNoCopy)
 {
     ASSERT_TRUE(writeBytes(devicePath(QStringLiteral("/file")), patternBytes(10)));
     phone().setOmitSizeAttribute(true);
-    EXPECT_EQ(get_file_size(data()->afcConnection, "/file"), 0u);
-    EXPECT_EQ(failureOf([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), "/file"), -1); }).text,
+    EXPECT_EQ(data()->get_file_size("/file"), 0u);
+    EXPECT_EQ(failureOf(data(), [&] { EXPECT_EQ(data()->get_file(localPath("down").constData(), "/file"), -1); }).text,
               "the phone's file is empty or has no size");
     EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("down"))));
-    failureOf([&] { EXPECT_EQ(get_file_size(data()->afcConnection, "/nothing"), 0u); });
+    failureOf(data(), [&] { EXPECT_EQ(data()->get_file_size("/nothing"), 0u); });
 }
 
 TEST_F(LoadiPhoneSimulated, FilesOfFourGibibytesAreRefusedNotWrapped)
@@ -121,15 +122,15 @@ TEST_F(LoadiPhoneSimulated, FilesOfFourGibibytesAreRefusedNotWrapped)
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(fourGiB)); // sparse: no disk space used
     big.close();
-    EXPECT_EQ(failureOf([&] { EXPECT_EQ(put_file(data(), localPath("big").constData(), "/big"), -1); }).text,
+    EXPECT_EQ(failureOf(data(), [&] { EXPECT_EQ(data()->put_file(localPath("big").constData(), "/big"), -1); }).text,
               "file too big");
 
     QFile remote(devicePath(QStringLiteral("/big")));
     ASSERT_TRUE(remote.open(QIODevice::WriteOnly));
     ASSERT_TRUE(remote.resize(fourGiB + 10));
     remote.close();
-    EXPECT_EQ(get_file_size(data()->afcConnection, "/big"), 0u);
-    EXPECT_EQ(failureOf([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), "/big"), -1); }).text,
+    EXPECT_EQ(data()->get_file_size("/big"), 0u);
+    EXPECT_EQ(failureOf(data(), [&] { EXPECT_EQ(data()->get_file(localPath("down").constData(), "/big"), -1); }).text,
               "file too big");
     QFile::remove(devicePath(QStringLiteral("/big")));
 }
@@ -138,13 +139,16 @@ TEST_F(LoadiPhoneSimulated, OverLongPathsAreRefusedNotCut)
 {
     const std::string longDevice = "/" + std::string(1023, 'a');
     ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), patternBytes(10)));
-    EXPECT_EQ(failureOf([&] { EXPECT_EQ(put_file(data(), localPath("up").constData(), longDevice.c_str()), -1); }).text,
-              "path too long");
     EXPECT_EQ(
-        failureOf([&] { EXPECT_EQ(get_file(data(), localPath("down").constData(), longDevice.c_str()), -1); }).text,
+        failureOf(data(), [&] { EXPECT_EQ(data()->put_file(localPath("up").constData(), longDevice.c_str()), -1); })
+            .text,
         "path too long");
-    EXPECT_EQ(n_mkdir(longDevice.c_str(), data()), -1);
-    EXPECT_EQ(n_fileExists(longDevice.c_str(), data()), -1);
+    EXPECT_EQ(
+        failureOf(data(), [&] { EXPECT_EQ(data()->get_file(localPath("down").constData(), longDevice.c_str()), -1); })
+            .text,
+        "path too long");
+    EXPECT_EQ(data()->n_mkdir(longDevice.c_str()), -1);
+    EXPECT_EQ(data()->n_fileExists(longDevice.c_str()), -1);
     for (const FaultyPhone::Call& call : phone().calls())
         EXPECT_NE(call.argument.size(), qsizetype(longDevice.size()));
 }
@@ -153,9 +157,9 @@ TEST_F(LoadiPhoneSimulated, LockAndCopiesInterleaveAsThePhoneExpects)
 {
     ASSERT_TRUE(writeBytes(local(QStringLiteral("up")), patternBytes(10)));
     phone().clearRecords();
-    ASSERT_EQ(startToSync(data()), 0);
-    ASSERT_EQ(put_file(data(), localPath("up").constData(), "/tone.m4r"), 0);
-    ASSERT_EQ(endsync(data()), 0);
+    ASSERT_EQ(data()->startToSync(), 0);
+    ASSERT_EQ(data()->put_file(localPath("up").constData(), "/tone.m4r"), 0);
+    ASSERT_EQ(data()->endsync(), 0);
     // The copy goes to a partial file in the same folder, named for this process and a random number.
     const QStringList journal = phone().journal();
     ASSERT_GT(journal.size(), 7);
@@ -202,35 +206,36 @@ TEST_F(LoadiPhoneSimulated, ADeadNotificationProxyIsReplacedOnceAndNeverTakenFor
         phone().clearFaults();
         phone().clearRecords();
         c.fault(phone());
-        EXPECT_EQ(startToSync(data()), c.result);
+        EXPECT_EQ(data()->startToSync(), c.result);
         if (c.result == 0) {
             EXPECT_EQ(phone().notifications().first(), QStringLiteral("com.apple.itunes-mobdev.syncWillStart"));
             EXPECT_EQ(
                 phone().journal().count(QStringLiteral("AMDeviceStartService com.apple.mobile.notification_proxy")), 2);
-            EXPECT_EQ(endsync(data()), 0);
+            EXPECT_EQ(data()->endsync(), 0);
             continue;
         }
-        EXPECT_EQ(lastPhoneError().cause, PhoneError::Cause::TransferFailed) << lastPhoneError().text.toStdString();
+        EXPECT_EQ(data()->lastPhoneError().cause, PhoneError::Cause::TransferFailed)
+            << data()->lastPhoneError().text.toStdString();
         EXPECT_EQ(phone().lockCalls(), QStringList()) << "no lock is taken without the phone hearing of it";
-        if (data()->syncLockFile != 0) {
-            AFCFileRefClose(data()->afcConnection, data()->syncLockFile);
-            data()->syncLockFile = 0;
+        if (data()->record().syncLockFile != 0) {
+            AFCFileRefClose(data()->record().afcConnection, data()->record().syncLockFile);
+            data()->record().syncLockFile = 0;
         }
     }
 }
 
 TEST_F(LoadiPhoneSimulated, EventOfAnotherKindOnlyChangesTheDevice)
 {
-    const userDataIphone before = *data();
-    data()->device = nullptr;
+    const userDataIphone before = data()->record();
+    data()->record().device = nullptr;
     phone().clearRecords();
     ASSERT_TRUE(m_session->deliver([this] { phone().sendEvent(7); }));
     EXPECT_EQ(m_session->mounts, 1);
     EXPECT_EQ(m_session->unmounts, 0);
     EXPECT_EQ(phone().callCount(), 0);
-    EXPECT_EQ(data()->device, before.device);
-    EXPECT_EQ(data()->afcConnection, before.afcConnection);
-    EXPECT_EQ(data()->notifyService, before.notifyService);
+    EXPECT_EQ(data()->record().device, before.device);
+    EXPECT_EQ(data()->record().afcConnection, before.afcConnection);
+    EXPECT_EQ(data()->record().notifyService, before.notifyService);
 }
 
 TEST(LoadiPhoneAttach, EachStepRunsOnlyAfterTheOneBeforeSucceeded)
@@ -278,21 +283,35 @@ TEST_F(LoadiPhoneSimulated, DetachDuringACopyFailsAndLeavesNoPartialFile)
         ASSERT_TRUE(writeBytes(simulated.localPath(QStringLiteral("/tone.m4r")), "old"));
         simulated.detachAtCall(call);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(put_file(fresh.data(), localPath("up").constData(), "/tone.m4r"), -1);
+        EXPECT_EQ(fresh.data()->put_file(localPath("up").constData(), "/tone.m4r"), -1);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(readBytes(simulated.localPath(QStringLiteral("/tone.m4r"))), QByteArray("old"));
         ASSERT_TRUE(pumpUntil([&] { return fresh.unmounts == 1; }));
     }
 }
 
-TEST_F(LoadiPhoneSimulated, WithoutARecordEverythingFails)
+TEST(LoadiPhoneUnattached, WithoutAnAttachEverythingFailsAsDetached)
 {
-    EXPECT_EQ(n_mkdir("/a", nullptr), -1);
-    EXPECT_EQ(n_rmdir("/a", nullptr), -1);
-    EXPECT_EQ(dirExists(nullptr, "/"), -1);
-    EXPECT_EQ(n_fileExists("/a", nullptr), -1);
-    EXPECT_EQ(get_file(nullptr, "/tmp/x", "/a"), -1);
-    EXPECT_EQ(put_file(nullptr, "/tmp/x", "/a"), -1);
+    SimulatedTestPhone phone;
+    PhoneSession session;
+    const std::function<int()> calls[] = {
+        [&] { return session.n_mkdir("/a"); },
+        [&] { return session.n_rmdir("/a"); },
+        [&] { return session.dirExists("/"); },
+        [&] { return session.n_fileExists("/a"); },
+        [&] { return session.get_file("/tmp/x", "/a"); },
+        [&] { return session.put_file("/tmp/x", "/a"); },
+        [&] { return session.startToSync(); },
+        [&] { return session.endsync(); },
+        [&] { return session.n_postNotification("x"); },
+    };
+    for (const auto& call : calls) {
+        EXPECT_EQ(call(), -1);
+        EXPECT_EQ(session.lastPhoneError().cause, PhoneError::Cause::Detached);
+    }
+    EXPECT_EQ(session.requestPairing(), PairingAnswer::Failed);
+    EXPECT_EQ(session.lastPhoneError().cause, PhoneError::Cause::Detached);
+    EXPECT_EQ(phone.phone().callCount(), 0) << "nothing was asked of a phone";
 }
 
 TEST(LoadiPhoneApp, SimulatedPhoneChosenAtStartUpIsAnnouncedOnSubscribing)
@@ -302,13 +321,37 @@ TEST(LoadiPhoneApp, SimulatedPhoneChosenAtStartUpIsAnnouncedOnSubscribing)
     ASSERT_TRUE(MobileDevice::useSimulatedPhone(area));
     EXPECT_TRUE(QFileInfo(area + QStringLiteral("/iTunes_Control/iTunes")).isDir());
     std::atomic<int> mounts{0};
-    NotificationCenter::defaultCenter().addObserver(&mounts, DeviceMountNotification, nullptr,
-                                                    [&](const Notification&) { ++mounts; });
-    userDataIphone record;
-    ASSERT_EQ(initDevice(&record), 0);
-    EXPECT_TRUE(pumpUntil([&] { return mounts == 1; }));
-    EXPECT_EQ(n_mkdir("/iTunes_Control/Ringtones", &record), 0);
-    EXPECT_TRUE(QFileInfo(area + QStringLiteral("/iTunes_Control/Ringtones")).isDir());
-    NotificationCenter::defaultCenter().removeObserver(&mounts);
+    {
+        PhoneSession session;
+        QObject::connect(&session, &PhoneSession::deviceMounted, [&] { ++mounts; });
+        const DeviceSubscription subscription = session.initDevice();
+        ASSERT_TRUE(subscription.isActive());
+        EXPECT_TRUE(pumpUntil([&] { return mounts == 1; }));
+        EXPECT_EQ(session.n_mkdir("/iTunes_Control/Ringtones"), 0);
+        EXPECT_TRUE(QFileInfo(area + QStringLiteral("/iTunes_Control/Ringtones")).isDir());
+    }
     MobileDevice::setBackend(nullptr);
+}
+
+TEST(LoadiPhoneSubscription, AnEndedSubscriptionHearsNoFurtherEvent)
+{
+    DeviceSession kept(SimulatedTestPhone::make());
+    ASSERT_TRUE(kept.subscribe());
+    PhoneSession dropped;
+    std::atomic<int> heard{0};
+    QObject::connect(&dropped, &PhoneSession::deviceMounted, [&] { ++heard; });
+    QObject::connect(&dropped, &PhoneSession::deviceUnMounted, [&] { ++heard; });
+    DeviceSubscription subscription = dropped.initDevice();
+    ASSERT_TRUE(subscription.isActive());
+    // Ended while the attach is on its way to the GUI thread, then after it: neither event reaches it.
+    ASSERT_TRUE(kept.deliver([&] {
+        kept.phone().plugIn();
+        subscription.reset();
+    }));
+    ASSERT_TRUE(kept.pullOut());
+    EXPECT_EQ(kept.mounts, 1);
+    EXPECT_EQ(kept.unmounts, 1);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(dropped.record().device, nullptr);
+    EXPECT_FALSE(subscription.isActive());
 }

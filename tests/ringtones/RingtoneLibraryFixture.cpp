@@ -1,7 +1,6 @@
 #include "tests/ringtones/RingtoneLibraryFixture.h"
 
-#include "device/loadiPhone.h"
-#include "platform/kit/NotificationCenter.h"
+#include "device/PhoneSession.h"
 #include "platform/kit/PropertyList.h"
 #include "platform/kit/Sleep.h"
 #include "tests/support/Fixtures.h"
@@ -43,11 +42,10 @@ QVariantMap indexOf(const QVariantMap& ringtones)
 }
 
 RingtoneLibrary::RingtoneLibrary(std::unique_ptr<TestPhone> phone)
-    : m_controller(std::make_unique<iphoneController>()), m_phone(std::move(phone))
+    : m_controller(std::make_unique<iphoneController>(m_session)), m_phone(std::move(phone))
 {
     Sleep::setSleeper([](double) {});
-    NotificationCenter::defaultCenter().addObserver(this, DeviceMountNotification, nullptr,
-                                                    [this](const Notification&) { ++mounts; });
+    QObject::connect(&m_session, &PhoneSession::deviceMounted, [this] { ++mounts; });
     m_controller->setRandomSource([this]() -> quint64 {
         std::lock_guard guard(m_randomMutex);
         if (m_random.empty()) {
@@ -68,9 +66,8 @@ RingtoneLibrary::RingtoneLibrary(std::unique_ptr<TestPhone> phone)
 
 RingtoneLibrary::~RingtoneLibrary()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
-    m_phone.reset(); // the subscription goes before the record it names
-    m_controller.reset();
+    m_controller.reset(); // and its subscription with it, before the phone
+    m_phone.reset();
     Sleep::setSleeper({});
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/device/TestPhone.h"
 
+#include "device/PhoneSession.h"
 #include "ringtones/iphoneController.h"
 
 #include <QByteArray>
@@ -25,6 +26,7 @@ public:
 
     bool ready() const { return m_ready; }
     iphoneController& controller() { return *m_controller; }
+    PhoneSession& session() { return m_session; }
     TestPhone& phone() { return *m_phone; }
     // Random numbers the controller gets next (a GUID's, then a PID's); then a fixed sequence of distinct ones.
     void queueRandom(std::initializer_list<quint64> numbers);
@@ -43,6 +45,7 @@ public:
     std::atomic<int> mounts{0};
 
 private:
+    PhoneSession m_session;
     std::unique_ptr<iphoneController> m_controller;
     std::unique_ptr<TestPhone> m_phone;
     std::deque<quint64> m_random;

@@ -1,7 +1,6 @@
 // A second program for the tests: uploads `count` ringtones to the simulated phone in `phoneDir`, answering
 // how many were confirmed. Two of these at once share one phone, as two programs would share an iPhone.
-#include "device/loadiPhone.h"
-#include "platform/kit/NotificationCenter.h"
+#include "device/PhoneSession.h"
 #include "platform/kit/Sleep.h"
 #include "platform/mobiledevice/MobileDevice.h"
 #include "ringtones/iphoneController.h"
@@ -29,9 +28,9 @@ int main(int argc, char** argv)
     std::mt19937 random(static_cast<unsigned>(QCoreApplication::applicationPid()));
     Sleep::setSleeper([&](double) { QThread::msleep(1 + random() % 5); });
     std::atomic<int> mounts{0};
-    NotificationCenter::defaultCenter().addObserver(&mounts, DeviceMountNotification, nullptr,
-                                                    [&](const Notification&) { ++mounts; });
-    iphoneController controller;
+    PhoneSession session;
+    QObject::connect(&session, &PhoneSession::deviceMounted, [&] { ++mounts; });
+    iphoneController controller(session);
     controller.awakeFromNib();
     QElapsedTimer timer;
     timer.start();
@@ -57,7 +56,6 @@ int main(int argc, char** argv)
         }
     }
     std::printf("%d\n", confirmed);
-    NotificationCenter::defaultCenter().removeObserver(&mounts);
     MobileDevice::setBackend(nullptr);
     return confirmed == count ? 0 : 1;
 }

@@ -3,8 +3,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 
-#include "device/loadiPhone.h"
-#include "platform/kit/NotificationCenter.h"
+#include "device/PhoneSession.h"
 #include "platform/kit/PropertyList.h"
 #include "platform/kit/Sleep.h"
 
@@ -53,12 +52,14 @@ TEST(iphoneControllerGuid, SixteenUppercaseHexDigitsOfARandomNumberNotInUse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        iphoneController controller;
+        PhoneSession session;
+        iphoneController controller(session);
         size_t next = 0;
         controller.setRandomSource([&]() -> quint64 { return next < c.random.size() ? c.random[next++] : 5; });
         EXPECT_EQ(controller.randValue(c.inUse), c.expected);
     }
-    iphoneController controller;
+    PhoneSession session;
+    iphoneController controller(session);
     QSet<QString> drawn;
     for (int i = 0; i < 1000; ++i)
         drawn.insert(controller.randValue(QStringList()));
@@ -74,10 +75,10 @@ TEST(iphoneControllerGuid, IsSameValueComparesWholeTexts)
     EXPECT_FALSE(iphoneController::isSameValue({}, QString()));
 }
 
-TEST(iphoneControllerNoPhone, EveryOperationFailsWithoutARecord)
+TEST(iphoneControllerNoPhone, EveryOperationFailsWithoutAnAttach)
 {
-    iphoneController controller;
-    ASSERT_EQ(user_Data, nullptr);
+    PhoneSession session;
+    iphoneController controller(session);
     EXPECT_FALSE(controller.ringtonesName());
     EXPECT_FALSE(controller.renameRingtone(QStringLiteral("a"), QStringLiteral("b")));
     EXPECT_FALSE(controller.removeRingtone(QStringLiteral("b")));
@@ -228,8 +229,7 @@ TEST_F(iphoneControllerSimulated, AnEmptyGuidNeverMatchesEntriesThatHaveNone)
 TEST_F(iphoneControllerSimulated, ADetachDuringAnUploadsLockWaitIsAnnouncedAtOnce)
 {
     std::atomic<int> unmounts{0};
-    NotificationCenter::defaultCenter().addObserver(&unmounts, DeviceUnMountNotification, nullptr,
-                                                    [&](const Notification&) { ++unmounts; });
+    QObject::connect(&lib().session(), &PhoneSession::deviceUnMounted, [&] { ++unmounts; });
     std::atomic<bool> waiting{false};
     std::atomic<bool> announcedWhileWaiting{false};
     // The first lock wait lasts until the detach is announced; the deadline only ends a broken run.
@@ -252,7 +252,6 @@ TEST_F(iphoneControllerSimulated, ADetachDuringAnUploadsLockWaitIsAnnouncedAtOnc
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(announcedWhileWaiting);
     Sleep::setSleeper([](double) {});
-    NotificationCenter::defaultCenter().removeObserver(&unmounts);
 }
 
 TEST(iphoneControllerTwoPrograms, TwoUploadingAtOnceLoseNothing)
@@ -296,8 +295,8 @@ TEST(iphoneControllerWorkingFolder, StartUpSweepsOnlyOurFoldersWhoseProgramEnded
         ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
     QString mine;
     {
-        iphoneController controller;
-        controller.awakeFromNib();
+        PhoneSession session;
+        iphoneController controller(session);
         mine = controller.workingFolder();
         EXPECT_TRUE(QFileInfo(mine).fileName().startsWith(QStringLiteral("brevallo-phone-%1-").arg(getpid())));
         EXPECT_FALSE(QFileInfo::exists(ended));

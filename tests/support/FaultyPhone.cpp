@@ -223,6 +223,11 @@ mach_error_t FaultyPhone::notificationSubscribe(am_device_notification_callback 
     return m_inner->notificationSubscribe(callback, context, subscription);
 }
 
+mach_error_t FaultyPhone::notificationUnsubscribe(am_device_notification* subscription)
+{
+    return m_inner->notificationUnsubscribe(subscription);
+}
+
 mach_error_t FaultyPhone::deviceConnect(am_device* device)
 {
     if (int failure = enter("AMDeviceConnect", {}))

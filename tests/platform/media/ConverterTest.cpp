@@ -197,6 +197,25 @@ TEST_F(ConverterTest, CutLandsOnTheSampleInEverySpellingOfTheStart)
     }
 }
 
+TEST_F(ConverterTest, AnMp3WithoutATagIsCutWhereDecodingItFromItsStartPutsTheSample)
+{
+    // Variable bit rate and no tag: nothing trims the encoder's delay, so the file's own timeline, as FFmpeg
+    // decodes it from the start, is the truth, and its frames are found by walking their headers.
+    const QString in = source("burst-notag.mp3");
+    ASSERT_TRUE(makeMedia(source("late-burst.wav"), mediatest::burstSource(90, 41.5, 42.5, 44100)));
+    ASSERT_TRUE(makeMedia(in, {"-i", source("late-burst.wav"), "-c:a", "libmp3lame", "-q:a", "2", "-write_xing", "0"}));
+    const long burst = mediatest::firstLoud(mediatest::decodeMono(in), 0.2f);
+    ASSERT_GT(burst, 41 * 44100);
+    for (const char* start : {"40.25", "41", "41.4"}) {
+        SCOPED_TRACE(std::string("-ss ") + start);
+        ASSERT_EQ(convert(cut(start, "1.5", in, output())), 0);
+        const long expected = burst - std::lround(std::stod(start) * 44100);
+        EXPECT_NEAR(mediatest::firstLoud(mediatest::decodeMono(output()), 0.2f), expected, 1);
+        EXPECT_NEAR(probeDuration(output()), 1.5, 0.0001);
+        QFile::remove(output());
+    }
+}
+
 TEST_F(ConverterTest, ClipInsideTheBurstHasNoGapAndNoExtraAtEitherEnd)
 {
     for (const char* file : {"burst.wav", "burst.mp3", "burst-vbr.mp3"}) {

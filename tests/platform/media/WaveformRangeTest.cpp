@@ -120,6 +120,9 @@ protected:
         ASSERT_TRUE(mediatest::makeMedia(path("swell.flac"), {"-i", path("swell.wav")}));
         ASSERT_TRUE(
             mediatest::makeMedia(path("swell.mp3"), {"-i", path("swell.wav"), "-c:a", "libmp3lame", "-b:a", "192k"}));
+        // Variable bit rate and no tag to say so: its frames are found by walking their headers.
+        ASSERT_TRUE(mediatest::makeMedia(
+            path("swell-notag.mp3"), {"-i", path("swell.wav"), "-c:a", "libmp3lame", "-q:a", "2", "-write_xing", "0"}));
     }
     static void TearDownTestSuite() { s_dir.reset(); }
     static QString path(const QString& name) { return s_dir->filePath(name); }
@@ -137,8 +140,9 @@ TEST_F(WaveformRangeTest, ZoomedColumnsMatchFfmpegStatsOverTheSameSamples)
     };
     // 147 samples are 3.3 ms, 2 s across 600 columns; 441 are 10 ms; the others are wider and lie deep into the file.
     const Case cases[] = {
-        {"swell.mp3", 5.0, 600, 147},  {"swell.wav", 1.0, 200, 441},   {"swell.flac", 7.3, 300, 882},
-        {"swell.mp3", 12.0, 200, 441}, {"swell.mp3", 3.05, 400, 1323}, {"swell.mp3", 8.5, 100, 4410},
+        {"swell.mp3", 5.0, 600, 147},        {"swell.wav", 1.0, 200, 441},         {"swell.flac", 7.3, 300, 882},
+        {"swell.mp3", 12.0, 200, 441},       {"swell.mp3", 3.05, 400, 1323},       {"swell.mp3", 8.5, 100, 4410},
+        {"swell-notag.mp3", 12.0, 200, 441}, {"swell-notag.mp3", 3.05, 400, 1323},
     };
     for (const Case& k : cases) {
         const double to = k.from + double(k.columns) * k.samplesPerColumn / kRate;

@@ -1,8 +1,6 @@
-#include "device/loadiPhone.h"
+#include "device/PhoneSession.h"
 
 #include "device/PhoneLogging.h"
-#include "device/PhoneStatus.h"
-#include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Sleep.h"
 
 #include <QByteArray>
@@ -21,8 +19,6 @@
 #include <optional>
 #include <random>
 #include <vector>
-
-userDataIphone* user_Data = nullptr;
 
 namespace {
 
@@ -44,10 +40,6 @@ constexpr uint64_t kModeWrite = 3;
 
 // Which numbering a code belongs to: the families overlap.
 enum class Family { Local, Afc, Np, Lockdownd };
-
-thread_local PhoneError t_lastError;
-// Detaches seen so far: a sync-lock wait that outlives a phone ends at once.
-std::atomic<uint64_t> g_detaches{0};
 
 PhoneError::Cause causeFor(Family family, int code)
 {
@@ -88,28 +80,29 @@ const char* familyName(Family family)
     return "";
 }
 
-void succeeded()
-{
-    t_lastError = PhoneError{};
-}
-
 // Keeps the failure for lastPhoneError(); always -1, the failure result of the file functions.
-int failed(Family family, int code, const char* what, std::optional<PhoneError::Cause> cause = std::nullopt)
+int failed(PhoneError& last, Family family, int code, const char* what,
+           std::optional<PhoneError::Cause> cause = std::nullopt)
 {
-    t_lastError.cause = cause.value_or(causeFor(family, code));
-    t_lastError.family = QString::fromLatin1(familyName(family));
-    t_lastError.code = code;
-    t_lastError.text = family == Family::Local
-                           ? QString::fromUtf8(what)
-                           : QStringLiteral("%1 answered %2").arg(QString::fromUtf8(what)).arg(code);
-    qCDebug(lcPhone).noquote() << "failed:" << t_lastError.text;
+    last.cause = cause.value_or(causeFor(family, code));
+    last.family = QString::fromLatin1(familyName(family));
+    last.code = code;
+    last.text = family == Family::Local ? QString::fromUtf8(what)
+                                        : QStringLiteral("%1 answered %2").arg(QString::fromUtf8(what)).arg(code);
+    qCDebug(lcPhone).noquote() << "failed:" << last.text;
     return -1;
 }
 
 // No attached phone behind the record: nothing was asked of a phone.
-int noPhone()
+int noPhone(PhoneError& last)
 {
-    return failed(Family::Local, 0, "no phone is attached", PhoneError::Cause::Detached);
+    return failed(last, Family::Local, 0, "no phone is attached", PhoneError::Cause::Detached);
+}
+
+int succeeded(PhoneError& last)
+{
+    last = PhoneError{};
+    return 0;
 }
 
 // A failed transfer is a warning in the phone's log; standard output belongs to the command line's results.
@@ -153,9 +146,9 @@ std::optional<uint64_t> deviceFileSize(afc_connection* connection, const char* p
     return size;
 }
 
-bool openedDeviceSide(userDataIphone* data)
+bool openedDeviceSide(const userDataIphone& data)
 {
-    return data != nullptr && data->afcConnection != nullptr;
+    return data.afcConnection != nullptr;
 }
 
 struct AttachOutcome {
@@ -169,9 +162,9 @@ PhoneState refusedBy(mach_error_t answer)
 }
 
 // The steps after the connection, in order; the first that fails ends them.
-AttachOutcome attachConnected(userDataIphone* data)
+AttachOutcome attachConnected(userDataIphone& data)
 {
-    am_device* device = data->device;
+    am_device* device = data.device;
     if (AMDeviceIsPaired(device) == 0)
         return {false, PhoneState::NeedsTrust};
     if (const mach_error_t answer = AMDeviceValidatePairing(device))
@@ -179,27 +172,27 @@ AttachOutcome attachConnected(userDataIphone* data)
     if (const mach_error_t answer = AMDeviceStartSession(device))
         return {false, refusedBy(answer)};
     // The phone took our pairing: what it refuses now, it refuses until it is unlocked.
-    if (AMDeviceStartService(device, cli_afc_name, &data->afcService, nullptr) != 0)
+    if (AMDeviceStartService(device, cli_afc_name, &data.afcService, nullptr) != 0)
         return {false, PhoneState::Locked};
-    if (AFCConnectionOpen(data->afcService, 0, &data->afcConnection) != 0)
+    if (AFCConnectionOpen(data.afcService, 0, &data.afcConnection) != 0)
         return {false, PhoneState::Locked};
-    data->serviceDevice = device;
-    if (AMDeviceStartService(device, kNotifyServiceName, &data->notifyService, nullptr) == 0)
+    data.serviceDevice = device;
+    if (AMDeviceStartService(device, kNotifyServiceName, &data.notifyService, nullptr) == 0)
         return {true, PhoneState::Ready};
     Sleep::seconds(2.0);
-    if (AMDeviceStartService(device, kNotifyServiceName, &data->notifyService, nullptr) == 0)
+    if (AMDeviceStartService(device, kNotifyServiceName, &data.notifyService, nullptr) == 0)
         return {true, PhoneState::Ready};
     return {false, PhoneState::Locked};
 }
 
 // Every step of the attach sequence. The lockdown connection goes once the services are started: the phone
 // drops an idle one anyway, and a later service start opens a fresh one.
-AttachOutcome attachSequence(userDataIphone* data)
+AttachOutcome attachSequence(userDataIphone& data)
 {
-    if (AMDeviceConnect(data->device) != 0)
+    if (AMDeviceConnect(data.device) != 0)
         return {};
     const AttachOutcome outcome = attachConnected(data);
-    AMDeviceDisconnect(data->device);
+    AMDeviceDisconnect(data.device);
     return outcome;
 }
 
@@ -214,7 +207,7 @@ std::string partialPathFor(const std::string& devicePath)
 {
     const size_t slash = devicePath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : devicePath.substr(0, slash);
-    static thread_local std::mt19937 random{std::random_device{}()};
+    std::random_device random;
     char name[64];
     std::snprintf(name, sizeof name, "/%s-%ld-%08x", kPartialPrefix, static_cast<long>(::getpid()),
                   static_cast<unsigned>(random()));
@@ -244,154 +237,169 @@ afc_result_t renameIntoPlace(afc_connection* connection, const char* partial, co
 
 } // namespace
 
-std::mutex& sessionMutex()
+PhoneSession::PhoneSession()
 {
-    static std::mutex mutex;
-    return mutex;
+    qRegisterMetaType<PhoneState>("PhoneState");
 }
 
-int initDevice(userDataIphone* data)
+PhoneSession::~PhoneSession() = default;
+
+DeviceSubscription PhoneSession::initDevice()
 {
     am_device_notification* subscription = nullptr;
-    return AMDeviceNotificationSubscribe(notification, 0, 0, data, &subscription);
+    if (AMDeviceNotificationSubscribe(&PhoneSession::deviceEvent, 0, 0, this, &subscription) != 0)
+        return {};
+    return DeviceSubscription(subscription);
 }
 
-void notification(am_device_notification_callback_info* info, void* context)
+void PhoneSession::deviceEvent(am_device_notification_callback_info* info, void* context)
 {
-    auto* data = static_cast<userDataIphone*>(context);
-    if (info == nullptr || data == nullptr)
-        return;
-    if (info->msg != ADNCI_MSG_CONNECTED) {
-        // Only the attach sequence (this thread) reads `device`, so a detach takes no lock and is announced at
-        // once, even while an upload holds the phone through its lock wait.
-        data->device = info->dev;
-        if (info->msg == ADNCI_MSG_DISCONNECTED) {
-            ++g_detaches;
-            qCInfo(lcPhone) << "phone detached";
-            PhoneStatus::instance().publish(PhoneState::NoPhone, {});
-            NotificationCenter::defaultCenter().postNotification(DeviceUnMountNotification);
-        }
+    if (info != nullptr && context != nullptr)
+        static_cast<PhoneSession*>(context)->notification(*info);
+}
+
+void PhoneSession::notification(const am_device_notification_callback_info& info)
+{
+    if (info.msg == ADNCI_MSG_CONNECTED) {
+        attach(info.dev);
         return;
     }
-    AttachOutcome outcome;
-    {
-        std::lock_guard guard(sessionMutex());
-        data->device = info->dev;
-        outcome = attachSequence(data);
-    }
-    PhoneStatus::instance().publish(outcome.state,
-                                    outcome.state == PhoneState::NoPhone ? QString() : deviceName(info->dev));
-    qCInfo(lcPhone).noquote() << "phone attached:" << (outcome.mounted ? "ready" : "not usable:")
-                              << (outcome.mounted ? QString() : t_lastError.text);
-    // Posted without the session lock, so observers may use the phone at once.
+    m_record.device = info.dev;
+    if (info.msg == ADNCI_MSG_DISCONNECTED)
+        announceDetach();
+}
+
+void PhoneSession::announceDetach()
+{
+    ++m_detaches;
+    qCInfo(lcPhone) << "phone detached";
+    m_status.publish(PhoneState::NoPhone, {});
+    emit deviceUnMounted();
+}
+
+void PhoneSession::attach(am_device* device)
+{
+    m_record.device = device;
+    const AttachOutcome outcome = attachSequence(m_record);
+    m_status.publish(outcome.state, outcome.state == PhoneState::NoPhone ? QString() : deviceName(device));
+    qCInfo(lcPhone).noquote() << "phone attached:" << (outcome.mounted ? "ready" : "not usable");
     if (outcome.mounted)
-        NotificationCenter::defaultCenter().postNotification(DeviceMountNotification);
+        emit deviceMounted();
 }
 
-PhoneError lastPhoneError()
+PairingAnswer PhoneSession::requestPairing()
 {
-    return t_lastError;
-}
-
-PairingAnswer requestPairing(am_device* device)
-{
+    am_device* device = m_record.device;
+    if (device == nullptr) {
+        noPhone(m_lastError);
+        return PairingAnswer::Failed;
+    }
     const mach_error_t answer = AMDevicePair(device);
     const QString name = deviceName(device);
     if (answer == 0) {
-        succeeded();
+        succeeded(m_lastError);
         return PairingAnswer::Paired;
     }
-    failed(Family::Lockdownd, answer, "Pair");
+    failed(m_lastError, Family::Lockdownd, answer, "Pair");
     switch (answer) {
     case kAMDPairingPendingError:
-        PhoneStatus::instance().publish(PhoneState::PairingPending, name);
+        m_status.publish(PhoneState::PairingPending, name);
         return PairingAnswer::Pending;
     case kAMDUserDeniedPairingError:
-        PhoneStatus::instance().publish(PhoneState::PairingDeclined, name);
+        m_status.publish(PhoneState::PairingDeclined, name);
         return PairingAnswer::Declined;
     case kAMDPasswordProtectedError:
-        PhoneStatus::instance().publish(PhoneState::Locked, name);
+        m_status.publish(PhoneState::Locked, name);
         return PairingAnswer::PasscodeLocked;
     default:
         return PairingAnswer::Failed;
     }
 }
 
-int n_mkdir(const char* path, userDataIphone* data)
+int PhoneSession::n_mkdir(const char* path)
 {
-    if (data == nullptr || path == nullptr || tooLong(path))
-        return failed(Family::Local, 0, "no folder path the phone can take");
-    if (const afc_result_t result = AFCDirectoryCreate(data->afcConnection, path))
-        return failed(Family::Afc, result, "AFCDirectoryCreate");
-    succeeded();
+    if (!openedDeviceSide(m_record))
+        return noPhone(m_lastError);
+    if (path == nullptr || tooLong(path))
+        return failed(m_lastError, Family::Local, 0, "no folder path the phone can take");
+    if (const afc_result_t result = AFCDirectoryCreate(m_record.afcConnection, path))
+        return failed(m_lastError, Family::Afc, result, "AFCDirectoryCreate");
+    succeeded(m_lastError);
     return 0;
 }
 
-int n_rmdir(const char* path, userDataIphone* data)
+int PhoneSession::n_rmdir(const char* path)
 {
-    if (data == nullptr || path == nullptr || tooLong(path))
-        return failed(Family::Local, 0, "no path the phone can take");
-    if (const afc_result_t result = AFCRemovePath(data->afcConnection, path))
-        return failed(Family::Afc, result, "AFCRemovePath");
-    succeeded();
+    if (!openedDeviceSide(m_record))
+        return noPhone(m_lastError);
+    if (path == nullptr || tooLong(path))
+        return failed(m_lastError, Family::Local, 0, "no path the phone can take");
+    if (const afc_result_t result = AFCRemovePath(m_record.afcConnection, path))
+        return failed(m_lastError, Family::Afc, result, "AFCRemovePath");
+    succeeded(m_lastError);
     return 0;
 }
 
-int dirExists(userDataIphone* data, const char* path)
+int PhoneSession::dirExists(const char* path)
 {
-    if (data == nullptr || path == nullptr || tooLong(path))
-        return failed(Family::Local, 0, "no folder path the phone can take");
+    if (!openedDeviceSide(m_record))
+        return noPhone(m_lastError);
+    if (path == nullptr || tooLong(path))
+        return failed(m_lastError, Family::Local, 0, "no folder path the phone can take");
     afc_directory* directory = nullptr;
-    if (const afc_result_t result = AFCDirectoryOpen(data->afcConnection, path, &directory))
-        return failed(Family::Afc, result, "AFCDirectoryOpen");
-    AFCDirectoryClose(data->afcConnection, directory);
-    succeeded();
+    if (const afc_result_t result = AFCDirectoryOpen(m_record.afcConnection, path, &directory))
+        return failed(m_lastError, Family::Afc, result, "AFCDirectoryOpen");
+    AFCDirectoryClose(m_record.afcConnection, directory);
+    succeeded(m_lastError);
     return 0;
 }
 
-int n_fileExists(const char* path, userDataIphone* data)
+int PhoneSession::n_fileExists(const char* path)
 {
-    if (data == nullptr || path == nullptr || tooLong(path))
-        return failed(Family::Local, 0, "no file path the phone can take");
+    if (!openedDeviceSide(m_record))
+        return noPhone(m_lastError);
+    if (path == nullptr || tooLong(path))
+        return failed(m_lastError, Family::Local, 0, "no file path the phone can take");
     afc_file_ref ref = 0;
-    if (const afc_result_t result = AFCFileRefOpen(data->afcConnection, path, kModeRead, &ref))
-        return failed(Family::Afc, result, "AFCFileRefOpen");
-    AFCFileRefClose(data->afcConnection, ref);
-    succeeded();
+    if (const afc_result_t result = AFCFileRefOpen(m_record.afcConnection, path, kModeRead, &ref))
+        return failed(m_lastError, Family::Afc, result, "AFCFileRefOpen");
+    AFCFileRefClose(m_record.afcConnection, ref);
+    succeeded(m_lastError);
     return 0;
 }
 
-uint32_t get_file_size(afc_connection* connection, const char* path)
+uint32_t PhoneSession::get_file_size(const char* path)
 {
     if (path == nullptr)
         return 0;
-    const std::optional<uint64_t> size = deviceFileSize(connection, path);
+    const std::optional<uint64_t> size = deviceFileSize(m_record.afcConnection, path);
     // A size that does not fit is no size at all, never a wrapped one.
     return size && *size <= kMaxTransferBytes ? static_cast<uint32_t>(*size) : 0;
 }
 
-int get_file(userDataIphone* data, const char* localPath, const char* devicePath)
+int PhoneSession::get_file(const char* localPath, const char* devicePath)
 {
-    if (!openedDeviceSide(data))
-        return noPhone();
+    if (!openedDeviceSide(m_record))
+        return noPhone(m_lastError);
     if (localPath == nullptr || devicePath == nullptr)
-        return failed(Family::Local, 0, "no path given");
+        return failed(m_lastError, Family::Local, 0, "no path given");
     if (tooLong(localPath) || tooLong(devicePath)) {
         say("getfile: Path too long !");
-        return failed(Family::Local, 0, "path too long");
+        return failed(m_lastError, Family::Local, 0, "path too long");
     }
-    afc_connection* connection = data->afcConnection;
+    afc_connection* connection = m_record.afcConnection;
     afc_file_ref ref = 0;
     if (const afc_result_t result = AFCFileRefOpen(connection, devicePath, kModeRead, &ref)) {
         say("getfile: Failed to open remote file !");
-        return failed(Family::Afc, result, "AFCFileRefOpen");
+        return failed(m_lastError, Family::Afc, result, "AFCFileRefOpen");
     }
     const uint64_t size = deviceFileSize(connection, devicePath).value_or(0);
     if (size > kMaxTransferBytes)
         say("getfile: Cannot read file of 4 GiB or more !");
     if (size == 0 || size > kMaxTransferBytes) {
         AFCFileRefClose(connection, ref);
-        return failed(Family::Local, 0, size == 0 ? "the phone's file is empty or has no size" : "file too big");
+        return failed(m_lastError, Family::Local, 0,
+                      size == 0 ? "the phone's file is empty or has no size" : "file too big");
     }
     std::vector<char> buffer;
     try {
@@ -399,7 +407,7 @@ int get_file(userDataIphone* data, const char* localPath, const char* devicePath
     } catch (const std::bad_alloc&) {
         say("getfile: could not allocate buffer. Aborting.");
         AFCFileRefClose(connection, ref);
-        return failed(Family::Local, 0, "out of memory");
+        return failed(m_lastError, Family::Local, 0, "out of memory");
     }
     uint32_t count = static_cast<uint32_t>(size);
     // A short read would leave a copy that looks complete: it is a failed read.
@@ -407,139 +415,140 @@ int get_file(userDataIphone* data, const char* localPath, const char* devicePath
     if (read != 0 || count != size) {
         say("getfile: Failed to read from remote file ");
         AFCFileRefClose(connection, ref);
-        return read != 0 ? failed(Family::Afc, read, "AFCFileRefRead") : failed(Family::Local, 0, "short read");
+        return read != 0 ? failed(m_lastError, Family::Afc, read, "AFCFileRefRead")
+                         : failed(m_lastError, Family::Local, 0, "short read");
     }
     if (const afc_result_t result = AFCFileRefClose(connection, ref)) {
         say("getfile: Failed to close remote file ");
-        return failed(Family::Afc, result, "AFCFileRefClose");
+        return failed(m_lastError, Family::Afc, result, "AFCFileRefClose");
     }
     QSaveFile local(QFile::decodeName(localPath));
     if (!local.open(QIODevice::WriteOnly)) {
         sayPath("getfile: Failed to open local file: ", localPath);
-        return failed(Family::Local, 0, "the local file can't be made");
+        return failed(m_lastError, Family::Local, 0, "the local file can't be made");
     }
     if (local.write(buffer.data(), static_cast<qint64>(count)) != static_cast<qint64>(count) || !local.commit()) {
         sayPath("getfile: Failed to write local file: ", localPath);
-        return failed(Family::Local, 0, "the local file can't be written");
+        return failed(m_lastError, Family::Local, 0, "the local file can't be written");
     }
-    succeeded();
+    succeeded(m_lastError);
     return 0;
 }
 
-int put_file(userDataIphone* data, const char* localPath, const char* devicePath)
+int PhoneSession::put_file(const char* localPath, const char* devicePath)
 {
-    if (!openedDeviceSide(data))
-        return noPhone();
+    if (!openedDeviceSide(m_record))
+        return noPhone(m_lastError);
     if (localPath == nullptr || devicePath == nullptr)
-        return failed(Family::Local, 0, "no path given");
+        return failed(m_lastError, Family::Local, 0, "no path given");
     const std::string partial = partialPathFor(devicePath);
     if (tooLong(localPath) || tooLong(devicePath) || partial.size() > kMaxDevicePathBytes) {
         say("putfile: Path too long !");
-        return failed(Family::Local, 0, "path too long");
+        return failed(m_lastError, Family::Local, 0, "path too long");
     }
     std::unique_ptr<FILE, FileCloser> local(std::fopen(localPath, "rb"));
     struct stat info {
     };
     if (!local || fstat(fileno(local.get()), &info) != 0) {
         sayPath("putfile: Failed to open local file ", localPath);
-        return failed(Family::Local, 0, "the local file can't be opened");
+        return failed(m_lastError, Family::Local, 0, "the local file can't be opened");
     }
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     if (size == 0) {
         say("putfile: Cannot write file with size !");
-        return failed(Family::Local, 0, "the local file is empty");
+        return failed(m_lastError, Family::Local, 0, "the local file is empty");
     }
     if (size > kMaxTransferBytes) {
         say("putfile: Cannot write file of 4 GiB or more !");
-        return failed(Family::Local, 0, "file too big");
+        return failed(m_lastError, Family::Local, 0, "file too big");
     }
     std::vector<char> buffer;
     try {
         buffer.resize(size);
     } catch (const std::bad_alloc&) {
         say("putfile: Could not allocate buffer.  Aborting.");
-        return failed(Family::Local, 0, "out of memory");
+        return failed(m_lastError, Family::Local, 0, "out of memory");
     }
     if (std::fread(buffer.data(), 1, size, local.get()) != size) {
         sayPath("putfile: Failed to read local file ", localPath);
-        return failed(Family::Local, 0, "the local file can't be read");
+        return failed(m_lastError, Family::Local, 0, "the local file can't be read");
     }
     local.reset();
 
-    afc_connection* connection = data->afcConnection;
+    afc_connection* connection = m_record.afcConnection;
     afc_file_ref ref = 0;
     if (const afc_result_t result = AFCFileRefOpen(connection, partial.c_str(), kModeWrite, &ref)) {
         say("putfile: Failed to open remote file!");
-        return failed(Family::Afc, result, "AFCFileRefOpen");
+        return failed(m_lastError, Family::Afc, result, "AFCFileRefOpen");
     }
     if (const afc_result_t result = AFCFileRefWrite(connection, ref, buffer.data(), static_cast<uint32_t>(size))) {
         say("putfile: Failed to write to remote file! ");
         AFCFileRefClose(connection, ref);
         AFCRemovePath(connection, partial.c_str());
-        return failed(Family::Afc, result, "AFCFileRefWrite");
+        return failed(m_lastError, Family::Afc, result, "AFCFileRefWrite");
     }
     if (const afc_result_t result = AFCFileRefClose(connection, ref)) {
         say("putfile: Failed to close remote file!");
         AFCRemovePath(connection, partial.c_str());
-        return failed(Family::Afc, result, "AFCFileRefClose");
+        return failed(m_lastError, Family::Afc, result, "AFCFileRefClose");
     }
     if (const afc_result_t result = renameIntoPlace(connection, partial.c_str(), devicePath)) {
         say("putfile: Failed to rename remote file!");
         AFCRemovePath(connection, partial.c_str());
-        return failed(Family::Afc, result, "AFCRenamePath");
+        return failed(m_lastError, Family::Afc, result, "AFCRenamePath");
     }
-    succeeded();
+    succeeded(m_lastError);
     return 0;
 }
 
 namespace {
 
-void closeNotifier(userDataIphone* data)
+void closeNotifier(userDataIphone& data)
 {
-    if (data->notifyService != 0)
-        AMDServiceConnectionInvalidate(data->notifyService);
-    data->notifyService = 0;
+    if (data.notifyService != 0)
+        AMDServiceConnectionInvalidate(data.notifyService);
+    data.notifyService = 0;
 }
 
 // A proxy that failed is the phone gone only when its file service is gone too.
-int notifierFailed(userDataIphone* data, Family family, int code, const char* what)
+int notifierFailed(userDataIphone& data, PhoneError& last, Family family, int code, const char* what)
 {
     afc_dictionary* info = nullptr;
-    const afc_result_t afc = AFCFileInfoOpen(data->afcConnection, "/", &info);
+    const afc_result_t afc = AFCFileInfoOpen(data.afcConnection, "/", &info);
     if (afc == 0)
         AFCKeyValueClose(info);
     const bool gone = causeFor(Family::Afc, afc) == PhoneError::Cause::Detached;
-    return failed(family, code, what, gone ? PhoneError::Cause::Detached : PhoneError::Cause::TransferFailed);
+    return failed(last, family, code, what, gone ? PhoneError::Cause::Detached : PhoneError::Cause::TransferFailed);
 }
 
 // A fresh notification-proxy connection in place of any before it.
-int openNotifier(userDataIphone* data)
+int openNotifier(userDataIphone& data, PhoneError& last)
 {
     closeNotifier(data);
     service_conn_t service = 0;
-    if (const mach_error_t result = AMDeviceStartService(data->serviceDevice, kNotifyServiceName, &service, nullptr))
-        return notifierFailed(data, Family::Lockdownd, result, "AMDeviceStartService");
-    data->notifyService = service;
+    if (const mach_error_t result = AMDeviceStartService(data.serviceDevice, kNotifyServiceName, &service, nullptr))
+        return notifierFailed(data, last, Family::Lockdownd, result, "AMDeviceStartService");
+    data.notifyService = service;
     return 0;
 }
 
-int post(userDataIphone* data, const char* name)
+int post(userDataIphone& data, PhoneError& last, const char* name)
 {
-    if (data->notifyService != 0 && AMDPostNotification(data->notifyService, name, nullptr) == 0)
+    if (data.notifyService != 0 && AMDPostNotification(data.notifyService, name, nullptr) == 0)
         return 0;
-    if (openNotifier(data) != 0)
+    if (openNotifier(data, last) != 0)
         return -1;
-    if (const mach_error_t result = AMDPostNotification(data->notifyService, name, nullptr))
-        return notifierFailed(data, Family::Np, result, "AMDPostNotification");
+    if (const mach_error_t result = AMDPostNotification(data.notifyService, name, nullptr))
+        return notifierFailed(data, last, Family::Np, result, "AMDPostNotification");
     return 0;
 }
 
 // The sync won't start: the phone is told so, and its connection goes. Keeps the failure already recorded.
-int abandonSync(userDataIphone* data)
+int abandonSync(userDataIphone& data, const PhoneError& last)
 {
-    qCWarning(lcPhone).noquote() << "the sync could not start:" << t_lastError.text;
-    if (data->notifyService != 0)
-        AMDPostNotification(data->notifyService, kSyncFailedToStart, nullptr);
+    qCWarning(lcPhone).noquote() << "the sync could not start:" << last.text;
+    if (data.notifyService != 0)
+        AMDPostNotification(data.notifyService, kSyncFailedToStart, nullptr);
     closeNotifier(data);
     return -1;
 }
@@ -559,69 +568,74 @@ bool waitASecond(const std::function<bool()>& cancelled)
     return !cancelled();
 }
 
-int takeLock(userDataIphone* data, uint64_t detaches, const std::function<bool()>& cancelled)
+int takeLock(userDataIphone& data, PhoneError& last, const std::atomic<uint64_t>& detached, uint64_t detaches,
+             const std::function<bool()>& cancelled)
 {
     afc_result_t result = 0;
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
-        result = AFCFileRefLock(data->afcConnection, data->syncLockFile);
+        result = AFCFileRefLock(data.afcConnection, data.syncLockFile);
         if (result == 0)
             return 0;
         // A phone that went ends the wait at once; only a busy lock is worth waiting for.
-        if (causeFor(Family::Afc, result) == PhoneError::Cause::Detached || g_detaches.load() != detaches)
-            return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
+        if (causeFor(Family::Afc, result) == PhoneError::Cause::Detached || detached.load() != detaches)
+            return failed(last, Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
         if (!waitASecond(cancelled))
-            return failed(Family::Local, 0, "stopped while waiting for the sync lock", PhoneError::Cause::Cancelled);
-        if (g_detaches.load() != detaches)
-            return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
+            return failed(last, Family::Local, 0, "stopped while waiting for the sync lock",
+                          PhoneError::Cause::Cancelled);
+        if (detached.load() != detaches)
+            return failed(last, Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Detached);
     }
-    return failed(Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Busy);
+    return failed(last, Family::Afc, result, "AFCFileRefLock", PhoneError::Cause::Busy);
 }
 
 } // namespace
 
-int startToSync(userDataIphone* data, const std::function<bool()>& cancelled)
+int PhoneSession::startToSync(const std::function<bool()>& cancelled)
 {
-    if (data == nullptr || data->afcConnection == nullptr || data->serviceDevice == nullptr)
-        return noPhone();
-    const uint64_t detaches = g_detaches.load();
-    if (openNotifier(data) != 0 || post(data, kSyncWillStart) != 0)
-        return abandonSync(data);
+    if (m_record.afcConnection == nullptr || m_record.serviceDevice == nullptr)
+        return noPhone(m_lastError);
+    const uint64_t detaches = m_detaches.load();
+    if (openNotifier(m_record, m_lastError) != 0 || post(m_record, m_lastError, kSyncWillStart) != 0)
+        return abandonSync(m_record, m_lastError);
     if (const afc_result_t result =
-            AFCFileRefOpen(data->afcConnection, kSyncLockFile, kModeLock, &data->syncLockFile)) {
-        failed(Family::Afc, result, "AFCFileRefOpen");
-        return abandonSync(data);
+            AFCFileRefOpen(m_record.afcConnection, kSyncLockFile, kModeLock, &m_record.syncLockFile)) {
+        failed(m_lastError, Family::Afc, result, "AFCFileRefOpen");
+        return abandonSync(m_record, m_lastError);
     }
-    if (post(data, kSyncLockRequest) != 0 || takeLock(data, detaches, cancelled) != 0)
-        return abandonSync(data);
-    if (post(data, kSyncDidStart) != 0)
-        return abandonSync(data);
+    if (post(m_record, m_lastError, kSyncLockRequest) != 0 ||
+        takeLock(m_record, m_lastError, m_detaches, detaches, cancelled) != 0)
+        return abandonSync(m_record, m_lastError);
+    if (post(m_record, m_lastError, kSyncDidStart) != 0)
+        return abandonSync(m_record, m_lastError);
     qCDebug(lcPhone) << "sync lock taken";
-    succeeded();
+    succeeded(m_lastError);
     return 0;
 }
 
-int endsync(userDataIphone* data)
+int PhoneSession::endsync()
 {
-    if (data == nullptr || data->syncLockFile == 0 || data->afcConnection == nullptr)
-        return failed(Family::Local, 0, "no sync lock is held");
-    if (const afc_result_t result = AFCFileRefUnlock(data->afcConnection, data->syncLockFile))
-        return failed(Family::Afc, result, "AFCFileRefUnlock");
-    AFCFileRefClose(data->afcConnection, data->syncLockFile);
-    data->syncLockFile = 0;
-    const int posted = post(data, kSyncDidFinish);
-    closeNotifier(data);
+    if (!openedDeviceSide(m_record))
+        return noPhone(m_lastError);
+    if (m_record.syncLockFile == 0)
+        return failed(m_lastError, Family::Local, 0, "no sync lock is held");
+    if (const afc_result_t result = AFCFileRefUnlock(m_record.afcConnection, m_record.syncLockFile))
+        return failed(m_lastError, Family::Afc, result, "AFCFileRefUnlock");
+    AFCFileRefClose(m_record.afcConnection, m_record.syncLockFile);
+    m_record.syncLockFile = 0;
+    const int posted = post(m_record, m_lastError, kSyncDidFinish);
+    closeNotifier(m_record);
     if (posted != 0)
         return -1;
-    succeeded();
+    succeeded(m_lastError);
     return 0;
 }
 
-int n_postNotification(userDataIphone* data, const char* name)
+int PhoneSession::n_postNotification(const char* name)
 {
-    if (data == nullptr || data->afcConnection == nullptr || data->serviceDevice == nullptr || name == nullptr)
-        return noPhone();
-    if (post(data, name) != 0)
+    if (m_record.afcConnection == nullptr || m_record.serviceDevice == nullptr || name == nullptr)
+        return noPhone(m_lastError);
+    if (post(m_record, m_lastError, name) != 0)
         return -1;
-    succeeded();
+    succeeded(m_lastError);
     return 0;
 }
