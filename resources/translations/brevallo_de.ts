@@ -244,18 +244,18 @@
     </message>
     <message numerus="yes">
         <source>under %n s</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>unter %n s</numerusform>
+            <numerusform>unter %n s</numerusform>
         </translation>
     </message>
     <message>
         <source>no beat</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Beat</translation>
     </message>
     <message>
         <source>no sound</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Ton</translation>
     </message>
 </context>
 <context>
@@ -945,19 +945,19 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
     <name>PhoneStateText</name>
     <message>
         <source>Tap Trust on the phone, then press “Trust this computer…” again.</source>
-        <translation>Tippen Sie auf dem Telefon auf „Vertrauen“ und drücken Sie dann erneut „Computer vertrauen…“.</translation>
+        <translation>Auf dem Telefon „Vertrauen“ tippen, dann erneut „Computer vertrauen…“ drücken.</translation>
     </message>
     <message>
         <source>Trust was declined on the phone. Press the button to ask again.</source>
-        <translation>Das Vertrauen wurde auf dem Telefon abgelehnt. Drücken Sie die Taste, um erneut zu fragen.</translation>
+        <translation>Auf dem Telefon abgelehnt. Für eine neue Anfrage die Schaltfläche drücken.</translation>
     </message>
     <message>
         <source>Enter the passcode on the phone, then press the button again.</source>
-        <translation>Geben Sie den Code auf dem Telefon ein und drücken Sie dann erneut die Taste.</translation>
+        <translation>Code auf dem Telefon eingeben, dann erneut die Schaltfläche drücken.</translation>
     </message>
     <message>
         <source>The phone did not answer. Press the button to try again.</source>
-        <translation>Das Telefon hat nicht geantwortet. Drücken Sie die Taste, um es erneut zu versuchen.</translation>
+        <translation>Das Telefon antwortet nicht. Für einen neuen Versuch die Schaltfläche drücken.</translation>
     </message>
     <message>
         <source>No iPhone connected</source>
@@ -965,7 +965,7 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
     </message>
     <message>
         <source>%1 — unlock it and tap Trust on the phone</source>
-        <translation>%1 – entsperren und auf dem Telefon „Vertrauen“ tippen</translation>
+        <translation>%1 – entsperren und „Vertrauen“ tippen</translation>
     </message>
     <message>
         <source>%1 is locked — unlock it to continue</source>
@@ -1162,66 +1162,66 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
     <name>SuggestionChooser</name>
     <message>
         <source>%1–%2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1–%2</translation>
     </message>
     <message>
         <source>%1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bis %2</translation>
     </message>
     <message>
         <source>Suggest</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorschlagen</translation>
     </message>
     <message>
         <source>Choose the next suggested clip (N; Shift+N goes back)</source>
-        <translation type="unfinished"></translation>
+        <translation>Den nächsten vorgeschlagenen Ausschnitt wählen (N; Umschalt+N geht zurück)</translation>
     </message>
     <message>
         <source> s</source>
-        <translation type="unfinished"></translation>
+        <translation> s</translation>
     </message>
     <message>
         <source>About how long the suggested clips are</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungefähre Länge der vorgeschlagenen Ausschnitte</translation>
     </message>
     <message>
         <source>Suggestion length</source>
-        <translation type="unfinished"></translation>
+        <translation>Länge der Vorschläge</translation>
     </message>
     <message>
         <source>Finding clips…</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche Ausschnitte…</translation>
     </message>
     <message>
         <source>Finding clips… %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche Ausschnitte… %1 %</translation>
     </message>
     <message>
         <source>No suggestion: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Vorschlag: %1.</translation>
     </message>
     <message>
         <source>No suggestion: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Vorschlag: %1</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>Suggested clips, best first: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorgeschlagene Ausschnitte, der beste zuerst: %1</translation>
     </message>
     <message numerus="yes">
         <source>Suggested clips: %n (N)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Vorschläge: %n (N)</numerusform>
+            <numerusform>Vorschläge: %n (N)</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 of %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2: %3</translation>
     </message>
 </context>
 <context>

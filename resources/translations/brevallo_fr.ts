@@ -244,18 +244,18 @@
     </message>
     <message numerus="yes">
         <source>under %n s</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>moins de %n&#xa0;s</numerusform>
+            <numerusform>moins de %n&#xa0;s</numerusform>
         </translation>
     </message>
     <message>
         <source>no beat</source>
-        <translation type="unfinished"></translation>
+        <translation>pas de rythme</translation>
     </message>
     <message>
         <source>no sound</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun son</translation>
     </message>
 </context>
 <context>
@@ -946,15 +946,15 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
     <name>PhoneStateText</name>
     <message>
         <source>Tap Trust on the phone, then press “Trust this computer…” again.</source>
-        <translation>Touchez «&#xa0;Se fier&#xa0;» sur le téléphone, puis appuyez de nouveau sur «&#xa0;Se fier à cet ordinateur…&#xa0;».</translation>
+        <translation>Touchez «&#xa0;Se fier&#xa0;» sur le téléphone, puis rappuyez sur «&#xa0;Se fier à cet ordinateur…&#xa0;».</translation>
     </message>
     <message>
         <source>Trust was declined on the phone. Press the button to ask again.</source>
-        <translation>La confiance a été refusée sur le téléphone. Appuyez sur le bouton pour redemander.</translation>
+        <translation>Confiance refusée sur le téléphone. Appuyez sur le bouton pour redemander.</translation>
     </message>
     <message>
         <source>Enter the passcode on the phone, then press the button again.</source>
-        <translation>Saisissez le code sur le téléphone, puis appuyez de nouveau sur le bouton.</translation>
+        <translation>Saisissez le code sur le téléphone, puis rappuyez sur le bouton.</translation>
     </message>
     <message>
         <source>The phone did not answer. Press the button to try again.</source>
@@ -1163,66 +1163,66 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
     <name>SuggestionChooser</name>
     <message>
         <source>%1–%2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1–%2</translation>
     </message>
     <message>
         <source>%1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 à %2</translation>
     </message>
     <message>
         <source>Suggest</source>
-        <translation type="unfinished"></translation>
+        <translation>Suggérer</translation>
     </message>
     <message>
         <source>Choose the next suggested clip (N; Shift+N goes back)</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir l’extrait suggéré suivant (N&#xa0;; Maj+N pour revenir)</translation>
     </message>
     <message>
         <source> s</source>
-        <translation type="unfinished"></translation>
+        <translation>&#xa0;s</translation>
     </message>
     <message>
         <source>About how long the suggested clips are</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée approximative des extraits suggérés</translation>
     </message>
     <message>
         <source>Suggestion length</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée des suggestions</translation>
     </message>
     <message>
         <source>Finding clips…</source>
-        <translation type="unfinished"></translation>
+        <translation>Recherche d’extraits…</translation>
     </message>
     <message>
         <source>Finding clips… %1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>Recherche d’extraits… %1&#xa0;%</translation>
     </message>
     <message>
         <source>No suggestion: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune suggestion&#xa0;: %1.</translation>
     </message>
     <message>
         <source>No suggestion: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune suggestion&#xa0;: %1</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1&#xa0;: %2</translation>
     </message>
     <message>
         <source>Suggested clips, best first: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Extraits suggérés, le meilleur d’abord&#xa0;: %1</translation>
     </message>
     <message numerus="yes">
         <source>Suggested clips: %n (N)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Suggestions&#xa0;: %n (N)</numerusform>
+            <numerusform>Suggestions&#xa0;: %n (N)</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 of %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sur %2&#xa0;: %3</translation>
     </message>
 </context>
 <context>
