@@ -21,6 +21,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // As setBgImage(), from the paint that is about to draw it.
+    void replaceBgImage(const Image& image) { m_bgImage = image; }
 
 private:
     void refreshWindowShadow();
