@@ -16,6 +16,8 @@ public:
     const Image& bgImage() const { return m_bgImage; }
     void setBgImage(const Image& image);
     virtual void awakeFromNib() {}
+    // Makes bgImage() what the next paint will draw, for a window that takes its outline before that paint.
+    virtual void prepareBgImage() {}
 
     void drawRect(Canvas& canvas, const Rect& dirty);
 

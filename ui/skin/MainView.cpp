@@ -112,11 +112,16 @@ bool MainView::eventFilter(QObject* watched, QEvent* event)
 
 void MainView::paintEvent(QPaintEvent* event)
 {
-    if (m_stale) {
-        m_stale = false;
-        recompose();
-    }
+    prepareBgImage();
     CustomView::paintEvent(event);
+}
+
+void MainView::prepareBgImage()
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
+    recompose();
 }
 
 void MainView::recomposeLater()

@@ -20,6 +20,7 @@ public:
 
     // `skin` cut into fixed and stretched slices to fill `size`, with the footer band's top edge at `footerTop`.
     static QImage stretchedSkin(const QImage& skin, QSize size, int footerTop);
+    void prepareBgImage() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
