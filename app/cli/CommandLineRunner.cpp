@@ -5,6 +5,7 @@
 #include "app/cli/ConverterRingtoneMaker.h"
 #include "app/cli/CutBatch.h"
 #include "app/cli/LibraryPhoneLink.h"
+#include "app/workflow/FailureText.h"
 #include "app/workflow/FileNameBytes.h"
 #include "app/workflow/PhoneStateText.h"
 #include "app/workflow/Settings.h"
@@ -57,7 +58,7 @@ QString longestText(ToneKind kind)
 }
 
 // ", on the iPhone as “name” in Settings › Sounds › Ringtone": the name only when the phone gave another.
-QString onPhoneText(const PhoneLink::Sent& sent, const QString& ownName, ToneKind kind)
+QString onPhoneText(const RingtoneUploader::Sent& sent, const QString& ownName, ToneKind kind)
 {
     QString text = CommandLineRunner::tr("on the iPhone");
     if (!sent.usedName.isEmpty() && sent.usedName != ownName)
@@ -353,6 +354,11 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     clip.evenLoudness = request.evenLoudness;
     clip.folder = folder;
     clip.encoderThreads = encoderThreads;
+    if (request.toPhone && m_phone != nullptr) {
+        clip.uploader = &m_phone->uploader();
+        clip.alertTone = request.alertTone;
+        clip.cancelled = m_interrupted;
+    }
     converted.outcome = m_maker.make(clip, progress);
     if (!converted.outcome.made)
         converted.failure = converted.outcome.reason + '.';
@@ -372,27 +378,18 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     QString line = QStringLiteral("%1 -> %2 (%3-%4)")
                        .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
                             CommandLine::formatTime(clip.end));
+    // The job sent it on (a copy that an interrupt stopped took the ringtone with it, so it failed above).
     if (request.toPhone) {
-        QString why;
-        PhoneLink::Sent sent;
-        const bool copied =
-            m_phone != nullptr && m_phone->upload(outcome.outputPath, kindOf(request), &why, &sent, m_interrupted);
-        // Stopped on its way to the phone, the ringtone goes from here too: an interrupt leaves nothing half done.
-        if (!copied && interrupted()) {
-            QFile::remove(outcome.outputPath);
-            m_dropped = true;
-            fail(file, tr("stopped."));
-            return false;
-        }
-        if (!copied) {
+        if (!outcome.copied) {
             // The phone's reason is a sentence of its own, with its full stop.
+            const QString why = FailureText::phoneProblem(outcome.phoneError);
             fail(file, why.isEmpty()
                            ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
                            : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
             return false;
         }
         // The phone keeps a ringtone it has; the new one takes the next free name there.
-        line += ", " + onPhoneText(sent, QFileInfo(outcome.outputPath).completeBaseName(), kindOf(request));
+        line += ", " + onPhoneText(outcome.sent, QFileInfo(outcome.outputPath).completeBaseName(), kindOf(request));
     }
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
@@ -448,9 +445,10 @@ bool CommandLineRunner::installOne(const CommandLineRequest& request, const QStr
         fail(file, tr("%1 long; %2").arg(CommandLine::formatTime(seconds), longestText(kindOf(request))));
         return false;
     }
-    QString why;
-    PhoneLink::Sent sent;
-    if (!m_phone->upload(file, kindOf(request), &why, &sent, m_interrupted)) {
+    PhoneError error;
+    RingtoneUploader::Sent sent;
+    if (!m_phone->uploader().upload(file, kindOf(request), &error, &sent, m_interrupted)) {
+        const QString why = FailureText::phoneProblem(error);
         fail(file, why.isEmpty() ? tr("not copied to the iPhone.") : tr("not copied to the iPhone: %1").arg(why));
         return false;
     }

@@ -443,10 +443,10 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
 void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
 {
     auto window = std::make_unique<EditRingtoneWindow>(
-        Rect(0, 0, 420, 320), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
+        Rect(0, 0, 420, 356), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
     window->awakeFromNib();
     window->setWindowTitle(tr("Ringtones on iPhone"));
-    window->setFixedSize(420, 320);
+    window->setFixedSize(420, 356);
     window->installEventFilter(this);
     auto* view = new EditRingtoneView(window.get());
     view->awakeFromNib();
@@ -465,6 +465,10 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     auto* save = place(new QPushButton(tr("Save to computer\u2026"), view), QRect(16, 288, 150, 26));
     c.kindButton = place(new QPushButton(tr("Use as alert tone"), view), QRect(170, 288, 150, 26));
     auto* close = place(new QPushButton(tr("Close"), view), QRect(326, 288, 78, 26));
+    auto* saveAll = place(new QPushButton(tr("Save all to computer\u2026"), view), QRect(16, 322, 190, 26));
+    auto* add = place(new QPushButton(tr("Add from computer\u2026"), view), QRect(214, 322, 190, 26));
+    connect(saveAll, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveAllToComputer(); });
+    connect(add, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().addFromComputer(); });
     connect(save, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveRingtoneToComputer(); });
     connect(rename, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().renameRingtone(); });
     connect(remove, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().removeRingtone(); });
