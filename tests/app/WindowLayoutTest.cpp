@@ -221,6 +221,22 @@ TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
              t.ui->phoneStatusLine()->setText(
                  PhoneStateText::text(PhoneState::PairingPending, PhoneName, PairingAnswer::Pending));
          }},
+        // Each answer's line, in the longest words a language gives it.
+        {"trust declined",
+         [](WindowLayout& t) {
+             t.ui->phoneStatusLine()->setText(
+                 PhoneStateText::text(PhoneState::PairingDeclined, PhoneName, PairingAnswer::Declined));
+         }},
+        {"passcode first",
+         [](WindowLayout& t) {
+             t.ui->phoneStatusLine()->setText(
+                 PhoneStateText::text(PhoneState::Locked, PhoneName, PairingAnswer::PasscodeLocked));
+         }},
+        {"no answer",
+         [](WindowLayout& t) {
+             t.ui->phoneStatusLine()->setText(
+                 PhoneStateText::text(PhoneState::NeedsTrust, PhoneName, PairingAnswer::Failed));
+         }},
         {"ready",
          [](WindowLayout& t) {
              t.publish(PhoneState::Ready);
