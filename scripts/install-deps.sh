@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     ffmpeg xvfb xauth xdotool openbox imagemagick fonts-dejavu-core time python3
     appstream dpkg-dev file desktop-file-utils libxml2-utils
-    libaubio-dev qt6-tools-dev qt6-l10n-tools qt6-wayland weston at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
+    libaubio-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-wayland weston at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
 )
 
 missing=()

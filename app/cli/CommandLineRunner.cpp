@@ -5,6 +5,7 @@
 #include "app/cli/ConverterRingtoneMaker.h"
 #include "app/cli/CutBatch.h"
 #include "app/cli/LibraryPhoneLink.h"
+#include "app/workflow/FailureText.h"
 #include "app/workflow/FileNameBytes.h"
 #include "app/workflow/PhoneStateText.h"
 #include "app/workflow/Settings.h"
@@ -57,7 +58,7 @@ QString longestText(ToneKind kind)
 }
 
 // ", on the iPhone as “name” in Settings › Sounds › Ringtone": the name only when the phone gave another.
-QString onPhoneText(const PhoneLink::Sent& sent, const QString& ownName, ToneKind kind)
+QString onPhoneText(const RingtoneUploader::Sent& sent, const QString& ownName, ToneKind kind)
 {
     QString text = CommandLineRunner::tr("on the iPhone");
     if (!sent.usedName.isEmpty() && sent.usedName != ownName)
@@ -125,8 +126,13 @@ int CommandLineRunner::run(const CommandLineRequest& request)
 void CommandLineRunner::fail(const QString& subject, const QString& reason)
 {
     clearProgress();
-    const QString about = subject.isEmpty() ? QString() : FileNameBytes::shown(subject) + ": ";
+    const QString about = subject.isEmpty() ? QString() : shown(subject) + ": ";
     m_err << "brevallo: " << printable(about + reason) << '\n' << Qt::flush;
+}
+
+QString CommandLineRunner::shown(const QString& file) const
+{
+    return m_names != nullptr ? m_names->shown(file) : file;
 }
 
 PhoneLink* CommandLineRunner::attachedPhone()
@@ -215,7 +221,7 @@ int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& 
     for (int index = 0; index < files; ++index) {
         const QString name = QFileInfo(request.files[index]).fileName();
         if (!batch.waitFor(index, [&] { showProgress(name, fractions[index]); })) {
-            fail(QString(), tr("interrupted; %1 was not made.").arg(FileNameBytes::shown(request.files[index])));
+            fail(QString(), tr("interrupted; %1 was not made.").arg(shown(request.files[index])));
             return Interrupted;
         }
         clearProgress();
@@ -353,6 +359,11 @@ CommandLineRunner::Converted CommandLineRunner::convertOne(const CommandLineRequ
     clip.evenLoudness = request.evenLoudness;
     clip.folder = folder;
     clip.encoderThreads = encoderThreads;
+    if (request.toPhone && m_phone != nullptr) {
+        clip.uploader = &m_phone->uploader();
+        clip.alertTone = request.alertTone;
+        clip.cancelled = m_interrupted;
+    }
     converted.outcome = m_maker.make(clip, progress);
     if (!converted.outcome.made)
         converted.failure = converted.outcome.reason + '.';
@@ -370,29 +381,20 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     const RingtoneMaker::Outcome& outcome = converted.outcome;
     const RingtoneMaker::Clip& clip = converted.clip;
     QString line = QStringLiteral("%1 -> %2 (%3-%4)")
-                       .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
+                       .arg(shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
                             CommandLine::formatTime(clip.end));
+    // The job sent it on (a copy that an interrupt stopped took the ringtone with it, so it failed above).
     if (request.toPhone) {
-        QString why;
-        PhoneLink::Sent sent;
-        const bool copied =
-            m_phone != nullptr && m_phone->upload(outcome.outputPath, kindOf(request), &why, &sent, m_interrupted);
-        // Stopped on its way to the phone, the ringtone goes from here too: an interrupt leaves nothing half done.
-        if (!copied && interrupted()) {
-            QFile::remove(outcome.outputPath);
-            m_dropped = true;
-            fail(file, tr("stopped."));
-            return false;
-        }
-        if (!copied) {
+        if (!outcome.copied) {
             // The phone's reason is a sentence of its own, with its full stop.
+            const QString why = FailureText::phoneProblem(outcome.phoneError);
             fail(file, why.isEmpty()
                            ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
                            : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
             return false;
         }
         // The phone keeps a ringtone it has; the new one takes the next free name there.
-        line += ", " + onPhoneText(sent, QFileInfo(outcome.outputPath).completeBaseName(), kindOf(request));
+        line += ", " + onPhoneText(outcome.sent, QFileInfo(outcome.outputPath).completeBaseName(), kindOf(request));
     }
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
@@ -423,7 +425,7 @@ int CommandLineRunner::install(const CommandLineRequest& request)
     bool allInstalled = true;
     for (const QString& file : request.files) {
         if (interrupted()) {
-            fail(QString(), tr("interrupted; %1 was not installed.").arg(FileNameBytes::shown(file)));
+            fail(QString(), tr("interrupted; %1 was not installed.").arg(shown(file)));
             return Interrupted;
         }
         allInstalled = installOne(request, file) && allInstalled;
@@ -448,15 +450,15 @@ bool CommandLineRunner::installOne(const CommandLineRequest& request, const QStr
         fail(file, tr("%1 long; %2").arg(CommandLine::formatTime(seconds), longestText(kindOf(request))));
         return false;
     }
-    QString why;
-    PhoneLink::Sent sent;
-    if (!m_phone->upload(file, kindOf(request), &why, &sent, m_interrupted)) {
+    PhoneError error;
+    RingtoneUploader::Sent sent;
+    if (!m_phone->uploader().upload(file, kindOf(request), &error, &sent, m_interrupted)) {
+        const QString why = FailureText::phoneProblem(error);
         fail(file, why.isEmpty() ? tr("not copied to the iPhone.") : tr("not copied to the iPhone: %1").arg(why));
         return false;
     }
     const QString line =
-        tr("%1 -> %2")
-            .arg(FileNameBytes::shown(file), onPhoneText(sent, QFileInfo(file).completeBaseName(), kindOf(request)));
+        tr("%1 -> %2").arg(shown(file), onPhoneText(sent, QFileInfo(file).completeBaseName(), kindOf(request)));
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
 }
@@ -478,7 +480,7 @@ void CommandLineRunner::clearProgress()
     m_progressShown = false;
 }
 
-int CommandLineRunner::runMain(int argc, char** argv, const QStringList& arguments)
+int CommandLineRunner::runMain(int argc, char** argv, const QStringList& arguments, const FileNameBytes& names)
 {
     QCoreApplication application(argc, argv);
     Translations::install();
@@ -495,6 +497,7 @@ int CommandLineRunner::runMain(int argc, char** argv, const QStringList& argumen
     CommandLineRunner runner(
         maker, [] { return std::make_unique<LibraryPhoneLink>(); }, out, err, isatty(STDERR_FILENO) == 1);
     runner.setInterrupted([] { return g_interrupted.load(); });
+    runner.setFileNames(&names);
     stopOnInterrupt();
     return runner.run(request);
 }

@@ -8,6 +8,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +17,17 @@ namespace {
 
 // The converter's answer when doStop() ended it.
 constexpr int StoppedCode = -6;
+// How often a running job asks whether the command line was interrupted.
+constexpr int kStopCheckMs = 50;
+
+RingtoneMaker::Outcome made(const ConversionJob::Result& result)
+{
+    RingtoneMaker::Outcome outcome = RingtoneMaker::Outcome::madeAt(result.outputPath);
+    outcome.copied = result.copiedToPhone;
+    outcome.sent = {result.nameOnPhone, result.reloadHeard};
+    outcome.phoneError = result.phoneError;
+    return outcome;
+}
 
 } // namespace
 
@@ -47,23 +59,33 @@ RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Prog
     // The same sound options as the window's, in the same filter chain.
     const ClipEffects effects{clip.fadeIn, clip.fadeOut, clip.evenLoudness};
     job.setEncoderThreads(clip.encoderThreads);
+    // The window's own hand-off too: the job uploads from its thread, through the phone worker.
+    job.setUploader(clip.uploader);
+    job.setCopyToPhone(clip.uploader != nullptr);
+    job.setAsAlertTone(clip.alertTone);
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, &job, [&] {
+        if (clip.cancelled && clip.cancelled())
+            job.stop();
+    });
     if (!job.start(record, clip.folder, effects.filterChain(clip.end - clip.start)))
-        return {false, {}, tr("the conversion could not start")};
+        return Outcome::failure(tr("the conversion could not start"));
+    stopWatch.start(kStopCheckMs);
     loop.exec();
 
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
     case ConversionJob::Outcome::UploadFailed:
-        return {true, result.outputPath, {}};
+        return made(result);
     case ConversionJob::Outcome::Stopped:
-        return {false, {}, tr("stopped")};
+        return Outcome::failure(tr("stopped"));
     case ConversionJob::Outcome::FolderFailed:
     case ConversionJob::Outcome::ConversionFailed:
         break;
     }
     // An interrupt stops the converter itself, behind the job's back.
     if (result.converterCode == StoppedCode)
-        return {false, {}, tr("stopped")};
+        return Outcome::failure(tr("stopped"));
     // The window's own words, on one line: a terminal shows one line per file. A file without sound is said to
     // be one once, without the converter's words for the same.
     ConversionJob::Result told = result;
@@ -72,5 +94,5 @@ RingtoneMaker::Outcome ConverterRingtoneMaker::make(const Clip& clip, const Prog
     QString reason = FailureText::forConversion(told).simplified();
     if (reason.endsWith('.'))
         reason.chop(1);
-    return {false, {}, reason};
+    return Outcome::failure(reason);
 }

@@ -1,16 +1,16 @@
 #include "app/cli/LibraryPhoneLink.h"
 
-#include "app/workflow/FailureText.h"
+#include "app/workflow/PhoneLibraryUploader.h"
 #include "app/workflow/PhoneStateText.h"
 #include "app/workflow/PhoneWorker.h"
 #include "device/PhoneStatus.h"
-#include "ringtones/iphoneController.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
-LibraryPhoneLink::LibraryPhoneLink() : m_worker(std::make_unique<PhoneWorker>())
+LibraryPhoneLink::LibraryPhoneLink()
+    : m_worker(std::make_unique<PhoneWorker>()), m_uploader(std::make_unique<PhoneLibraryUploader>(*m_worker))
 {
     // Listening first, so a phone already plugged in is seen; the announcements come through this thread's
     // event queue.
@@ -44,25 +44,9 @@ QString LibraryPhoneLink::notReadyReason() const
     return PhoneStateText::text(status.state(), status.deviceName(), std::nullopt);
 }
 
-bool LibraryPhoneLink::upload(const QString& path, ToneKind kind, QString* reason, Sent* sent,
-                              const std::function<bool()>& cancelled)
+RingtoneUploader& LibraryPhoneLink::uploader()
 {
-    PhoneError error;
-    iphoneController::Installed installed;
-    bool uploaded = false;
-    m_worker->withLibrary([&](iphoneController& library) {
-        uploaded = library.upSong(path, QString(), kind, &error, &installed, cancelled);
-    });
-    if (uploaded) {
-        if (sent != nullptr)
-            *sent = {installed.name, installed.reloadPosted};
-        return true;
-    }
-    if (!error)
-        error.cause = PhoneError::Cause::TransferFailed;
-    if (reason != nullptr)
-        *reason = FailureText::phoneProblem(error);
-    return false;
+    return *m_uploader;
 }
 
 std::optional<QVariantMap> LibraryPhoneLink::ringtones()

@@ -4,9 +4,11 @@
 
 #include <memory>
 
+class PhoneLibraryUploader;
 class PhoneWorker;
 
-// The phone through the window's own phone worker. Subscribes to the phone when it is made.
+// The phone through a phone worker of its own and the window's uploader over it. Subscribes to the phone when it
+// is made.
 class LibraryPhoneLink : public PhoneLink
 {
 public:
@@ -15,11 +17,11 @@ public:
 
     bool waitForPhone(int timeoutMs) override;
     QString notReadyReason() const override;
-    bool upload(const QString& path, ToneKind kind, QString* reason, Sent* sent,
-                const std::function<bool()>& cancelled = {}) override;
+    RingtoneUploader& uploader() override;
     std::optional<QVariantMap> ringtones() override;
 
 private:
     std::unique_ptr<PhoneWorker> m_worker;
+    std::unique_ptr<PhoneLibraryUploader> m_uploader;
     bool m_attached = false; // main thread only
 };

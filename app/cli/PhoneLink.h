@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/workflow/RingtoneUploader.h"
+
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
 #include <optional>
-
-enum class ToneKind;
 
 // The attached iPhone, as the command line uses it. GUI (main) thread only.
 class PhoneLink
@@ -18,15 +18,9 @@ public:
     // After a wait that failed: why a phone that is attached can't be used (locked, not trusted), as the
     // window's status line says it; empty when none is attached at all.
     virtual QString notReadyReason() const = 0;
-    // What an upload that arrived made of the tone.
-    struct Sent {
-        QString usedName;         // the next free name when the phone had one like it
-        bool reloadHeard = false; // the phone was told to reload its list; else it lists the tone after a restart
-    };
-    // True only when the tone and the phone's index that lists it as `kind` both arrived; else `reason` may say
-    // why. `cancelled` true stops it at its next call to the phone, leaving the phone as it was.
-    virtual bool upload(const QString& path, ToneKind kind, QString* reason, Sent* sent,
-                        const std::function<bool()>& cancelled = {}) = 0;
+    // Where tones go to the phone: handed to the conversion jobs, which upload from their threads as the
+    // window's do, and used for files installed as they are. Any thread.
+    virtual RingtoneUploader& uploader() = 0;
     // The phone's ringtones, file name to entry (with "Name"); nothing when the index can't be read.
     virtual std::optional<QVariantMap> ringtones() = 0;
 };

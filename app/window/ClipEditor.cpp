@@ -1,5 +1,6 @@
 #include "app/window/ClipEditor.h"
 
+#include "app/window/ClipModel.h"
 #include "app/window/ClipWaveform.h"
 #include "app/window/ImageButton.h"
 #include "app/window/MainWindowController.h"
@@ -7,7 +8,6 @@
 #include "app/window/SuggestionChooser.h"
 #include "app/window/WaveformLoader.h"
 #include "platform/kit/ClockTime.h"
-#include "platform/kit/NotificationCenter.h"
 #include "platform/kit/Panels.h"
 #include "ringtones/ToneKind.h"
 #include "ui/slider/EditClipSlider.h"
@@ -68,10 +68,7 @@ ClipEditor::ClipEditor(MainWindowController& controller, QWidget* view, std::vec
     qApp->installEventFilter(this);
 }
 
-ClipEditor::~ClipEditor()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+ClipEditor::~ClipEditor() = default;
 
 QString ClipEditor::clockText(double seconds, bool milliseconds)
 {
@@ -115,20 +112,25 @@ void ClipEditor::buildOptions(QWidget* view)
 
 void ClipEditor::observe()
 {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     EditClipSlider* slider = &m_controller.slider();
-    center.addObserver(this, SliderSetSelectionRangeStartPosition, slider, [this](const Notification&) {
+    // A press on a handle picks it for the arrow keys, even when it moves nothing.
+    connect(slider, &Slider::selectionRangeStartPositionChanged, this, [this] {
         m_lastHandle = Handle::Start;
         refresh();
     });
-    center.addObserver(this, SliderSetSelectionRangeEndPosition, slider, [this](const Notification&) {
+    connect(slider, &Slider::selectionRangeEndPositionChanged, this, [this] {
         m_lastHandle = Handle::End;
         refresh();
     });
-    center.addObserver(this, SliderSetCursorCurrentPosition, slider, [this](const Notification&) { refresh(); });
+    connect(slider, &Slider::cursorCurrentPositionChanged, this, &ClipEditor::refresh);
+    // A click on the timeline puts the playhead there, for Play to start from; a drag then carries it on.
+    connect(slider, &Slider::cursorPressed, this, [this, slider](float seconds) {
+        if (slider->dragAction() == DragActionCursor)
+            movePlayhead(seconds);
+    });
     // Scrubbing: every step asks for its position; the player keeps only the latest one asked.
-    center.addObserver(this, SliderSetCursorCurrentPositionByMouseDragged, slider,
-                       [this](const Notification&) { m_controller.seekPlayMusic(nullptr); });
+    connect(slider, &Slider::cursorDragged, this, [this] { m_controller.seekPlayMusic(nullptr); });
+    connect(&m_controller.clipModel(), &ClipModel::clipChanged, this, &ClipEditor::clipChanged);
     connect(m_waveform, &WaveformLoader::peaksArrived, this,
             [this](int first, const std::vector<float>& lows, const std::vector<float>& highs) {
                 m_controller.slider().mergeWaveform(first, lows, highs);
@@ -136,8 +138,9 @@ void ClipEditor::observe()
     const auto watch = [this](TimeTextField& field, QLabel& hint, Handle handle) {
         connect(&field, &TimeTextField::editAccepted, this, &ClipEditor::refresh);
         connect(&field, &TimeTextField::editRefused, this, [this, &hint] { showRefusal(hint); });
-        connect(&field, &TimeTextField::editCancelled, this, [this, &hint] {
+        connect(&field, &TimeTextField::editCancelled, this, [this, &hint, handle] {
             hint.clear();
+            m_controller.clipModel().setTypedTimeRefused(edgeOf(handle), false);
             refresh();
         });
         connect(&field, &TimeTextField::controlTextDidEndEditing, this, [this, handle] {
@@ -150,6 +153,25 @@ void ClipEditor::observe()
     connect(&m_controller.clickBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
     connect(&m_controller.alertToneBox(), &QCheckBox::toggled, this, &ClipEditor::refresh);
     connect(&m_controller.preview(), &PreviewSession::ended, this, &ClipEditor::refresh);
+}
+
+ClipModel::Edge ClipEditor::edgeOf(Handle handle)
+{
+    return handle == Handle::Start ? ClipModel::Edge::Start : ClipModel::Edge::End;
+}
+
+void ClipEditor::clipChanged(const ClipModel::Clip& before, const ClipModel::Clip& after)
+{
+    // A changed edge is shown in its field again: a reason given for what was typed there no longer stands.
+    if (before.startUs != after.startUs)
+        m_startHint->clear();
+    if (before.endUs != after.endUs)
+        m_endHint->clear();
+    if (before.startUs != after.startUs && before.endUs == after.endUs)
+        m_lastHandle = Handle::Start;
+    else if (before.endUs != after.endUs)
+        m_lastHandle = Handle::End;
+    refresh();
 }
 
 void ClipEditor::showRefusal(QLabel& hint)
@@ -180,8 +202,12 @@ void ClipEditor::commitTypedTime(TimeTextField& field)
     const QString refusal = refusalFor(handle, seconds);
     field.setRefusal(refusal);
     hint.setText(refusal);
-    if (refusal.isEmpty())
+    m_controller.clipModel().setTypedTimeRefused(edgeOf(handle), !refusal.isEmpty());
+    if (refusal.isEmpty()) {
         moveHandle(handle, std::min(*seconds, m_duration));
+        // What was typed is shown in the fields' own form, even when it was the edge's time already.
+        m_controller.showEdge(edgeOf(handle));
+    }
     refresh();
 }
 
@@ -201,12 +227,12 @@ QString ClipEditor::filterChain() const
 
 double ClipEditor::markedStart() const
 {
-    return m_controller.slider().selectionRangeStartPosition();
+    return ClipModel::toSeconds(m_controller.clipModel().startUs());
 }
 
 double ClipEditor::markedEnd() const
 {
-    return m_controller.slider().selectionRangeEndPosition();
+    return ClipModel::toSeconds(m_controller.clipModel().endUs());
 }
 
 double ClipEditor::editedSeconds(const TimeTextField& field, double fallback) const
@@ -261,22 +287,12 @@ void ClipEditor::refresh()
     m_playhead->setText(playing ? QString::fromUtf8("\u25B6 ") + clockText(slider.currentPosition()) : QString());
     const double start = editedSeconds(m_controller.startTimeTextField(), markedStart());
     const double end = editedSeconds(m_controller.endTimeTextField(), markedEnd());
+    // The length follows what is being typed; whether Generate may be pressed is the clip's own to say.
     const double length = end - start;
-    QAbstractButton& generate = m_controller.ripButton();
-    const bool refused =
-        !m_controller.startTimeTextField().refusal().isEmpty() || !m_controller.endTimeTextField().refusal().isEmpty();
-    if (refused && !m_busy) {
-        generate.setEnabled(false);
-        generate.setToolTip(tr("Can't make a ringtone: correct the time marked in red, or press Escape in it"));
-    }
     if (!(length > 0.0)) {
         m_clipLength->setText(tr("No clip"));
         m_clipLength->setStyleSheet(WarningStyle);
         m_clipLength->setToolTip(tr("The clip's end must be after its start"));
-        if (!m_busy) {
-            generate.setEnabled(false);
-            generate.setToolTip(tr("Can't make a ringtone: the clip's end must be after its start"));
-        }
         return;
     }
     const bool tooLong = overPhoneLimit(length);
@@ -285,10 +301,6 @@ void ClipEditor::refresh()
     const QString longer = asAlertTone() ? tr("Longer than the 30 seconds an iPhone plays as an alert tone")
                                          : tr("Longer than the 40 seconds an iPhone plays as a ringtone");
     m_clipLength->setToolTip(tooLong ? longer : tr("The length of the clip"));
-    if (!m_busy && !refused) {
-        generate.setEnabled(true);
-        generate.setToolTip(tr("Make the ringtone, or stop making it"));
-    }
 }
 
 bool ClipEditor::acceptPress()
@@ -302,9 +314,7 @@ bool ClipEditor::acceptPress()
 bool ClipEditor::mayGenerate()
 {
     const double length = markedEnd() - markedStart();
-    const bool refused =
-        !m_controller.startTimeTextField().refusal().isEmpty() || !m_controller.endTimeTextField().refusal().isEmpty();
-    if (refused || !(length > 0.0)) {
+    if (!m_controller.clipModel().generateEnabled()) {
         refresh();
         return false;
     }
@@ -316,14 +326,19 @@ bool ClipEditor::mayGenerate()
         alertTone ? tr("An iPhone plays alert tones of up to 30 seconds and ignores longer ones.")
                   : tr("An iPhone plays ringtones of up to 40 seconds and ignores longer ones."),
         {alertTone ? tr("Trim to 30 s") : tr("Trim to 40 s"), tr("Make it anyway"), tr("Cancel")});
-    if (choice == 0)
-        moveHandle(Handle::End, markedStart() + phoneLimitSeconds());
+    if (choice == 0) {
+        const ClipModel& clip = m_controller.clipModel();
+        m_controller.clipModel().setEdge(ClipModel::Edge::End,
+                                         clip.startUs() + ClipModel::toMicroseconds(phoneLimitSeconds()),
+                                         alertTone ? tr("Trim to 30 s") : tr("Trim to 40 s"));
+    }
     return choice == 0 || choice == 1;
 }
 
 void ClipEditor::jobStarted()
 {
     m_busy = true;
+    m_controller.clipModel().setJobRunning(true);
     for (QWidget* control : m_locked)
         control->setEnabled(false);
 }
@@ -331,6 +346,7 @@ void ClipEditor::jobStarted()
 void ClipEditor::jobEnded(bool stopped)
 {
     m_busy = false;
+    m_controller.clipModel().setJobRunning(false);
     if (!stopped)
         m_lastPress.invalidate();
     const bool hasFile = m_controller.musicfile() != nullptr;
@@ -339,26 +355,37 @@ void ClipEditor::jobEnded(bool stopped)
     refresh();
 }
 
-void ClipEditor::moveHandle(Handle handle, double seconds)
+void ClipEditor::moveHandle(Handle handle, double seconds, ClipModel::Step step)
 {
-    EditClipSlider& slider = m_controller.slider();
-    const double duration = slider.totalDuration();
-    if (handle == Handle::Start) {
-        slider.setSelectionRangeStartPosition(static_cast<float>(std::clamp(seconds, 0.0, markedEnd())));
-        m_controller.SliderSetStartPositionNotification(nullptr);
-    } else {
-        slider.setSelectionRangeEndPosition(static_cast<float>(std::clamp(seconds, markedStart(), duration)));
-        m_controller.SliderSetEndPositionNotification(nullptr);
-    }
+    ClipModel& clip = m_controller.clipModel();
+    const QString reason = handle == Handle::Start ? tr("Move the start") : tr("Move the end");
+    const qint64 us = ClipModel::toMicroseconds(seconds);
+    if (step == 0)
+        clip.setEdge(edgeOf(handle), us, reason);
+    else
+        clip.editEdge(edgeOf(handle), us, reason, step);
     m_lastHandle = handle;
     refresh();
 }
 
-// As a drag's end does, an edge set at the playhead snaps as the waveform's options say.
+// As a drag's end does, an edge set at the playhead snaps as the waveform's options say, in the same undo step;
+// a preview playing meanwhile plays on.
 void ClipEditor::setEdgeAtPlayhead(Handle handle, double playhead)
 {
-    moveHandle(handle, playhead);
-    m_clipWaveform->edgeSet(handle == Handle::Start ? ClipWaveform::Edge::Start : ClipWaveform::Edge::End, false);
+    if (m_controller.preview().isPlaying())
+        m_controller.playOnPastClip();
+    const ClipModel::Step step = m_controller.clipModel().beginStep();
+    moveHandle(handle, playhead, step);
+    m_clipWaveform->edgeSet(handle == Handle::Start ? ClipWaveform::Edge::Start : ClipWaveform::Edge::End, false, step);
+}
+
+void ClipEditor::nudgeHandle(double seconds)
+{
+    const double from = m_lastHandle == Handle::Start ? markedStart() : markedEnd();
+    moveHandle(m_lastHandle, from + seconds);
+    // Not playing, the playhead goes to the nudged edge, so Play starts where it now is.
+    if (!m_controller.preview().isPlaying() || m_controller.preview().isPaused())
+        movePlayhead(m_lastHandle == Handle::Start ? markedStart() : markedEnd());
 }
 
 void ClipEditor::movePlayhead(double seconds)
@@ -367,13 +394,14 @@ void ClipEditor::movePlayhead(double seconds)
     m_controller.seekPlayMusic(nullptr);
 }
 
-// As the buttons stand: a Pause button that can be pressed means the preview is playing.
+// Playing, it pauses; paused, it resumes; idle, it plays from the playhead.
 void ClipEditor::togglePlayback()
 {
     // Right after a suggestion was chosen, Space plays it.
-    if (!m_controller.stopButton().isEnabled() && m_suggestions->takeClipToPlay())
+    const bool playing = m_controller.preview().isPlaying() && !m_controller.preview().isPaused();
+    if (!playing && m_suggestions->takeClipToPlay())
         m_controller.seekMusic(nullptr);
-    else if (m_controller.stopButton().isEnabled())
+    else if (m_controller.preview().isPlaying())
         m_controller.stopMusic(nullptr);
     else
         m_controller.playMusic(nullptr);
@@ -387,6 +415,14 @@ bool ClipEditor::typingInto(const QWidget* focus) const
 
 bool ClipEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // The time fields show the clip's edges: Ctrl+Z there undoes the clip's edit rather than the text's, so
+    // the field lets the window's shortcut have it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const bool timeField =
+            watched == &m_controller.startTimeTextField() || watched == &m_controller.endTimeTextField();
+        return timeField && (key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo));
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -438,10 +474,8 @@ bool ClipEditor::handleKey(QKeyEvent& event)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        if (!editable)
-            return true;
-        const double from = m_lastHandle == Handle::Start ? markedStart() : markedEnd();
-        moveHandle(m_lastHandle, from + (key == Qt::Key_Left ? -step : step));
+        if (editable)
+            nudgeHandle(key == Qt::Key_Left ? -step : step);
         return true;
     }
     case Qt::Key_N:

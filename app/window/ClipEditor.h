@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window/ClipModel.h"
 #include "app/workflow/ClipEffects.h"
 
 #include <QElapsedTimer>
@@ -76,8 +77,9 @@ public:
     void jobEnded(bool stopped);
     // Readouts and the Generate button follow the clip as it stands.
     void refresh();
-    // A handle moved to `seconds`, kept within the file and on its side of the other handle.
-    void moveHandle(Handle handle, double seconds);
+    // A handle moved to `seconds`, kept within the file and on its side of the other handle: an undo step of its
+    // own, or part of `step`'s.
+    void moveHandle(Handle handle, double seconds, ClipModel::Step step = 0);
     // The time typed into `field` becomes its edge, or stays in the field marked with why it can't.
     void commitTypedTime(TimeTextField& field);
     // Why `seconds`, typed for `handle`'s edge, can't be one; empty when it can.
@@ -100,6 +102,10 @@ private:
     bool typingInto(const QWidget* focus) const;
     void togglePlayback();
     void setEdgeAtPlayhead(Handle handle, double playhead);
+    // The arrow keys: the last-moved handle moves by `seconds`.
+    void nudgeHandle(double seconds);
+    void clipChanged(const ClipModel::Clip& before, const ClipModel::Clip& after);
+    static ClipModel::Edge edgeOf(Handle handle);
     void showRefusal(QLabel& hint);
     double markedStart() const;
     double markedEnd() const;

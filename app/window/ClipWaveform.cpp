@@ -1,13 +1,13 @@
 #include "app/window/ClipWaveform.h"
 
 #include "app/window/ClipEditor.h"
+#include "app/window/ClipModel.h"
 #include "app/window/DetailWaveformLoader.h"
 #include "app/window/EdgeSnapper.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
 #include "app/window/SongAnalysisLoader.h"
 #include "app/workflow/Musicfile.h"
-#include "platform/kit/NotificationCenter.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/waveform/WaveformPanel.h"
 
@@ -24,10 +24,7 @@ ClipWaveform::ClipWaveform(MainWindowController& controller, ClipEditor& editor,
     observe();
 }
 
-ClipWaveform::~ClipWaveform()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+ClipWaveform::~ClipWaveform() = default;
 
 void ClipWaveform::observe()
 {
@@ -35,7 +32,12 @@ void ClipWaveform::observe()
     connect(&view, &WaveformView::levelsWanted, m_loader, &DetailWaveformLoader::request);
     connect(m_loader, &DetailWaveformLoader::levelsArrived, &view, &WaveformView::setLevels);
     connect(&view, &WaveformView::edgeDragged, this, &ClipWaveform::dragEdge);
-    connect(&view, &WaveformView::edgeDropped, this, &ClipWaveform::edgeSet);
+    connect(&view, &WaveformView::edgeDropped, this, [this](Edge edge, bool toBeat) {
+        // The drag and the snap that follows it are one undo step.
+        const ClipModel::Step step = m_viewStep;
+        m_viewStep = 0;
+        edgeSet(edge, toBeat, step);
+    });
     connect(&view, &WaveformView::playheadPicked, this, [this](double seconds) { m_editor.movePlayhead(seconds); });
     connect(m_snapper, &EdgeSnapper::zeroCrossingFound, this, &ClipWaveform::snapped);
     connect(&m_editor, &ClipEditor::refreshed, this, &ClipWaveform::sync);
@@ -45,20 +47,19 @@ void ClipWaveform::observe()
         m_snapper->setBeats(std::move(times));
     });
 
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     EditClipSlider* slider = &m_controller.slider();
-    center.addObserver(this, SliderSetCursorCurrentPosition, slider, [this](const Notification&) { sync(); });
-    center.addObserver(this, SliderSetSelectionRangeStartPosition, slider, [this](const Notification&) { sync(); });
-    center.addObserver(this, SliderSetSelectionRangeEndPosition, slider, [this](const Notification&) { sync(); });
-    // An edge the overview's press moved snaps where the press ends, as a drag on the detail view does; a press
-    // that moved nothing snaps nothing.
-    center.addObserver(this, SliderSetCursorCurrentPositionByMouseUp, slider, [this](const Notification&) {
+    connect(slider, &Slider::cursorCurrentPositionChanged, this, &ClipWaveform::sync);
+    connect(&m_controller.clipModel(), &ClipModel::clipChanged, this, &ClipWaveform::sync);
+    // An edge the overview's press moved snaps where the press ends, as a drag on the detail view does, in the
+    // press's undo step; a press that moved nothing snaps nothing.
+    connect(slider, &Slider::cursorReleased, this, [this] {
         const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
         const auto [start, end] = m_settledClip;
+        const ClipModel::Step step = m_controller.sliderStep();
         if (edgeTime(Edge::Start) != start)
-            edgeSet(Edge::Start, shift);
+            edgeSet(Edge::Start, shift, step);
         if (edgeTime(Edge::End) != end)
-            edgeSet(Edge::End, shift);
+            edgeSet(Edge::End, shift, step);
         sync();
     });
 }
@@ -86,21 +87,13 @@ void ClipWaveform::sync()
 
 double ClipWaveform::edgeTime(Edge edge) const
 {
-    const Musicfile* record = m_controller.musicfile().get();
-    if (!record)
-        return 0.0;
-    return edge == Edge::Start ? record->startTime() : record->endTime();
+    const ClipModel& clip = m_controller.clipModel();
+    return ClipModel::toSeconds(edge == Edge::Start ? clip.startUs() : clip.endUs());
 }
 
-void ClipWaveform::setEdge(Edge edge, double seconds)
+void ClipWaveform::setEdge(Edge edge, double seconds, ClipModel::Step step)
 {
-    const bool start = edge == Edge::Start;
-    m_editor.moveHandle(start ? ClipEditor::Handle::Start : ClipEditor::Handle::End, seconds);
-    const EditClipSlider& slider = m_controller.slider();
-    const double kept = start ? slider.selectionRangeStartPosition() : slider.selectionRangeEndPosition();
-    // The slider's single precision can't hold a time to the sample; the record, which the cut reads, can.
-    if (Musicfile* record = m_controller.musicfile().get(); record && std::fabs(kept - seconds) < 1e-3)
-        start ? record->setStartTime(seconds) : record->setendTime(seconds);
+    m_editor.moveHandle(edge == Edge::Start ? ClipEditor::Handle::Start : ClipEditor::Handle::End, seconds, step);
     sync();
 }
 
@@ -111,18 +104,25 @@ bool ClipWaveform::snapsToBeat(bool shift) const
 
 void ClipWaveform::dragEdge(Edge edge, double seconds)
 {
+    if (m_viewStep == 0)
+        m_viewStep = m_controller.clipModel().beginStep();
     const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    setEdge(edge, snapsToBeat(shift) ? m_snapper->nearestBeat(seconds) : seconds);
+    setEdge(edge, snapsToBeat(shift) ? m_snapper->nearestBeat(seconds) : seconds, m_viewStep);
 }
 
-void ClipWaveform::edgeSet(Edge edge, bool toBeat)
+void ClipWaveform::edgeSet(Edge edge, bool toBeat, ClipModel::Step step)
 {
     if (!m_controller.musicfile())
         return;
+    // Alone, the snap is an undo step of its own.
+    if (step == 0)
+        step = m_controller.clipModel().beginStep();
     if (snapsToBeat(toBeat))
-        setEdge(edge, m_snapper->nearestBeat(edgeTime(edge)));
-    if (m_panel.snapToZeroBox().isChecked())
-        m_snapper->findZeroCrossing(edge, edgeTime(edge));
+        setEdge(edge, m_snapper->nearestBeat(edgeTime(edge)), step);
+    if (!m_panel.snapToZeroBox().isChecked())
+        return;
+    (edge == Edge::Start ? m_snapSteps.first : m_snapSteps.second) = step;
+    m_snapper->findZeroCrossing(edge, edgeTime(edge));
 }
 
 void ClipWaveform::snapped(Edge edge, double asked, double found)
@@ -130,5 +130,5 @@ void ClipWaveform::snapped(Edge edge, double asked, double found)
     // An edge moved again since it was asked about keeps its new place.
     if (std::fabs(edgeTime(edge) - asked) > 1e-9 || !m_panel.snapToZeroBox().isChecked())
         return;
-    setEdge(edge, found);
+    setEdge(edge, found, edge == Edge::Start ? m_snapSteps.first : m_snapSteps.second);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window/ClipModel.h"
 #include "ui/waveform/WaveformView.h"
 
 #include <QObject>
@@ -30,8 +31,9 @@ public:
     void fileLoaded(const QString& path, double seconds);
     // The view takes the clip, the playhead and the preview's state as they stand.
     void sync();
-    // An edge was set by a gesture or a key: it snaps, as the options say (`toBeat`: Shift was held).
-    void edgeSet(Edge edge, bool toBeat);
+    // An edge was set by a gesture or a key: it snaps, as the options say (`toBeat`: Shift was held), in the
+    // gesture's undo `step`, or in one of its own.
+    void edgeSet(Edge edge, bool toBeat, ClipModel::Step step = 0);
 
     DetailWaveformLoader& loader() const { return *m_loader; }
     EdgeSnapper& snapper() const { return *m_snapper; }
@@ -43,7 +45,7 @@ private:
     void dragEdge(Edge edge, double seconds);
     void snapped(Edge edge, double asked, double found);
     double edgeTime(Edge edge) const;
-    void setEdge(Edge edge, double seconds);
+    void setEdge(Edge edge, double seconds, ClipModel::Step step);
     bool snapsToBeat(bool shift) const;
 
     MainWindowController& m_controller;
@@ -54,4 +56,7 @@ private:
     SongAnalysisLoader* m_analysis = nullptr;
     // The clip's edges as they stood outside the slider's last press.
     std::pair<double, double> m_settledClip;
+    // The undo step of the detail view's drag under way, and of the zero-crossing asked for each edge.
+    ClipModel::Step m_viewStep = 0;
+    std::pair<ClipModel::Step, ClipModel::Step> m_snapSteps;
 };

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -49,6 +51,7 @@ namespace {
 const char* const BodyStyle = R"(
 QLabel { color: #c9cfdb; }
 QLabel#section { color: #8d96a8; font-size: 11px; }
+QLabel#tagline { color: #7f8aa3; font-size: 11px; }
 QLabel#phoneStatus { color: #c9cfdb; font-size: 11px; }
 QLineEdit { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; border-radius: 4px; padding: 2px 6px;
             selection-background-color: #d99a2b; }
@@ -80,6 +83,18 @@ template <typename T> T* place(T* widget, const QRect& geometry)
 {
     widget->setGeometry(geometry);
     return widget;
+}
+
+// Where the skin's painted name ends in the header: its logo and gap, the name in the skin's title font, and
+// the gap before the tagline.
+int headerNameEnd()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    constexpr int LogoAndGaps = 18 + 20 + 10 + 8;
+    return LogoAndGaps + static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Brevallo"))));
 }
 
 void centreOnScreen(QWidget* window)
@@ -203,8 +218,17 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.playButton = new QPushButton(tr("Play"), view);
     c.stopButton = new QPushButton(tr("Pause"), view);
     c.seekPlayButton = new QPushButton(tr("Play clip"), view);
-    c.playButton->setToolTip(tr("Play the file from its beginning, or resume"));
-    c.seekPlayButton->setToolTip(tr("Play from the clip start"));
+    c.loopBox = new QCheckBox(tr("Loop"), view);
+    c.playButton->setToolTip(tr("Play from the playhead, on past the clip's end (Space)"));
+    c.stopButton->setToolTip(tr("Pause the preview (Space)"));
+    c.seekPlayButton->setToolTip(tr("Play the clip from its start to its end"));
+    c.loopBox->setToolTip(
+        tr("\u201cPlay clip\u201d plays the clip again and again, a moment apart, as a ringing phone does"));
+    c.loopBox->setFocusPolicy(Qt::ClickFocus);
+    // The pause button says "Pause" or "Resume": room for either, so the row doesn't shift.
+    const QFontMetrics metrics = c.stopButton->fontMetrics();
+    const int widest = std::max(metrics.horizontalAdvance(tr("Pause")), metrics.horizontalAdvance(tr("Resume")));
+    c.stopButton->setMinimumWidth(c.stopButton->sizeHint().width() - metrics.horizontalAdvance(tr("Pause")) + widest);
 
     c.outPutPathTextField = new QLineEdit(view);
     c.setOutPutPathButton = new QPushButton(tr("Choose\u2026"), view);
@@ -250,9 +274,15 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
     auto* header = new QWidget(view);
     header->setFixedHeight(HeaderHeight);
     auto* top = new QHBoxLayout(header);
-    // The logo and the name are painted into the skin's header, left of the menus.
-    top->setContentsMargins(HeaderTitleWidth, 0, 12, 0);
+    // The logo and the name are painted into the skin's header; the tagline after them is a label, so it
+    // reads in the user's language.
+    top->setContentsMargins(headerNameEnd(), 0, 12, 0);
     top->setSpacing(0);
+    auto* tagline = new QLabel(tr("Ringtone Maker"), header);
+    tagline->setObjectName("tagline");
+    tagline->setContentsMargins(0, 2, 0, 0);
+    top->addWidget(tagline, 0, Qt::AlignVCenter);
+    top->addSpacing(4);
     top->addWidget(m_menuBar, 0, Qt::AlignVCenter);
     top->addStretch(1);
     for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton})
@@ -298,7 +328,7 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
 
     body->addLayout(timesGrid(c, clip));
 
-    auto* playback = row({c.playButton, c.stopButton, c.seekPlayButton}, nullptr);
+    auto* playback = row({c.playButton, c.stopButton, c.seekPlayButton, c.loopBox}, nullptr);
     playback->addStretch(1);
     playback->addWidget(&clip.loudnessBox());
     body->addLayout(playback);
@@ -413,10 +443,10 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
 void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
 {
     auto window = std::make_unique<EditRingtoneWindow>(
-        Rect(0, 0, 420, 320), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
+        Rect(0, 0, 420, 356), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
     window->awakeFromNib();
     window->setWindowTitle(tr("Ringtones on iPhone"));
-    window->setFixedSize(420, 320);
+    window->setFixedSize(420, 356);
     window->installEventFilter(this);
     auto* view = new EditRingtoneView(window.get());
     view->awakeFromNib();
@@ -435,6 +465,10 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     auto* save = place(new QPushButton(tr("Save to computer\u2026"), view), QRect(16, 288, 150, 26));
     c.kindButton = place(new QPushButton(tr("Use as alert tone"), view), QRect(170, 288, 150, 26));
     auto* close = place(new QPushButton(tr("Close"), view), QRect(326, 288, 78, 26));
+    auto* saveAll = place(new QPushButton(tr("Save all to computer\u2026"), view), QRect(16, 322, 190, 26));
+    auto* add = place(new QPushButton(tr("Add from computer\u2026"), view), QRect(214, 322, 190, 26));
+    connect(saveAll, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveAllToComputer(); });
+    connect(add, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().addFromComputer(); });
     connect(save, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveRingtoneToComputer(); });
     connect(rename, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().renameRingtone(); });
     connect(remove, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().removeRingtone(); });
@@ -456,13 +490,20 @@ void MainInterface::buildMenuBar(MainWindowController::Widgets& c)
     m_quitItem = fileMenu->addAction(tr("Quit @"));
     m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    // Edit holds the clip's undo and redo, which the time fields leave to it.
+    QMenu* editMenu = m_menuBar->addMenu(tr("Edit"));
+    m_undoItem = editMenu->addAction(tr("Undo"));
+    m_undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoItem = editMenu->addAction(tr("Redo"));
+    m_redoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+
     QMenu* helpMenu = m_menuBar->addMenu(tr("Help"));
     m_helpItem = helpMenu->addAction(tr("Brevallo Help"));
     m_helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     helpMenu->addSeparator();
     m_aboutItem = helpMenu->addAction(tr("About @"));
     // Shortcuts of a menu bar inside a frameless window only work once the window holds them too.
-    m_mainWindow->addActions({m_openItem, m_quitItem, m_helpItem});
+    m_mainWindow->addActions({m_openItem, m_quitItem, m_undoItem, m_redoItem, m_helpItem});
 }
 
 void MainInterface::connectMenuBar()
@@ -472,5 +513,16 @@ void MainInterface::connectMenuBar()
     connect(m_openItem, &QAction::triggered, c, [c] { c->addFile(nullptr); });
     connect(m_quitItem, &QAction::triggered, c, [c] { c->closemainwindow(nullptr); });
     connect(m_helpItem, &QAction::triggered, c, [c] { c->help(nullptr); });
+    ClipModel* clip = &c->clipModel();
+    connect(m_undoItem, &QAction::triggered, clip, &ClipModel::undo);
+    connect(m_redoItem, &QAction::triggered, clip, &ClipModel::redo);
+    const auto followUndo = [this, clip] {
+        m_undoItem->setEnabled(clip->canUndo());
+        m_redoItem->setEnabled(clip->canRedo());
+        m_undoItem->setText(clip->canUndo() ? tr("Undo %1").arg(clip->undoText()) : tr("Undo"));
+        m_redoItem->setText(clip->canRedo() ? tr("Redo %1").arg(clip->redoText()) : tr("Redo"));
+    };
+    connect(clip, &ClipModel::undoStateChanged, this, followUndo);
+    followUndo();
     new FileDrop(m_mainWindow.get(), [c](const QString& path) { c->openFile(path); });
 }

@@ -51,7 +51,6 @@ protected:
 
 private:
     static constexpr int HeaderHeight = 46;
-    static constexpr int HeaderTitleWidth = 222;
     static constexpr int FooterMinimumHeight = 55;
     static constexpr int SliderHeight = 48;
 
@@ -74,6 +73,8 @@ private:
     QAction* m_openItem = nullptr;
     QAction* m_quitItem = nullptr;
     QAction* m_helpItem = nullptr;
+    QAction* m_undoItem = nullptr;
+    QAction* m_redoItem = nullptr;
     QLabel* m_phoneStatusLine = nullptr;
     QAbstractButton* m_trustButton = nullptr;
     MainView* m_view = nullptr;

@@ -67,8 +67,9 @@ MainWindowController::MainWindowController(const Widgets& widgets, QObject* pare
              m_w.endTimeTextField && m_w.outPutPathTextField && m_w.playWindow && m_w.playView && m_w.ripProgress &&
              m_w.clickBox && m_w.alertToneBox && m_w.closeButton && m_w.helpbutton && m_w.Aboutbutton &&
              m_w.Homepagebutton && m_w.openButton && m_w.ripButton && m_w.playButton && m_w.stopButton &&
-             m_w.seekPlayButton && m_w.setOutPutPathButton && m_w.ringtoneEditButton);
+             m_w.seekPlayButton && m_w.loopBox && m_w.setOutPutPathButton && m_w.ringtoneEditButton);
     m_job->setUploader(m_uploader.get());
+    m_clipModel = std::make_unique<ClipModel>();
     wireActions();
     m_clipEditor =
         std::make_unique<ClipEditor>(*this, m_w.playView,
@@ -135,6 +136,8 @@ void MainWindowController::wireActions()
     connect(m_w.alertToneBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setAsAlertTone(checked); });
     connect(m_w.outPutPathTextField, &QLineEdit::editingFinished, this, &MainWindowController::outputFolderEdited);
 
+    connect(m_clipModel.get(), &ClipModel::clipChanged, this, &MainWindowController::followClip);
+    connect(m_clipModel.get(), &ClipModel::generateStateChanged, this, &MainWindowController::followGenerateState);
     connect(m_preview.get(), &PreviewSession::positionReported, this, &MainWindowController::processCallback);
     connect(m_preview.get(), &PreviewSession::ended, this, &MainWindowController::previewEnded);
     connect(m_job.get(), &ConversionJob::progressed, this, &MainWindowController::ripProgressed);
@@ -238,9 +241,10 @@ void MainWindowController::buttonStatus()
     setOutPutPathButton().setEnabled(true);
     clickBox().setEnabled(m_isiPhoneConnected);
     showAlertToneBox();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{m_w.ripButton, m_w.playButton, m_w.stopButton, m_w.seekPlayButton})
+    for (QWidget* control : std::initializer_list<QWidget*>{m_w.playButton, m_w.seekPlayButton, m_w.loopBox})
         control->setEnabled(hasFile);
+    stopButton().setEnabled(false);
+    followGenerateState();
     ringtoneEditButton().setEnabled(m_isiPhoneConnected);
     if (m_clipEditor)
         m_clipEditor->refresh();
@@ -267,8 +271,8 @@ void MainWindowController::iPhoneDisConnectedNotification(const Notification*)
 
 void MainWindowController::buttonStatusKeepingPlayback()
 {
-    const std::array<QAbstractButton*, 3> buttons{m_w.playButton, m_w.stopButton, m_w.seekPlayButton};
-    std::array<bool, 3> enabled{};
+    const std::array<QWidget*, 4> buttons{m_w.playButton, m_w.stopButton, m_w.seekPlayButton, m_w.loopBox};
+    std::array<bool, 4> enabled{};
     for (size_t i = 0; i < buttons.size(); ++i)
         enabled[i] = buttons[i]->isEnabled();
     buttonStatus();
@@ -372,15 +376,13 @@ bool MainWindowController::initFile(const QString& path)
     }
     m_musicfile.reset();
     slider().setTotalDuration(static_cast<float>(duration));
-    slider().setSelectionRangeEndPosition(static_cast<float>(duration));
+    slider().setCurrentPosition(0.0f);
     m_musicfile = Musicfile::initWithDictionary(
         {{Musicfile::FileNameKey, path}, {Musicfile::FileDurationKey, duration}, {Musicfile::FileTitleKey, QString()}});
-    SliderSetEndPositionNotification(nullptr);
-    // The new record starts at 0; so must the handle and the field, or they would show another clip.
-    slider().setSelectionRangeStartPosition(0.0f);
-    SliderSetStartPositionNotification(nullptr);
+    // The whole file, with nothing to undo: the record, the handles and the fields all take it.
+    m_clipModel->setFile(probed.durationUs);
     buttonStatus();
-    setPausedPattern();
+    setIdlePattern();
     m_clipEditor->fileLoaded(path, duration);
     return true;
 }
@@ -392,23 +394,83 @@ QString MainWindowController::timeText(float seconds)
 
 void MainWindowController::SliderSetStartPositionNotification(const Notification*)
 {
-    takeClipEdge(ClipEdge::Start);
+    takeSliderEdge(ClipModel::Edge::Start);
 }
 
 void MainWindowController::SliderSetEndPositionNotification(const Notification*)
 {
-    takeClipEdge(ClipEdge::End);
+    takeSliderEdge(ClipModel::Edge::End);
 }
 
-void MainWindowController::takeClipEdge(ClipEdge edge)
+void MainWindowController::takeSliderEdge(ClipModel::Edge edge)
 {
-    const bool start = edge == ClipEdge::Start;
+    const bool start = edge == ClipModel::Edge::Start;
     const float position = start ? slider().selectionRangeStartPosition() : slider().selectionRangeEndPosition();
-    if (m_musicfile != nullptr && start)
-        m_musicfile->setStartTime(position);
-    else if (m_musicfile != nullptr)
-        m_musicfile->setendTime(position);
-    (start ? startTimeTextField() : endTimeTextField()).setStringValue(timeText(position));
+    if (m_musicfile == nullptr) {
+        // Without a file there is no clip: the field shows the handle, and nothing is kept.
+        (start ? startTimeTextField() : endTimeTextField()).setStringValue(timeText(position));
+        return;
+    }
+    ClipModel::Step step = 0;
+    if (slider().bMouseDown() || slider().bMouseDragged()) {
+        if (!m_sliderPressOpen)
+            m_sliderStep = m_clipModel->beginStep();
+        m_sliderPressOpen = true;
+        step = m_sliderStep;
+    }
+    const QString reason = start ? tr("Move the start") : tr("Move the end");
+    const qint64 us = ClipModel::toMicroseconds(position);
+    if (step == 0)
+        m_clipModel->setEdge(edge, us, reason);
+    else
+        m_clipModel->editEdge(edge, us, reason, step);
+    // A handle that went nowhere, or that the clip kept on its side, shows where the clip has it.
+    syncSlider(m_clipModel->clip());
+    showEdge(edge);
+}
+
+void MainWindowController::followClip(const ClipModel::Clip& before, const ClipModel::Clip& after)
+{
+    if (m_musicfile == nullptr)
+        return;
+    m_musicfile->setStartTime(ClipModel::toSeconds(after.startUs));
+    m_musicfile->setendTime(ClipModel::toSeconds(after.endUs));
+    syncSlider(after);
+    const bool wholeFile = before == ClipModel::Clip{};
+    if (wholeFile || before.startUs != after.startUs)
+        showEdge(ClipModel::Edge::Start);
+    if (wholeFile || before.endUs != after.endUs)
+        showEdge(ClipModel::Edge::End);
+}
+
+void MainWindowController::syncSlider(const ClipModel::Clip& after)
+{
+    const auto sliderUs = [](float seconds) { return ClipModel::toMicroseconds(seconds); };
+    const auto startSeconds = static_cast<float>(ClipModel::toSeconds(after.startUs));
+    const auto endSeconds = static_cast<float>(ClipModel::toSeconds(after.endUs));
+    // In an order that never puts the start past the end; a handle already there is left alone, so a drag
+    // isn't answered with its own position.
+    const bool endFirst = startSeconds > slider().selectionRangeEndPosition();
+    if (endFirst && sliderUs(slider().selectionRangeEndPosition()) != after.endUs)
+        slider().setSelectionRangeEndPosition(endSeconds);
+    if (sliderUs(slider().selectionRangeStartPosition()) != after.startUs)
+        slider().setSelectionRangeStartPosition(startSeconds);
+    if (!endFirst && sliderUs(slider().selectionRangeEndPosition()) != after.endUs)
+        slider().setSelectionRangeEndPosition(endSeconds);
+}
+
+void MainWindowController::showEdge(ClipModel::Edge edge)
+{
+    const bool start = edge == ClipModel::Edge::Start;
+    TimeTextField& field = start ? startTimeTextField() : endTimeTextField();
+    field.setStringValue(ClockTime::withMilliseconds(ClipModel::toSeconds(m_clipModel->edgeUs(edge))));
+    m_clipModel->setTypedTimeRefused(edge, false);
+}
+
+void MainWindowController::followGenerateState()
+{
+    ripButton().setEnabled(m_musicfile != nullptr && m_clipModel->generateEnabled());
+    ripButton().setToolTip(m_clipModel->generateToolTip());
 }
 
 void MainWindowController::controlTextDidEndEditing(const Notification* notification)
@@ -425,33 +487,61 @@ void MainWindowController::setPlayingPattern()
 {
     playButton().setEnabled(false);
     stopButton().setEnabled(true);
+    stopButton().setText(tr("Pause"));
+    stopButton().setToolTip(tr("Pause the preview (Space)"));
     seekPlayButton().setEnabled(false);
 }
 
+// Paused, the pause button resumes, and says so; Play and "Play clip" start from where they start.
 void MainWindowController::setPausedPattern()
 {
     playButton().setEnabled(true);
+    stopButton().setEnabled(true);
+    stopButton().setText(tr("Resume"));
+    stopButton().setToolTip(tr("Go on from where the preview was paused (Space)"));
+    seekPlayButton().setEnabled(true);
+}
+
+void MainWindowController::setIdlePattern()
+{
+    playButton().setEnabled(true);
     stopButton().setEnabled(false);
+    stopButton().setText(tr("Pause"));
+    stopButton().setToolTip(tr("Pause the preview (Space)"));
     seekPlayButton().setEnabled(true);
 }
 
 void MainWindowController::stopPreview()
 {
-    slider().setCurrentPosition(0);
     m_preview->stop();
+}
+
+double MainWindowController::playFrom() const
+{
+    const double playhead = slider().currentPosition();
+    return playhead >= slider().totalDuration() ? 0.0 : playhead;
 }
 
 void MainWindowController::playMusic(QObject*)
 {
-    if (m_preview->isPlaying())
+    if (m_musicfile == nullptr)
+        return;
+    m_previewMode = PreviewMode::FromPlayhead;
+    if (!m_preview->isPlaying())
+        startPreviewAt(playFrom());
+    else if (m_preview->isPaused())
         m_preview->resume();
-    else if (m_musicfile != nullptr)
-        startPreviewAt(0.0);
     setPlayingPattern();
+}
+
+void MainWindowController::playOnPastClip()
+{
+    m_previewMode = PreviewMode::FromPlayhead;
 }
 
 void MainWindowController::startPreviewAt(double seconds, const QString& audioFilters)
 {
+    slider().setCurrentPosition(static_cast<float>(seconds));
     m_preview->start(m_musicfile->fileName(), seconds, handleText(*m_w.playWindow), handleText(*m_w.playView),
                      audioFilters);
 }
@@ -459,7 +549,7 @@ void MainWindowController::startPreviewAt(double seconds, const QString& audioFi
 void MainWindowController::previewEnded(int result)
 {
     if (m_musicfile != nullptr)
-        setPausedPattern();
+        setIdlePattern();
     if (result == 0)
         return;
     const QString file = m_musicfile ? QFileInfo(m_musicfile->fileName()).fileName() : QString();
@@ -481,27 +571,38 @@ QString MainWindowController::previewProblem(int result, const QString& file)
     }
 }
 
+// The pause button: pauses a playing preview, resumes a paused one.
 void MainWindowController::stopMusic(QObject*)
 {
+    if (!m_preview->isPlaying())
+        return;
+    if (m_preview->isPaused()) {
+        m_preview->resume();
+        setPlayingPattern();
+        return;
+    }
     m_preview->pause();
     setPausedPattern();
 }
 
-void MainWindowController::seekMusic(QObject* sender)
+void MainWindowController::seekMusic(QObject*)
 {
     if (m_musicfile == nullptr)
         return;
+    m_previewMode = PreviewMode::Clip;
+    const double start = ClipModel::toSeconds(m_clipModel->startUs());
     // From idle the player starts at the clip's start itself, so the window never waits for it to open. With
     // fades or loudness on, the clip always starts afresh, heard as the ringtone will be.
     const QString filters = m_clipEditor->filterChain();
     if (!m_preview->isPlaying() || !filters.isEmpty()) {
-        startPreviewAt(slider().selectionRangeStartPosition(), filters);
+        startPreviewAt(start, filters);
         setPlayingPattern();
         return;
     }
-    m_preview->seekToPercent(seekPercent(slider().selectionRangeStartPosition(), slider().totalDuration()));
+    slider().setCurrentPosition(static_cast<float>(start));
+    m_preview->seekToPercent(seekPercent(static_cast<float>(start), slider().totalDuration()));
     if (m_preview->isPaused())
-        playMusic(sender);
+        m_preview->resume();
     setPlayingPattern();
 }
 
@@ -509,32 +610,73 @@ void MainWindowController::seekPlayMusic(const Notification*)
 {
     if (!m_preview->isPlaying())
         return;
+    // A playhead put outside the clip while it plays is a wish to hear there: the clip no longer holds it.
+    const double position = slider().currentPosition();
+    const bool inClip = position >= ClipModel::toSeconds(m_clipModel->startUs()) &&
+                        position < ClipModel::toSeconds(m_clipModel->endUs());
+    if (!inClip)
+        m_previewMode = PreviewMode::FromPlayhead;
     m_preview->seekToPercent(seekPercent(slider().currentPosition(), slider().totalDuration()));
 }
 
 void MainWindowController::processCallback(float seconds)
 {
+    // Between a loop's passes the playhead already waits at the clip's start.
+    if (m_preview->isInGap())
+        return;
     slider().setCurrentPosition(seconds);
+    if (!m_preview->isPlaying() || m_musicfile == nullptr)
+        return;
     const float position = slider().currentPosition();
-    const float end = std::min(slider().totalDuration(), slider().selectionRangeEndPosition());
+    if (m_previewMode == PreviewMode::FromPlayhead) {
+        // The player holds at the file's end: nothing more to hear.
+        if (position >= slider().totalDuration()) {
+            stopPreview();
+            setIdlePattern();
+        }
+        return;
+    }
+    const auto end = static_cast<float>(ClipModel::toSeconds(m_clipModel->endUs()));
     if (position < end) {
         // The end falls before the next regular report: ask once more just when it is due.
-        if (m_preview->isPlaying() && !m_preview->isPaused() && end - position < PreviewSession::PositionInterval)
+        if (!m_preview->isPaused() && end - position < PreviewSession::PositionInterval)
             m_preview->queryPositionAfter(end - position);
         return;
     }
-    const bool wasPlaying = m_preview->isPlaying();
-    stopPreview();
-    // Nothing plays any more: offer play and seek again instead of a stop button that does nothing.
-    if (wasPlaying)
-        setPausedPattern();
+    clipPassEnded();
+}
+
+// "Play clip" reached the clip's end: it stops there, back at the clip's start, or goes round again.
+void MainWindowController::clipPassEnded()
+{
+    const double start = ClipModel::toSeconds(m_clipModel->startUs());
+    slider().setCurrentPosition(static_cast<float>(start));
+    if (!loopBox().isChecked()) {
+        stopPreview();
+        setIdlePattern();
+        return;
+    }
+    const QString filters = m_clipEditor->filterChain();
+    // Effects are timed from the clip's start: a clip changed while it looped starts a player of its own.
+    if (filters != m_preview->audioFilters() ||
+        (!filters.isEmpty() && std::abs(m_preview->startSeconds() - start) > 1e-6)) {
+        m_preview->startAfter(LoopGapSeconds, m_musicfile->fileName(), start, handleText(*m_w.playWindow),
+                              handleText(*m_w.playView), filters);
+        return;
+    }
+    m_preview->replayFrom(seekPercent(static_cast<float>(start), slider().totalDuration()), LoopGapSeconds);
 }
 
 void MainWindowController::setRipButtonImages(bool running)
 {
     ripButton().setImage(Image::named(running ? "stop generate-1" : "generate-1"));
     ripButton().setAlternateImage(Image::named(running ? "stop generate-2" : "generate-2"));
-    ripButton().setAccessibleName(running ? tr("Stop") : tr("Generate"));
+    // The skin's ink on amber, paper on coral.
+    const QColor ink(0x1a, 0x1e, 0x28);
+    const QColor paper(0xf5, 0xf7, 0xfb);
+    ripButton().setLabel(running ? tr("Stop") : tr("Generate"),
+                         running ? ImageButton::Glyph::Square : ImageButton::Glyph::Wave, running ? paper : ink);
+    ripButton().setAccessibleName(ripButton().text());
 }
 
 void MainWindowController::Rip(QObject*)
@@ -694,7 +836,10 @@ void MainWindowController::registerObservers()
             [this] { SliderSetStartPositionNotification(nullptr); });
     connect(&slider(), &Slider::selectionRangeEndPositionChanged, this,
             [this] { SliderSetEndPositionNotification(nullptr); });
-    connect(&slider(), &Slider::cursorReleased, this, [this] { seekPlayMusic(nullptr); });
+    connect(&slider(), &Slider::cursorReleased, this, [this] {
+        m_sliderPressOpen = false;
+        seekPlayMusic(nullptr);
+    });
     // The attach is announced on the phone's thread: the window hears of it through its own event loop.
     connect(m_phoneWorker.get(), &PhoneWorker::deviceMounted, this, [this] { iPhoneConnectedNotification(nullptr); });
     connect(m_phoneWorker.get(), &PhoneWorker::deviceUnMounted, this,

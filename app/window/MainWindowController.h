@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/AboutBox.h"
+#include "app/window/ClipModel.h"
 #include "app/window/RingtoneManagerController.h"
 #include "app/workflow/ConversionJob.h"
 #include "app/workflow/Musicfile.h"
@@ -62,6 +63,7 @@ public:
         QAbstractButton* playButton = nullptr;
         QAbstractButton* stopButton = nullptr;
         QAbstractButton* seekPlayButton = nullptr;
+        QCheckBox* loopBox = nullptr; // "Play clip" repeats while it is ticked
         QAbstractButton* setOutPutPathButton = nullptr;
         QAbstractButton* ringtoneEditButton = nullptr;
         AboutBox::Widgets about;
@@ -91,6 +93,7 @@ public:
     QAbstractButton& playButton() const { return *m_w.playButton; }
     QAbstractButton& stopButton() const { return *m_w.stopButton; }
     QAbstractButton& seekPlayButton() const { return *m_w.seekPlayButton; }
+    QCheckBox& loopBox() const { return *m_w.loopBox; }
     QAbstractButton& setOutPutPathButton() const { return *m_w.setOutPutPathButton; }
     QAbstractButton& ringtoneEditButton() const { return *m_w.ringtoneEditButton; }
 
@@ -101,6 +104,10 @@ public:
     PhoneWorker& phoneWorker() const { return *m_phoneWorker; }
     AboutBox& aboutBox() const { return *m_aboutBox; }
     ClipEditor& clipEditor() const { return *m_clipEditor; }
+    // The clip marked in the open file: what every control edits and follows, and what may be undone.
+    ClipModel& clipModel() const { return *m_clipModel; }
+    // The undo step of the slider's latest press, which the snaps after its release join.
+    ClipModel::Step sliderStep() const { return m_sliderStep; }
 
     const std::shared_ptr<Musicfile>& musicfile() const { return m_musicfile; }
     const QMap<QString, QAction*>& appMenuDict() const { return m_appMenuDict; }
@@ -110,6 +117,11 @@ public:
     bool isConverting() const { return m_job->isRunning(); }
     bool isplayingMusic() const;
     bool ispauseMusic() const;
+    // What the running preview plays: on from the playhead until stopped, or the clip, from its start to its end.
+    enum class PreviewMode { FromPlayhead, Clip };
+    PreviewMode previewMode() const { return m_previewMode; }
+    // The gap between two passes of a looping clip, as a ringing phone leaves.
+    static constexpr double LoopGapSeconds = 0.2;
 
     static const QStringList& acceptedFileTypes();
     // Offered in the open panel beside acceptedFileTypes().
@@ -152,14 +164,19 @@ public slots:
     void SliderSetStartPositionNotification(const Notification* notification);
     void SliderSetEndPositionNotification(const Notification* notification);
     void controlTextDidEndEditing(const Notification* notification);
+    // The edge's field shows the clip's time of it, and any refusal there is gone.
+    void showEdge(ClipModel::Edge edge);
 
     // Preview playback.
     void playMusic(QObject* sender);
     void stopMusic(QObject* sender);
     void seekMusic(QObject* sender);
     void seekPlayMusic(const Notification* notification);
-    // A position the player reported: the cursor follows, and the preview stops at the clip's or file's end.
+    // A position the player reported: the cursor follows; "Play clip" stops or loops at the clip's end, and any
+    // preview stops at the file's end.
     void processCallback(float seconds);
+    // An edge was set at the playhead while the preview runs: the preview plays on past the clip, not stopping.
+    void playOnPastClip();
 
     // Conversion job.
     void Rip(QObject* sender);
@@ -186,7 +203,11 @@ private:
     void showAlertToneBox();
     void setPlayingPattern();
     void setPausedPattern();
+    void setIdlePattern();
     void stopPreview();
+    void clipPassEnded();
+    // Where Play starts: the playhead, or the file's beginning when the playhead stands at its end.
+    double playFrom() const;
     void startPreviewAt(double seconds, const QString& audioFilters = QString());
     void previewEnded(int result);
     void setRipButtonImages(bool running);
@@ -198,9 +219,12 @@ private:
     // The name the phone gave the upload when it differs from the file's; empty otherwise.
     static QString nameOnPhone(const ConversionJob::Result& result);
     void quit();
-    enum class ClipEdge { Start, End };
-    // The clip record and the edge's time field take the slider's position of that edge.
-    void takeClipEdge(ClipEdge edge);
+    // The slider's edge moved: the clip takes it, as part of the press that moved it if there is one.
+    void takeSliderEdge(ClipModel::Edge edge);
+    // The record, the slider and the fields of the edges that changed follow the clip.
+    void followClip(const ClipModel::Clip& before, const ClipModel::Clip& after);
+    void syncSlider(const ClipModel::Clip& clip);
+    void followGenerateState();
 
     Widgets m_w;
     // First made, last gone: the uploader, the job and the manager all hand it their phone work.
@@ -212,8 +236,12 @@ private:
     std::unique_ptr<RingtoneManagerController> m_manager;
     std::unique_ptr<AboutBox> m_aboutBox;
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<ClipModel> m_clipModel;
     std::unique_ptr<ClipEditor> m_clipEditor;
     std::shared_ptr<Musicfile> m_musicfile;
     QMap<QString, QAction*> m_appMenuDict;
     bool m_isiPhoneConnected = false;
+    PreviewMode m_previewMode = PreviewMode::FromPlayhead;
+    ClipModel::Step m_sliderStep = 0;
+    bool m_sliderPressOpen = false; // the slider's press that m_sliderStep names is still down
 };

@@ -30,6 +30,11 @@ public:
     bool isPlaying() const { return m_playing; }
     // The preview was paused with pause().
     bool isPaused() const { return m_paused; }
+    // Between two passes of a loop: silent for a moment, then playing again by itself.
+    bool isInGap() const { return m_gap.isActive(); }
+    // What the latest start() was asked to play.
+    double startSeconds() const { return m_startSeconds; }
+    const QString& audioFilters() const { return m_audioFilters; }
     RepeatingTimer* positionTimer() const { return m_positionTimer; }
 
 public slots:
@@ -37,6 +42,11 @@ public slots:
     // where video would go. Returns at once: the file is opened on the player's thread.
     void start(const QString& path, double startSeconds, const QByteArray& windowHandle, const QByteArray& viewHandle,
                const QString& audioFilters = QString());
+    // As start(), after `gapSeconds` of silence: the running player ends now, and the preview goes on playing.
+    void startAfter(double gapSeconds, const QString& path, double startSeconds, const QByteArray& windowHandle,
+                    const QByteArray& viewHandle, const QString& audioFilters);
+    // The player falls silent at once, goes to `percent` and plays again after `gapSeconds`: a loop's next pass.
+    void replayFrom(double percent, double gapSeconds);
     // The player toggles between paused and playing; this resumes a paused preview.
     void resume();
     void pause();
@@ -63,10 +73,21 @@ private:
     // On a player thread: whether its preview was stopped before the player could start.
     bool wasStopped(int generation);
     void resendStop();
+    void launch(int generation);
+    void endGap();
 
     std::vector<std::unique_ptr<QThread>> m_threads;
     RepeatingTimer* m_positionTimer = nullptr;
     QTimer m_stopResend;
+    // The silence between two passes of a loop; when it ends, the player plays on or the next one starts.
+    QTimer m_gap;
+    bool m_gapStartsPlayer = false;
+    // What the latest start asked for; GUI thread only.
+    QString m_path;
+    double m_startSeconds = 0.0;
+    QByteArray m_windowHandle;
+    QByteArray m_viewHandle;
+    QString m_audioFilters;
     int m_generation = 0; // GUI thread only: tells a later preview's thread from an earlier one
     bool m_paused = false;
     // The latest preview stopped: written on the GUI thread, read by the player threads.
@@ -74,4 +95,7 @@ private:
     int m_stoppedGeneration = 0;
     // From start() until stop() or the player's end; GUI thread only.
     bool m_playing = false;
+    // The latest player has reported a position; a seek asked before that, to ask again when it does.
+    bool m_heard = false;
+    double m_seekBeforeHeard = -1.0;
 };

@@ -172,18 +172,9 @@ void SuggestionChooser::choose(int number)
 
 void SuggestionChooser::setClip(double start, double end)
 {
-    // Each edge stays on its side of the other as it moves.
-    const bool endFirst = start >= m_controller.slider().selectionRangeEndPosition();
-    if (endFirst)
-        m_editor.moveHandle(ClipEditor::Handle::End, end);
-    m_editor.moveHandle(ClipEditor::Handle::Start, start);
-    if (!endFirst)
-        m_editor.moveHandle(ClipEditor::Handle::End, end);
-    // The record, which the cut reads, takes the suggestion to the sample; the slider's floats can't hold it.
-    if (Musicfile* record = m_controller.musicfile().get()) {
-        record->setStartTime(start);
-        record->setendTime(end);
-    }
+    // One undo step, to the microsecond the cut is made to.
+    m_controller.clipModel().setClip(ClipModel::toMicroseconds(start), ClipModel::toMicroseconds(end),
+                                     tr("Choose a suggestion"));
 }
 
 bool SuggestionChooser::takeClipToPlay()

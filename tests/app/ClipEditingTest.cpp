@@ -334,7 +334,7 @@ TEST_F(ClipEditing, ScrubbingThePlayheadSeeksToWhereTheHandStops)
     // A drag across the timeline: a seek asked at every step, the last one heard.
     for (int step = 1; step <= 40; ++step) {
         c.slider().setCurrentPosition(static_cast<float>(step));
-        NotificationCenter::defaultCenter().postNotification(SliderSetCursorCurrentPositionByMouseDragged, &c.slider());
+        emit c.slider().cursorDragged(static_cast<float>(step));
     }
     ASSERT_TRUE(processEventsUntil([&] {
         c.preview().queryPosition();

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -181,7 +182,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes)
         EXPECT_TRUE(help.contains(word)) << word;
 }
 
-// Writes a file at the free name it is given and reports what it was asked.
+// Writes a file at the free name it is given and reports what it was asked; hands it to the uploader as the
+// conversion job does, taking it away again when a stop ended the upload.
 class FakeMaker : public RingtoneMaker
 {
 public:
@@ -200,20 +202,28 @@ public:
         }
         progress(0.5);
         if (!failWith.isEmpty())
-            return {false, {}, failWith};
+            return Outcome::failure(failWith);
         const QString path = clip.folder + '/' + QFileInfo(clip.source).completeBaseName() + ".m4a";
         fixtures::writeFile(path, "m4a");
-        return {true, path, {}};
+        Outcome made = Outcome::madeAt(path);
+        if (clip.uploader == nullptr)
+            return made;
+        const ToneKind kind = clip.alertTone ? ToneKind::AlertTone : ToneKind::Ringtone;
+        made.copied = clip.uploader->upload(path, kind, &made.phoneError, &made.sent, clip.cancelled);
+        if (!made.copied && clip.cancelled && clip.cancelled()) {
+            QFile::remove(path);
+            return Outcome::failure("stopped");
+        }
+        return made;
     }
 };
 
-class FakePhone : public PhoneLink
+class FakePhone : public PhoneLink, public RingtoneUploader
 {
 public:
     bool attached = true;
     bool uploads = true;
     std::optional<QVariantMap> index = QVariantMap{};
-    QStringList uploaded;
 
     QString notReady;
 
@@ -223,13 +233,17 @@ public:
     bool cancelledAnswersNo = true; // false: the copy was done before the stop reached it
     bool reloadHeard = true;
     std::function<void()> duringUpload;
-    // Every upload's kind, shared with the copies the runner is given.
+    // Every upload's kind, shared with the copies the runner is given; uploads come from the batch's threads.
     std::shared_ptr<std::vector<ToneKind>> kinds = std::make_shared<std::vector<ToneKind>>();
-    bool upload(const QString& path, ToneKind kind, QString* reason, Sent* sent,
+    std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
+    RingtoneUploader& uploader() override { return *this; }
+    bool upload(const QString& path, ToneKind kind, PhoneError* error, Sent* sent,
                 const std::function<bool()>& cancelled) override
     {
-        uploaded << path;
-        kinds->push_back(kind);
+        {
+            const std::lock_guard<std::mutex> lock(*mutex);
+            kinds->push_back(kind);
+        }
         if (duringUpload)
             duringUpload();
         if (cancelledAnswersNo && cancelled && cancelled())
@@ -237,7 +251,7 @@ public:
         sent->usedName = nameTaken.isEmpty() ? QFileInfo(path).completeBaseName() : nameTaken;
         sent->reloadHeard = reloadHeard;
         if (!uploads)
-            *reason = "the iPhone is locked. Unlock it and try again.";
+            error->cause = PhoneError::Cause::Locked;
         return uploads;
     }
     std::optional<QVariantMap> ringtones() override { return index; }
@@ -250,7 +264,7 @@ public:
     FakeMaker maker;
     FakePhone phoneState;
     int phonesMade = 0;
-    bool interrupted = false;
+    std::atomic<bool> interrupted = false;
     QString out;
     QString err;
 
@@ -269,7 +283,7 @@ public:
                 return std::make_unique<FakePhone>(phoneState);
             },
             outStream, errStream, terminal);
-        runner.setInterrupted([this] { return interrupted; });
+        runner.setInterrupted([this] { return interrupted.load(); });
         return runner.run(CommandLine::parse(argv(args)));
     }
 

@@ -148,19 +148,20 @@ TEST_F(DetailWaveform, DraggedEdgesMoveTheClipAndSnapToAZeroCrossing)
 
     panel.snapToZeroBox().setChecked(false);
     dragStart(37);
+    // The clip is kept to the microsecond, as the cut is made.
     const double dragged = 12.0 + 37 * view.secondsPerPixel();
-    EXPECT_NEAR(c.musicfile()->startTime(), dragged, 1e-9);
+    EXPECT_NEAR(c.musicfile()->startTime(), dragged, 0.5e-6);
     EXPECT_NEAR(c.slider().selectionRangeStartPosition(), dragged, 1e-4);
-    EXPECT_NEAR(view.clipStart(), dragged, 1e-9);
+    EXPECT_NEAR(view.clipStart(), dragged, 0.5e-6);
     QTest::qWait(100);
-    EXPECT_NEAR(c.musicfile()->startTime(), dragged, 1e-9) << "snapped with snapping off";
+    EXPECT_NEAR(c.musicfile()->startTime(), dragged, 0.5e-6) << "snapped with snapping off";
     ASSERT_FALSE(crossesZeroAt(samples, dragged));
 
     panel.snapToZeroBox().setChecked(true);
     dragStart(-20);
     const double dropped = dragged - 20 * view.secondsPerPixel();
     ASSERT_FALSE(crossesZeroAt(samples, dropped));
-    ASSERT_TRUE(processEventsUntil([&] { return c.musicfile()->startTime() != dropped; }));
+    ASSERT_TRUE(processEventsUntil([&] { return std::fabs(c.musicfile()->startTime() - dropped) > 0.5e-6; }));
     const double snapped = c.musicfile()->startTime();
     EXPECT_LE(std::fabs(snapped - dropped), 0.010);
     EXPECT_TRUE(crossesZeroAt(samples, snapped)) << snapped;
@@ -188,7 +189,7 @@ TEST_F(DetailWaveform, AHandleDraggedOnTheOverviewSnapsWhereItEnds)
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(x + 40, y));
     const double dropped = slider.selectionRangeStartPosition();
     ASSERT_GT(dropped, 11.5);
-    ASSERT_TRUE(processEventsUntil([&] { return c.musicfile()->startTime() != dropped; }));
+    ASSERT_TRUE(processEventsUntil([&] { return std::fabs(c.musicfile()->startTime() - dropped) > 1e-5; }));
     EXPECT_LE(std::fabs(c.musicfile()->startTime() - dropped), 0.010);
     EXPECT_TRUE(crossesZeroAt(samples, c.musicfile()->startTime()));
     EXPECT_DOUBLE_EQ(c.musicfile()->endTime(), 18.0);

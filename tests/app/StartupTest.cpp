@@ -116,8 +116,8 @@ TEST_F(Startup, MenusFollowTheDesktopWithTheBundleName)
         }
         menus << menu->text() + ": " + items.join(", ");
     }
-    EXPECT_EQ(menus,
-              (QStringList{"File: Open\u2026 Ctrl+O, Quit Brevallo Ctrl+Q", "Help: Brevallo Help F1, About Brevallo"}));
+    EXPECT_EQ(menus, (QStringList{"File: Open\u2026 Ctrl+O, Quit Brevallo Ctrl+Q",
+                                  "Edit: Undo Ctrl+Z, Redo Ctrl+Shift+Z", "Help: Brevallo Help F1, About Brevallo"}));
 }
 
 TEST_F(Startup, SliderNotificationsReachTheirHandlers)
@@ -149,7 +149,8 @@ TEST_F(Startup, AHandleMovedByTheUserReachesTheRecordExactly)
     c.addFile(nullptr);
     c.slider().setSelectionRangeStartPosition(75.6f);
     emit c.slider().selectionRangeStartPositionChanged();
-    EXPECT_EQ(c.musicfile()->startTime(), 75.6f);
+    // Kept to the microsecond: no whole seconds, no tenths.
+    EXPECT_NEAR(c.musicfile()->startTime(), 75.6f, 0.5e-6);
     EXPECT_EQ(c.startTimeTextField().text(), "00:01:15.600");
 }
 

@@ -4,6 +4,7 @@
 #include "app/window/PreviewSession.h"
 #include "app/workflow/PhoneStateText.h"
 #include "app/workflow/PhoneWorker.h"
+#include "app/workflow/Translations.h"
 #include "device/PhoneSession.h"
 #include "device/PhoneStatus.h"
 #include "tests/app/AppTestSupport.h"
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -135,14 +138,18 @@ QString textProblem(const QWidget* w)
     return {};
 }
 
-class WindowLayout : public ::testing::TestWithParam<double>
+// Each language's texts must fit as the English ones do: a font scale and a language.
+class WindowLayout : public ::testing::TestWithParam<std::tuple<double, const char*>>
 {
 public:
     WindowLayout() : m_savedFont(QApplication::font())
     {
         QFont font = m_savedFont;
-        font.setPointSizeF(font.pointSizeF() * GetParam());
+        font.setPointSizeF(font.pointSizeF() * std::get<0>(GetParam()));
         QApplication::setFont(font);
+        m_translators = Translations::load(QLocale(std::get<1>(GetParam())));
+        for (const std::unique_ptr<QTranslator>& translator : m_translators)
+            QCoreApplication::installTranslator(translator.get());
         ui = std::make_unique<MainInterface>();
     }
     ~WindowLayout() override
@@ -152,6 +159,7 @@ public:
             ui->controller().conversionJob().stopAndWait();
         processEventsUntil([&] { return !ui->controller().isConverting(); });
         ui.reset();
+        m_translators.clear();
         QApplication::setFont(m_savedFont);
     }
 
@@ -192,6 +200,7 @@ public:
 
 private:
     QFont m_savedFont;
+    std::vector<std::unique_ptr<QTranslator>> m_translators;
 };
 
 TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
@@ -212,6 +221,22 @@ TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
              t.ui->phoneStatusLine()->setText(
                  PhoneStateText::text(PhoneState::PairingPending, PhoneName, PairingAnswer::Pending));
          }},
+        // Each answer's line, in the longest words a language gives it.
+        {"trust declined",
+         [](WindowLayout& t) {
+             t.ui->phoneStatusLine()->setText(
+                 PhoneStateText::text(PhoneState::PairingDeclined, PhoneName, PairingAnswer::Declined));
+         }},
+        {"passcode first",
+         [](WindowLayout& t) {
+             t.ui->phoneStatusLine()->setText(
+                 PhoneStateText::text(PhoneState::Locked, PhoneName, PairingAnswer::PasscodeLocked));
+         }},
+        {"no answer",
+         [](WindowLayout& t) {
+             t.ui->phoneStatusLine()->setText(
+                 PhoneStateText::text(PhoneState::NeedsTrust, PhoneName, PairingAnswer::Failed));
+         }},
         {"ready",
          [](WindowLayout& t) {
              t.publish(PhoneState::Ready);
@@ -226,6 +251,9 @@ TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
              ASSERT_TRUE(t.c().isConverting());
          }},
     };
+    // The language is really in: the window's words are not the English ones.
+    const bool english = std::string(std::get<1>(GetParam())) == "en";
+    EXPECT_EQ(c().playButton().text() == QLatin1String("Play"), english) << c().playButton().text().toStdString();
     QWidget& window = *ui->mainWindow();
     window.show();
     const QSize minimum = window.minimumSize();
@@ -235,7 +263,9 @@ TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
         state.enter(*this);
         for (const double scale : {1.0, 1.5}) {
             window.resize(minimum * scale);
-            EXPECT_TRUE(processEventsUntil([&] { return window.size() == minimum * scale; }, 2000));
+            EXPECT_TRUE(processEventsUntil([&] { return window.size() == minimum * scale; }, 2000))
+                << state.name << ": " << window.width() << "x" << window.height() << ", the smallest now "
+                << window.minimumWidth() << "x" << window.minimumHeight();
             expectLaidOut(state.name);
         }
     }
@@ -256,9 +286,11 @@ TEST_P(WindowLayout, TheDetailRoomGrowsWithTheWindow)
     EXPECT_GE(ui->detailSlot()->width(), c().slider().width());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, WindowLayout, ::testing::Values(1.0, 1.3),
-                         [](const ::testing::TestParamInfo<double>& font) {
-                             return font.param == 1.0 ? std::string("DefaultFont") : std::string("LargerFont");
+INSTANTIATE_TEST_SUITE_P(FontsAndLanguages, WindowLayout,
+                         ::testing::Combine(::testing::Values(1.0, 1.3), ::testing::Values("en", "de", "fr")),
+                         [](const ::testing::TestParamInfo<std::tuple<double, const char*>>& param) {
+                             const char* font = std::get<0>(param.param) == 1.0 ? "DefaultFont" : "LargerFont";
+                             return std::string(font) + "_" + std::get<1>(param.param);
                          });
 
 } // namespace

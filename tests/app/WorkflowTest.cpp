@@ -1,3 +1,4 @@
+#include "app/window/ClipEditor.h"
 #include "app/window/ImageButton.h"
 #include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
@@ -200,28 +201,38 @@ TEST_F(Workflow, PlayPauseAndResume)
     ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
     ASSERT_TRUE(cursorReaches([](float p) { return p >= 1.0f; }));
 
+    EXPECT_EQ(c.stopButton().text(), "Pause");
     c.stopButton().click();
     EXPECT_TRUE(c.ispauseMusic());
-    EXPECT_TRUE(buttons(true, false, true));
+    EXPECT_TRUE(buttons(true, true, true));
+    EXPECT_EQ(c.stopButton().text(), "Resume") << "the pause button says what it does";
     EXPECT_TRUE(c.isplayingMusic());
 
-    c.playButton().click();
-    EXPECT_FALSE(c.ispauseMusic());
-    EXPECT_TRUE(buttons(false, true, false));
-    const float before = c.slider().currentPosition();
-    EXPECT_TRUE(cursorReaches([before](float p) { return p > before; })) << "resumed where it was";
+    // Resumed by either button, where it was.
+    for (QAbstractButton* resume : {&c.playButton(), &c.stopButton()}) {
+        SCOPED_TRACE(resume->text().toStdString());
+        if (!c.ispauseMusic())
+            c.stopButton().click();
+        ASSERT_TRUE(c.ispauseMusic());
+        resume->click();
+        EXPECT_FALSE(c.ispauseMusic());
+        EXPECT_TRUE(buttons(false, true, false));
+        EXPECT_EQ(c.stopButton().text(), "Pause");
+        const float before = c.slider().currentPosition();
+        EXPECT_TRUE(cursorReaches([before](float p) { return p > before; })) << "resumed where it was";
+    }
 }
 
 TEST_F(Workflow, SeekButtonPlaysFromTheClipStartFromIdleAndWhilePaused)
 {
     load("three-minutes.wav");
-    c.slider().setSelectionRangeStartPosition(45.0f);
+    c.clipEditor().moveHandle(ClipEditor::Handle::Start, 45.0);
     c.seekPlayButton().click();
     EXPECT_TRUE(buttons(false, true, false));
     ASSERT_TRUE(cursorReaches([](float p) { return p >= 45.0f && p < 50.0f; })) << "25 % of 180 s";
 
     c.stopButton().click();
-    c.slider().setSelectionRangeStartPosition(90.0f);
+    c.clipEditor().moveHandle(ClipEditor::Handle::Start, 90.0);
     c.seekPlayButton().click();
     EXPECT_FALSE(c.ispauseMusic());
     EXPECT_TRUE(buttons(false, true, false));
@@ -234,8 +245,8 @@ TEST_F(Workflow, PlayClipStartsAtOnceAndStopsWithinFiftyMillisecondsOfTheClipEnd
     // A short stretch near the end of the 30 s file keeps the test quick; the fraction in the end shows the
     // stop follows the reported fraction, not whole seconds.
     const float clipEnd = 27.5f;
-    c.slider().setSelectionRangeStartPosition(25.0f);
-    c.slider().setSelectionRangeEndPosition(clipEnd);
+    c.clipEditor().moveHandle(ClipEditor::Handle::Start, 25.0);
+    c.clipEditor().moveHandle(ClipEditor::Handle::End, clipEnd);
     std::vector<float> reports;
     QObject::connect(&c.preview(), &PreviewSession::positionReported,
                      [&](float seconds) { reports.push_back(seconds); });
@@ -276,7 +287,7 @@ TEST_F(Workflow, PlayClipStartsAtOnceAndStopsWithinFiftyMillisecondsOfTheClipEnd
     EXPECT_LT(reports.front(), 26.0f);
     EXPECT_GE(reports.back(), clipEnd);
     EXPECT_LT(reports.back() - clipEnd, 0.05f) << "stopped within 50 ms of the clip's end";
-    EXPECT_EQ(c.slider().currentPosition(), 0.0f);
+    EXPECT_EQ(c.slider().currentPosition(), 25.0f) << "back at the clip's start, for the next listen";
     EXPECT_TRUE(buttons(true, false, true));
 }
 
@@ -293,21 +304,34 @@ TEST_F(Workflow, AMouseReleaseOnTheSliderSeeksOnlyWhilePlaying)
     EXPECT_TRUE(cursorReaches([](float p) { return p >= 120.0f && p < 125.0f; }));
 }
 
-TEST_F(Workflow, PreviewStopsAtTheFirstReportAtOrPastTheClipEnd)
+TEST_F(Workflow, PlayClipStopsAtTheFirstReportAtOrPastTheClipEndAndPlayPlaysOn)
 {
-    load("three-minutes.wav");
-    c.slider().setSelectionRangeEndPosition(30.0f);
-    c.playButton().click();
-    ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
-
-    c.processCallback(29);
-    EXPECT_TRUE(c.isplayingMusic());
-    EXPECT_EQ(c.slider().currentPosition(), 29.0f);
-
-    c.processCallback(30);
-    EXPECT_FALSE(c.isplayingMusic());
-    EXPECT_EQ(c.slider().currentPosition(), 0.0f);
-    EXPECT_TRUE(buttons(true, false, true)) << "idle, so Play starts again";
+    struct Case {
+        const char* what;
+        QAbstractButton& (MainWindowController::*button)() const;
+        float last;     // the last report
+        bool playing;   // after it
+        float playhead; // after it
+    };
+    const Case cases[] = {
+        {"Play clip before the end", &MainWindowController::seekPlayButton, 29.0f, true, 29.0f},
+        {"Play clip at the end, back at the start", &MainWindowController::seekPlayButton, 30.0f, false, 20.0f},
+        {"Play past the clip's end", &MainWindowController::playButton, 31.0f, true, 31.0f},
+        {"Play at the file's end", &MainWindowController::playButton, 180.0f, false, 180.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        load("three-minutes.wav");
+        c.clipEditor().moveHandle(ClipEditor::Handle::End, 30.0);
+        c.clipEditor().moveHandle(ClipEditor::Handle::Start, 20.0);
+        (c.*k.button)().click();
+        ASSERT_TRUE(processEventsUntil([&] { return c.isplayingMusic(); }));
+        c.processCallback(k.last);
+        EXPECT_EQ(c.isplayingMusic(), k.playing);
+        EXPECT_EQ(c.slider().currentPosition(), k.playhead);
+        EXPECT_TRUE(k.playing || buttons(true, false, true)) << "idle, so Play starts again";
+        TearDown();
+    }
 }
 
 TEST_F(Workflow, OpeningAFileWhilePreviewingStopsThePreview)
