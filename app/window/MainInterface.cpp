@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -49,6 +51,7 @@ namespace {
 const char* const BodyStyle = R"(
 QLabel { color: #c9cfdb; }
 QLabel#section { color: #8d96a8; font-size: 11px; }
+QLabel#tagline { color: #7f8aa3; font-size: 11px; }
 QLabel#phoneStatus { color: #c9cfdb; font-size: 11px; }
 QLineEdit { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; border-radius: 4px; padding: 2px 6px;
             selection-background-color: #d99a2b; }
@@ -80,6 +83,18 @@ template <typename T> T* place(T* widget, const QRect& geometry)
 {
     widget->setGeometry(geometry);
     return widget;
+}
+
+// Where the skin's painted name ends in the header: its logo and gap, the name in the skin's title font, and
+// the gap before the tagline.
+int headerNameEnd()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    constexpr int LogoAndGaps = 18 + 20 + 10 + 8;
+    return LogoAndGaps + static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Brevallo"))));
 }
 
 void centreOnScreen(QWidget* window)
@@ -259,9 +274,15 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
     auto* header = new QWidget(view);
     header->setFixedHeight(HeaderHeight);
     auto* top = new QHBoxLayout(header);
-    // The logo and the name are painted into the skin's header, left of the menus.
-    top->setContentsMargins(HeaderTitleWidth, 0, 12, 0);
+    // The logo and the name are painted into the skin's header; the tagline after them is a label, so it
+    // reads in the user's language.
+    top->setContentsMargins(headerNameEnd(), 0, 12, 0);
     top->setSpacing(0);
+    auto* tagline = new QLabel(tr("Ringtone Maker"), header);
+    tagline->setObjectName("tagline");
+    tagline->setContentsMargins(0, 2, 0, 0);
+    top->addWidget(tagline, 0, Qt::AlignVCenter);
+    top->addSpacing(4);
     top->addWidget(m_menuBar, 0, Qt::AlignVCenter);
     top->addStretch(1);
     for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton})
