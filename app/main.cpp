@@ -15,16 +15,17 @@
 
 int main(int argc, char** argv)
 {
+    FileNameBytes names;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << FileNameBytes::usable(argv[i]);
+        arguments << names.usable(argv[i]);
     const CommandLineRequest request = CommandLine::parse(arguments);
     AppLog::routeMediaLog();
     if (request.verbose)
         AppLog::enableVerboseLogging();
     // Scripts and help need no display: they run before any window system is touched.
     if (CommandLineRunner::runsWithoutWindow(request))
-        return CommandLineRunner::runMain(argc, argv, arguments);
+        return CommandLineRunner::runMain(argc, argv, arguments, names);
 
     QApplication app(argc, argv);
     Translations::install();

@@ -151,6 +151,20 @@ bool openedDeviceSide(const userDataIphone& data)
     return data.afcConnection != nullptr;
 }
 
+// One AFC call on a device path; refused without asking the phone when none is attached or the path can't go to
+// it.
+int pathCall(const userDataIphone& data, PhoneError& last, const char* path, const char* refusal, const char* what,
+             const std::function<afc_result_t()>& call)
+{
+    if (!openedDeviceSide(data))
+        return noPhone(last);
+    if (path == nullptr || tooLong(path))
+        return failed(last, Family::Local, 0, refusal);
+    if (const afc_result_t result = call())
+        return failed(last, Family::Afc, result, what);
+    return succeeded(last);
+}
+
 struct AttachOutcome {
     bool mounted = false;
     PhoneState state = PhoneState::NoPhone;
@@ -318,54 +332,36 @@ PairingAnswer PhoneSession::requestPairing()
 
 int PhoneSession::n_mkdir(const char* path)
 {
-    if (!openedDeviceSide(m_record))
-        return noPhone(m_lastError);
-    if (path == nullptr || tooLong(path))
-        return failed(m_lastError, Family::Local, 0, "no folder path the phone can take");
-    if (const afc_result_t result = AFCDirectoryCreate(m_record.afcConnection, path))
-        return failed(m_lastError, Family::Afc, result, "AFCDirectoryCreate");
-    succeeded(m_lastError);
-    return 0;
+    return pathCall(m_record, m_lastError, path, "no folder path the phone can take", "AFCDirectoryCreate",
+                    [&] { return AFCDirectoryCreate(m_record.afcConnection, path); });
 }
 
 int PhoneSession::n_rmdir(const char* path)
 {
-    if (!openedDeviceSide(m_record))
-        return noPhone(m_lastError);
-    if (path == nullptr || tooLong(path))
-        return failed(m_lastError, Family::Local, 0, "no path the phone can take");
-    if (const afc_result_t result = AFCRemovePath(m_record.afcConnection, path))
-        return failed(m_lastError, Family::Afc, result, "AFCRemovePath");
-    succeeded(m_lastError);
-    return 0;
+    return pathCall(m_record, m_lastError, path, "no path the phone can take", "AFCRemovePath",
+                    [&] { return AFCRemovePath(m_record.afcConnection, path); });
 }
 
 int PhoneSession::dirExists(const char* path)
 {
-    if (!openedDeviceSide(m_record))
-        return noPhone(m_lastError);
-    if (path == nullptr || tooLong(path))
-        return failed(m_lastError, Family::Local, 0, "no folder path the phone can take");
-    afc_directory* directory = nullptr;
-    if (const afc_result_t result = AFCDirectoryOpen(m_record.afcConnection, path, &directory))
-        return failed(m_lastError, Family::Afc, result, "AFCDirectoryOpen");
-    AFCDirectoryClose(m_record.afcConnection, directory);
-    succeeded(m_lastError);
-    return 0;
+    return pathCall(m_record, m_lastError, path, "no folder path the phone can take", "AFCDirectoryOpen", [&] {
+        afc_directory* directory = nullptr;
+        const afc_result_t result = AFCDirectoryOpen(m_record.afcConnection, path, &directory);
+        if (result == 0)
+            AFCDirectoryClose(m_record.afcConnection, directory);
+        return result;
+    });
 }
 
 int PhoneSession::n_fileExists(const char* path)
 {
-    if (!openedDeviceSide(m_record))
-        return noPhone(m_lastError);
-    if (path == nullptr || tooLong(path))
-        return failed(m_lastError, Family::Local, 0, "no file path the phone can take");
-    afc_file_ref ref = 0;
-    if (const afc_result_t result = AFCFileRefOpen(m_record.afcConnection, path, kModeRead, &ref))
-        return failed(m_lastError, Family::Afc, result, "AFCFileRefOpen");
-    AFCFileRefClose(m_record.afcConnection, ref);
-    succeeded(m_lastError);
-    return 0;
+    return pathCall(m_record, m_lastError, path, "no file path the phone can take", "AFCFileRefOpen", [&] {
+        afc_file_ref ref = 0;
+        const afc_result_t result = AFCFileRefOpen(m_record.afcConnection, path, kModeRead, &ref);
+        if (result == 0)
+            AFCFileRefClose(m_record.afcConnection, ref);
+        return result;
+    });
 }
 
 uint32_t PhoneSession::get_file_size(const char* path)

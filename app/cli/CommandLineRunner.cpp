@@ -132,8 +132,13 @@ int CommandLineRunner::run(const CommandLineRequest& request)
 void CommandLineRunner::fail(const QString& subject, const QString& reason)
 {
     clearProgress();
-    const QString about = subject.isEmpty() ? QString() : FileNameBytes::shown(subject) + ": ";
+    const QString about = subject.isEmpty() ? QString() : shown(subject) + ": ";
     m_err << "brevallo: " << printable(about + reason) << '\n' << Qt::flush;
+}
+
+QString CommandLineRunner::shown(const QString& file) const
+{
+    return m_names != nullptr ? m_names->shown(file) : file;
 }
 
 PhoneLink* CommandLineRunner::attachedPhone()
@@ -222,7 +227,7 @@ int CommandLineRunner::cutAll(const CommandLineRequest& request, const QString& 
     for (int index = 0; index < files; ++index) {
         const QString name = QFileInfo(request.files[index]).fileName();
         if (!batch.waitFor(index, [&] { showProgress(name, fractions[index]); })) {
-            fail(QString(), tr("interrupted; %1 was not made.").arg(FileNameBytes::shown(request.files[index])));
+            fail(QString(), tr("interrupted; %1 was not made.").arg(shown(request.files[index])));
             return Interrupted;
         }
         clearProgress();
@@ -382,7 +387,7 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     const RingtoneMaker::Outcome& outcome = converted.outcome;
     const RingtoneMaker::Clip& clip = converted.clip;
     QString line = QStringLiteral("%1 -> %2 (%3-%4)")
-                       .arg(FileNameBytes::shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
+                       .arg(shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
                             CommandLine::formatTime(clip.end));
     // The job sent it on (a copy that an interrupt stopped took the ringtone with it, so it failed above).
     if (request.toPhone) {
@@ -427,7 +432,7 @@ int CommandLineRunner::install(const CommandLineRequest& request)
     bool allInstalled = true;
     for (const QString& file : request.files) {
         if (interrupted()) {
-            fail(QString(), tr("interrupted; %1 was not installed.").arg(FileNameBytes::shown(file)));
+            fail(QString(), tr("interrupted; %1 was not installed.").arg(shown(file)));
             return Interrupted;
         }
         allInstalled = installOne(request, file) && allInstalled;
@@ -462,8 +467,7 @@ bool CommandLineRunner::installOne(const CommandLineRequest& request, const QStr
         return false;
     }
     const QString line =
-        tr("%1 -> %2")
-            .arg(FileNameBytes::shown(file), onPhoneText(sent, QFileInfo(file).completeBaseName(), kindOf(request)));
+        tr("%1 -> %2").arg(shown(file), onPhoneText(sent, QFileInfo(file).completeBaseName(), kindOf(request)));
     m_out << printable(line) << '\n' << Qt::flush;
     return true;
 }
@@ -485,7 +489,7 @@ void CommandLineRunner::clearProgress()
     m_progressShown = false;
 }
 
-int CommandLineRunner::runMain(int argc, char** argv, const QStringList& arguments)
+int CommandLineRunner::runMain(int argc, char** argv, const QStringList& arguments, const FileNameBytes& names)
 {
     QCoreApplication application(argc, argv);
     Translations::install();
@@ -502,6 +506,7 @@ int CommandLineRunner::runMain(int argc, char** argv, const QStringList& argumen
     CommandLineRunner runner(
         maker, [] { return std::make_unique<LibraryPhoneLink>(); }, out, err, isatty(STDERR_FILENO) == 1);
     runner.setInterrupted([] { return g_interrupted.load(); });
+    runner.setFileNames(&names);
     stopOnInterrupt();
     return runner.run(request);
 }

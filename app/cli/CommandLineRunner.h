@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class FileNameBytes;
 class PhoneLink;
 class QFileInfo;
 class QTextStream;
@@ -46,7 +47,10 @@ public:
     static bool runsWithoutWindow(const CommandLineRequest& request);
     // The whole program for such a request, on the process's own streams, with the real converter and phone.
     // `arguments` are read again once the translations are in, so a refusal reads in the user's language.
-    static int runMain(int argc, char** argv, const QStringList& arguments);
+    // `names` made the arguments usable and says how to show them.
+    static int runMain(int argc, char** argv, const QStringList& arguments, const FileNameBytes& names);
+    // How the files' names are shown; without it, as they are.
+    void setFileNames(const FileNameBytes* names) { m_names = names; }
 
 private:
     // What a worker made of one file: a failure's reason, or the ringtone and its clip.
@@ -78,6 +82,7 @@ private:
     PhoneLink* attachedPhone();
     QString noPhoneReason() const;
     void fail(const QString& subject, const QString& reason);
+    QString shown(const QString& file) const;
     void showProgress(const QString& name, double fraction);
     void clearProgress();
 
@@ -90,5 +95,6 @@ private:
     bool m_progressShown = false;
     int m_phoneWaitMs = 4000;
     std::function<bool()> m_interrupted;
+    const FileNameBytes* m_names = nullptr;
     bool m_dropped = false; // the interrupt took the file being made with it
 };

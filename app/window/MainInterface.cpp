@@ -21,6 +21,7 @@
 #include "ui/skin/Progress.h"
 #include "ui/skin/ToolkitButton.h"
 #include "ui/skin/WindowStyle.h"
+#include "ui/skin/XLDrawFunc.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 #include "ui/waveform/WaveformPanel.h"
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -41,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -49,6 +52,7 @@ namespace {
 const char* const BodyStyle = R"(
 QLabel { color: #c9cfdb; }
 QLabel#section { color: #8d96a8; font-size: 11px; }
+QLabel#tagline { color: #7f8aa3; font-size: 11px; }
 QLabel#phoneStatus { color: #c9cfdb; font-size: 11px; }
 QLineEdit { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; border-radius: 4px; padding: 2px 6px;
             selection-background-color: #d99a2b; }
@@ -69,17 +73,16 @@ QTableView { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; gri
 QHeaderView::section { background: #2d3445; color: #c9cfdb; border: none; padding: 3px 6px; }
 )";
 
-QLabel* label(const QString& text, QWidget* parent, const QRect& geometry)
+// Where the skin's painted name ends in the header: its logo and gap, the name in the skin's title font, and
+// the gap before the tagline.
+int headerNameEnd()
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(geometry);
-    return l;
-}
-
-template <typename T> T* place(T* widget, const QRect& geometry)
-{
-    widget->setGeometry(geometry);
-    return widget;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    constexpr int LogoAndGaps = 18 + 20 + 10 + 8;
+    return LogoAndGaps + static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Brevallo"))));
 }
 
 void centreOnScreen(QWidget* window)
@@ -259,9 +262,15 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
     auto* header = new QWidget(view);
     header->setFixedHeight(HeaderHeight);
     auto* top = new QHBoxLayout(header);
-    // The logo and the name are painted into the skin's header, left of the menus.
-    top->setContentsMargins(HeaderTitleWidth, 0, 12, 0);
+    // The logo and the name are painted into the skin's header; the tagline after them is a label, so it
+    // reads in the user's language.
+    top->setContentsMargins(headerNameEnd(), 0, 12, 0);
     top->setSpacing(0);
+    auto* tagline = new QLabel(tr("Ringtone Maker"), header);
+    tagline->setObjectName("tagline");
+    tagline->setContentsMargins(0, 2, 0, 0);
+    top->addWidget(tagline, 0, Qt::AlignVCenter);
+    top->addSpacing(4);
     top->addWidget(m_menuBar, 0, Qt::AlignVCenter);
     top->addStretch(1);
     for (LinkButton* link : {c.helpbutton, c.Aboutbutton, c.Homepagebutton})
@@ -422,10 +431,9 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
 void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
 {
     auto window = std::make_unique<EditRingtoneWindow>(
-        Rect(0, 0, 420, 320), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
+        Rect(0, 0, 420, 356), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
     window->awakeFromNib();
     window->setWindowTitle(tr("Ringtones on iPhone"));
-    window->setFixedSize(420, 320);
     window->installEventFilter(this);
     auto* view = new EditRingtoneView(window.get());
     view->awakeFromNib();
@@ -433,17 +441,64 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     view->setStyleSheet(BodyStyle);
     c.editRingtoneWindow = window.get();
 
-    auto* title = label(tr("Ringtones on your iPhone"), view, QRect(16, 8, 300, 24));
+    auto* title = new QLabel(tr("Ringtones on your iPhone"), view);
     title->setStyleSheet("color: #eef1f6; font-weight: bold; font-size: 14px;");
-    c.ringtoneNamesTableView = place(new RingtoneTableView(view), QRect(16, 52, 388, 170));
+    c.ringtoneNamesTableView = new RingtoneTableView(view);
+    c.ringtoneNamesTableView->setMinimumSize(388, 170);
+    c.ringtoneNameTextField = new QLineEdit(view);
+    c.ringtoneNameTextField->setMinimumWidth(174);
+    auto* rename = new QPushButton(tr("Rename"), view);
+    auto* remove = new QPushButton(tr("Remove"), view);
+    auto* save = new QPushButton(tr("Save to computer\u2026"), view);
+    c.kindButton = new QPushButton(tr("Use as alert tone"), view);
+    // The kind button says either; it keeps the room of the longer.
+    const int kindWidth = c.kindButton->sizeHint().width();
+    c.kindButton->setText(tr("Use as ringtone"));
+    c.kindButton->setMinimumWidth(std::max(kindWidth, c.kindButton->sizeHint().width()));
+    c.kindButton->setText(tr("Use as alert tone"));
+    auto* close = new QPushButton(tr("Close"), view);
+    auto* saveAll = new QPushButton(tr("Save all to computer\u2026"), view);
+    auto* add = new QPushButton(tr("Add from computer\u2026"), view);
 
-    label(tr("Name"), view, QRect(16, 236, 50, 26));
-    c.ringtoneNameTextField = place(new QLineEdit(view), QRect(62, 236, 174, 26));
-    auto* rename = place(new QPushButton(tr("Rename"), view), QRect(244, 235, 78, 28));
-    auto* remove = place(new QPushButton(tr("Remove"), view), QRect(326, 235, 78, 28));
-    auto* save = place(new QPushButton(tr("Save to computer\u2026"), view), QRect(16, 288, 150, 26));
-    c.kindButton = place(new QPushButton(tr("Use as alert tone"), view), QRect(170, 288, 150, 26));
-    auto* close = place(new QPushButton(tr("Close"), view), QRect(326, 288, 78, 26));
+    // Rows, so each button is as wide as its words in the user's language; the skin stretches with them. The
+    // heights and gaps are the skin's: the title in its header band, the last row in its footer band.
+    title->setFixedHeight(24);
+    c.ringtoneNamesTableView->setFixedHeight(170);
+    c.ringtoneNameTextField->setFixedHeight(26);
+    for (QPushButton* button : {rename, remove})
+        button->setFixedHeight(28);
+    for (QPushButton* button : {save, c.kindButton, close, saveAll, add})
+        button->setFixedHeight(26);
+    for (QPushButton* button : {rename, remove, close})
+        button->setMinimumWidth(78);
+    for (QPushButton* button : {saveAll, add})
+        button->setMinimumWidth(190);
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(16, 8, 16, 8);
+    column->setSpacing(0);
+    column->addWidget(title);
+    column->addSpacing(20);
+    column->addWidget(c.ringtoneNamesTableView);
+    column->addSpacing(13);
+    column->addLayout(
+        row({new QLabel(tr("Name"), view), c.ringtoneNameTextField, rename, remove}, c.ringtoneNameTextField));
+    column->addSpacing(25);
+    auto* actions = row({save, c.kindButton}, nullptr);
+    actions->addStretch(1);
+    actions->addWidget(close);
+    column->addLayout(actions);
+    column->addSpacing(8);
+    column->addLayout(row({saveAll, add}, nullptr));
+    column->addStretch(1);
+    window->setFixedSize(view->sizeHint().expandedTo(QSize(420, 356)));
+    view->setGeometry(window->rect());
+    // Wider words widen the panel, which stretches where the skin leaves a plain band.
+    view->setBgImage(XLDrawFunc::makeImage(Image::named(QStringLiteral("editringtonebg")),
+                                           static_cast<float>(window->width()), static_cast<float>(window->height()),
+                                           window->splitterHorizontal(), window->splitterVertical()));
+
+    connect(saveAll, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveAllToComputer(); });
+    connect(add, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().addFromComputer(); });
     connect(save, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveRingtoneToComputer(); });
     connect(rename, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().renameRingtone(); });
     connect(remove, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().removeRingtone(); });

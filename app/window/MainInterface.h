@@ -51,7 +51,6 @@ protected:
 
 private:
     static constexpr int HeaderHeight = 46;
-    static constexpr int HeaderTitleWidth = 222;
     static constexpr int FooterMinimumHeight = 55;
     static constexpr int SliderHeight = 48;
 

@@ -671,7 +671,12 @@ void MainWindowController::setRipButtonImages(bool running)
 {
     ripButton().setImage(Image::named(running ? "stop generate-1" : "generate-1"));
     ripButton().setAlternateImage(Image::named(running ? "stop generate-2" : "generate-2"));
-    ripButton().setAccessibleName(running ? tr("Stop") : tr("Generate"));
+    // The skin's ink on amber, paper on coral.
+    const QColor ink(0x1a, 0x1e, 0x28);
+    const QColor paper(0xf5, 0xf7, 0xfb);
+    ripButton().setLabel(running ? tr("Stop") : tr("Generate"),
+                         running ? ImageButton::Glyph::Square : ImageButton::Glyph::Wave, running ? paper : ink);
+    ripButton().setAccessibleName(ripButton().text());
 }
 
 void MainWindowController::Rip(QObject*)

@@ -8,6 +8,7 @@
 #include "ringtones/ToneKind.h"
 #include "ui/skin/EditRingtoneWindow.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -65,6 +66,8 @@ RingtoneManagerController::RingtoneManagerController(const Widgets& widgets, Pho
     connect(&m_phone, &PhoneWorker::kindSet, this, &RingtoneManagerController::changed);
     showKindButton();
     connect(&m_phone, &PhoneWorker::saved, this, &RingtoneManagerController::ringtoneSaved);
+    connect(&m_phone, &PhoneWorker::savedAll, this, &RingtoneManagerController::allSaved);
+    connect(&m_phone, &PhoneWorker::added, this, &RingtoneManagerController::tonesAdded);
     connect(&m_phone, &PhoneWorker::busyChanged, this, &RingtoneManagerController::showWaiting);
 }
 
@@ -117,6 +120,39 @@ void RingtoneManagerController::ringtoneSaved(bool ok, const QString& path, cons
         Panels::handler().runAlert(AlertTitle, tr("The ringtone was saved as %1.").arg(path));
     else
         tellFailure(tr("The ringtone could not be saved"), error);
+}
+
+void RingtoneManagerController::allSaved(const ToneBackup::Report& report)
+{
+    if (!report.listed) {
+        tellFailure(tr("The iPhone's tones could not be saved"), report.error);
+        return;
+    }
+    const int saved = static_cast<int>(report.done.size());
+    const QString folder = QFileInfo(report.manifest.isEmpty() ? report.done.value(0) : report.manifest).absolutePath();
+    QString text = saved == 0   ? tr("No tone was saved.")
+                   : saved == 1 ? tr("1 tone was saved in %1.").arg(folder)
+                                : tr("%n tones were saved in %1.", nullptr, saved).arg(folder);
+    if (report.done.isEmpty() && report.failures.isEmpty())
+        text = tr("The iPhone has no tones to save.");
+    if (!report.failures.isEmpty())
+        text += u'\n' + tr("Not saved:") + u'\n' + report.failures.join(u'\n');
+    Panels::handler().runAlert(AlertTitle, text);
+}
+
+void RingtoneManagerController::tonesAdded(const ToneBackup::Report& report)
+{
+    const int added = static_cast<int>(report.done.size());
+    QString text = added == 0   ? tr("No tone was added to the iPhone.")
+                   : added == 1 ? tr("1 tone was added to the iPhone.")
+                                : tr("%n tones were added to the iPhone.", nullptr, added);
+    if (!report.done.isEmpty() && !report.reloadHeard)
+        text += u' ' + tr("Restart the phone if they aren't listed in Settings \u203a Sounds yet.");
+    if (!report.failures.isEmpty())
+        text += u'\n' + tr("Not added:") + u'\n' + report.failures.join(u'\n');
+    Panels::handler().runAlert(AlertTitle, text);
+    if (m_open && !report.done.isEmpty())
+        m_phone.requestList();
 }
 
 void RingtoneManagerController::tellFailure(const QString& what, const PhoneError& error)
@@ -256,4 +292,28 @@ void RingtoneManagerController::saveRingtoneToComputer()
     if (!folder || folder->isEmpty())
         return;
     m_phone.requestSave(entry->value(GuidKey).toString(), folder->first());
+}
+
+void RingtoneManagerController::saveAllToComputer()
+{
+    OpenPanelOptions options;
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    const std::optional<QStringList> folder = Panels::handler().runOpenPanel(options);
+    if (!folder || folder->isEmpty())
+        return;
+    m_phone.requestSaveAll(folder->first());
+}
+
+void RingtoneManagerController::addFromComputer()
+{
+    OpenPanelOptions options;
+    options.canChooseFiles = true;
+    options.canChooseDirectories = false;
+    options.allowsMultipleSelection = true;
+    options.allowedFileTypes = {QStringLiteral("m4r"), QStringLiteral("m4a")};
+    const std::optional<QStringList> files = Panels::handler().runOpenPanel(options);
+    if (!files || files->isEmpty())
+        return;
+    m_phone.requestAdd(*files);
 }

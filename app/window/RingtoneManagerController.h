@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/workflow/ToneBackup.h"
 #include "device/PhoneError.h"
 
 #include <QObject>
@@ -14,9 +15,10 @@ class QLineEdit;
 class QPushButton;
 class RingtoneTableView;
 
-// The ringtone manager window: the list of the phone's ringtones (the table's data source), and rename, remove
-// and save to the computer of the selected one. GUI thread only; the phone work runs on the phone worker's
-// thread and its answers come back as queued signals, so the window never waits on the phone.
+// The ringtone manager window: the list of the phone's ringtones (the table's data source), rename, remove and
+// save to the computer of the selected one, saving them all and adding tone files from the computer. GUI thread only;
+// the phone work runs on the phone worker's thread and its answers come back as queued signals, so the window never
+// waits on the phone.
 class RingtoneManagerController : public QObject
 {
     Q_OBJECT
@@ -59,6 +61,10 @@ public slots:
     void renameRingtone();
     // Copies the selected ringtone from the phone into a folder the user picks.
     void saveRingtoneToComputer();
+    // Copies every tone into a folder the user picks, with a manifest of their names and kinds.
+    void saveAllToComputer();
+    // Installs .m4r and .m4a files the user picks; a saved folder's manifest gives them their names and kinds.
+    void addFromComputer();
     // Makes the selected ringtone an alert tone, or the selected alert tone a ringtone.
     void switchKind();
 
@@ -69,6 +75,8 @@ private:
     void ringtonesListed(bool ok, const QVariantMap& ringtones, const PhoneError& error);
     void changed(bool ok, const PhoneError& error);
     void ringtoneSaved(bool ok, const QString& path, const PhoneError& error);
+    void allSaved(const ToneBackup::Report& report);
+    void tonesAdded(const ToneBackup::Report& report);
     void showWaiting(bool waiting);
     void showKindButton();
     // An alert: `what` failed, and the phone's reason.

@@ -12,18 +12,6 @@
 
 namespace {
 
-struct Links {
-    std::unique_ptr<QTemporaryDir> folder;
-    QHash<QString, QString> shown; // link path to the name as given
-    int made = 0;
-};
-
-Links& links()
-{
-    static Links state;
-    return state;
-}
-
 bool isUtf8(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -54,27 +42,30 @@ QString readable(const QByteArray& bytes, bool escaped)
 
 } // namespace
 
+FileNameBytes::FileNameBytes() = default;
+
+FileNameBytes::~FileNameBytes() = default;
+
 QString FileNameBytes::usable(const QByteArray& bytes)
 {
     if (isUtf8(bytes))
         return QString::fromUtf8(bytes);
-    Links& state = links();
-    if (!state.folder)
-        state.folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brevallo-names-XXXXXX"));
-    if (!state.folder->isValid())
+    if (!m_folder)
+        m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brevallo-names-XXXXXX"));
+    if (!m_folder->isValid())
         return QString::fromUtf8(bytes);
     // Each link in a folder of its own, so two files of the same readable name stay two.
-    const QString holder = state.folder->filePath(QString::number(state.made++));
+    const QString holder = m_folder->filePath(QString::number(m_made++));
     const QString name = readable(QFileInfo(QString::fromLatin1(bytes)).fileName().toLatin1(), false);
     const QString link = holder + QLatin1Char('/') + name;
     const QByteArray target = bytes.startsWith('/') ? bytes : QFile::encodeName(QDir::currentPath()) + '/' + bytes;
     if (!QDir().mkdir(holder) || symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
         return QString::fromUtf8(bytes);
-    state.shown.insert(link, readable(bytes, true));
+    m_shown.insert(link, readable(bytes, true));
     return link;
 }
 
-QString FileNameBytes::shown(const QString& path)
+QString FileNameBytes::shown(const QString& path) const
 {
-    return links().shown.value(path, path);
+    return m_shown.value(path, path);
 }

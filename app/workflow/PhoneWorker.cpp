@@ -17,6 +17,7 @@ PhoneWorker::PhoneWorker(QObject* parent)
     : QObject(parent), m_library(std::make_unique<iphoneController>(m_session)), m_context(std::make_unique<QObject>())
 {
     qRegisterMetaType<PhoneError>("PhoneError");
+    qRegisterMetaType<ToneBackup::Report>("ToneBackup::Report");
     qRegisterMetaType<PairingAnswer>("PairingAnswer");
     connect(&m_session, &PhoneSession::deviceMounted, this, &PhoneWorker::deviceMounted, Qt::DirectConnection);
     connect(&m_session, &PhoneSession::deviceUnMounted, this, &PhoneWorker::deviceUnMounted, Qt::DirectConnection);
@@ -166,6 +167,16 @@ void PhoneWorker::requestSave(const QString& guid, const QString& folder)
         const bool ok = m_library->saveRingtone(guid, folder, &path, &error);
         emit saved(ok, path, error);
     });
+}
+
+void PhoneWorker::requestSaveAll(const QString& folder)
+{
+    post([this, folder] { emit savedAll(ToneBackup::saveAll(*m_library, folder)); });
+}
+
+void PhoneWorker::requestAdd(const QStringList& files)
+{
+    post([this, files] { emit added(ToneBackup::add(*m_library, files)); });
 }
 
 // Not counted as busy: the phone isn't usable while it waits for Trust, and the wait may last a minute.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/workflow/ToneBackup.h"
 #include "device/DeviceSubscription.h"
 #include "device/PhoneError.h"
 #include "device/PhoneSession.h"
@@ -19,10 +20,10 @@ enum class ToneKind;
 class iphoneController;
 
 // The session with the phone and its ringtone library, and the thread "brevallo-phone" that alone uses them: all
-// work on the phone (the attach sequence, pairing, list, upload, rename, remove, save to the computer) runs
-// there, one request at a time, so the window never waits on the phone: not on its transfers, not on the sync
-// lock another program holds. Requests may come from any thread; the results come back as signals, queued to
-// receivers on other threads. The thread is owned and joined by this object. Made and ended on the GUI thread.
+// work on the phone (the attach sequence, pairing, list, upload, rename, remove, save to the computer and add
+// from it) runs there, one request at a time, so the window never waits on the phone: not on its transfers, not
+// on the sync lock another program holds. Requests may come from any thread; the results come back as signals, queued
+// to receivers on other threads. The thread is owned and joined by this object. Made and ended on the GUI thread.
 class PhoneWorker : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,10 @@ public:
     void requestRemove(const QString& guid, const QString& fileName);
     void requestSetKind(const QString& guid, ToneKind kind);
     void requestSave(const QString& guid, const QString& folder);
+    // Every tone into `folder`, with the manifest that lets them come back as they were.
+    void requestSaveAll(const QString& folder);
+    // Tone files from the computer, each checked before it goes.
+    void requestAdd(const QStringList& files);
     // Asks the phone to pair, again every second while its Trust dialog waits, for up to a minute; the phone
     // going or the worker going ends the asking. Answered by pairingAnswered. Only on the user's request.
     void requestPairing();
@@ -76,6 +81,8 @@ signals:
     void removed(bool ok, const PhoneError& error);
     void kindSet(bool ok, const PhoneError& error);
     void saved(bool ok, const QString& path, const PhoneError& error);
+    void savedAll(const ToneBackup::Report& report);
+    void added(const ToneBackup::Report& report);
     // The phone's last answer to a pairing request, once it is other than "pending" or the asking ended.
     void pairingAnswered(PairingAnswer answer);
 

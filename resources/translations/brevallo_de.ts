@@ -169,10 +169,6 @@
         <translation>Nicht nach dem Anfang (%1)</translation>
     </message>
     <message>
-        <source>Can&apos;t make a ringtone: correct the time marked in red, or press Escape in it</source>
-        <translation>Kein Klingelton möglich: Korrigieren Sie die rot markierte Zeit oder drücken Sie darin Esc</translation>
-    </message>
-    <message>
         <source>No clip</source>
         <translation>Kein Ausschnitt</translation>
     </message>
@@ -181,16 +177,8 @@
         <translation>Das Ende des Ausschnitts muss nach seinem Anfang liegen</translation>
     </message>
     <message>
-        <source>Can&apos;t make a ringtone: the clip&apos;s end must be after its start</source>
-        <translation>Kein Klingelton möglich: Das Ende des Ausschnitts muss nach seinem Anfang liegen</translation>
-    </message>
-    <message>
         <source>Longer than the 40 seconds an iPhone plays as a ringtone</source>
         <translation>Länger als die 40 Sekunden, die ein iPhone als Klingelton abspielt</translation>
-    </message>
-    <message>
-        <source>Make the ringtone, or stop making it</source>
-        <translation>Den Klingelton erstellen oder das Erstellen abbrechen</translation>
     </message>
     <message>
         <source>This clip is %1 long.</source>
@@ -223,6 +211,29 @@
     <message>
         <source>Trim to 30 s</source>
         <translation>Auf 30 s kürzen</translation>
+    </message>
+    <message>
+        <source>Move the start</source>
+        <translation>Anfang verschieben</translation>
+    </message>
+    <message>
+        <source>Move the end</source>
+        <translation>Ende verschieben</translation>
+    </message>
+</context>
+<context>
+    <name>ClipModel</name>
+    <message>
+        <source>Make the ringtone, or stop making it</source>
+        <translation>Den Klingelton erstellen oder das Erstellen abbrechen</translation>
+    </message>
+    <message>
+        <source>Can&apos;t make a ringtone: correct the time marked in red, or press Escape in it</source>
+        <translation>Kein Klingelton möglich: Korrigieren Sie die rot markierte Zeit oder drücken Sie darin Esc</translation>
+    </message>
+    <message>
+        <source>Can&apos;t make a ringtone: the clip&apos;s end must be after its start</source>
+        <translation>Kein Klingelton möglich: Das Ende des Ausschnitts muss nach seinem Anfang liegen</translation>
     </message>
 </context>
 <context>
@@ -528,10 +539,6 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
         <translation>der Ausschnitt beginnt bei %1, nach dem Ende der Datei (%2).</translation>
     </message>
     <message>
-        <source>stopped.</source>
-        <translation>abgebrochen.</translation>
-    </message>
-    <message>
         <source>saved as %1, but not copied to the iPhone.</source>
         <translation>als %1 gespeichert, aber nicht auf das iPhone kopiert.</translation>
     </message>
@@ -723,14 +730,6 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
         <translation>Ausschnitt abspielen</translation>
     </message>
     <message>
-        <source>Play the file from its beginning, or resume</source>
-        <translation>Die Datei von Anfang an abspielen oder fortsetzen</translation>
-    </message>
-    <message>
-        <source>Play from the clip start</source>
-        <translation>Ab dem Anfang des Ausschnitts abspielen</translation>
-    </message>
-    <message>
         <source>Choose…</source>
         <translation>Wählen…</translation>
     </message>
@@ -846,6 +845,66 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
         <source>Install the copy as an alert tone (text tones, alarms) rather than a ringtone</source>
         <translation>Die Kopie als Hinweiston (Nachrichtentöne, Wecker) statt als Klingelton installieren</translation>
     </message>
+    <message>
+        <source>Loop</source>
+        <translation>Schleife</translation>
+    </message>
+    <message>
+        <source>Play from the playhead, on past the clip&apos;s end (Space)</source>
+        <translation>Ab der Abspielposition abspielen, auch über das Ende des Ausschnitts hinaus (Leertaste)</translation>
+    </message>
+    <message>
+        <source>Pause the preview (Space)</source>
+        <translation>Vorschau anhalten (Leertaste)</translation>
+    </message>
+    <message>
+        <source>Play the clip from its start to its end</source>
+        <translation>Den Ausschnitt von Anfang bis Ende abspielen</translation>
+    </message>
+    <message>
+        <source>“Play clip” plays the clip again and again, a moment apart, as a ringing phone does</source>
+        <translation>„Ausschnitt abspielen“ spielt den Ausschnitt immer wieder, mit kurzer Pause, wie ein klingelndes Telefon</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Ringtone Maker</source>
+        <translation>Klingelton-Editor</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Widerrufen</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>%1 widerrufen</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>%1 wiederholen</translation>
+    </message>
+    <message>
+        <source>Use as ringtone</source>
+        <translation>Als Klingelton</translation>
+    </message>
+    <message>
+        <source>Save all to computer…</source>
+        <translation>Alle auf Computer sichern…</translation>
+    </message>
+    <message>
+        <source>Add from computer…</source>
+        <translation>Vom Computer hinzufügen…</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowController</name>
@@ -924,6 +983,30 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
     <message>
         <source>the home page</source>
         <translation>die Website</translation>
+    </message>
+    <message>
+        <source>Move the start</source>
+        <translation>Anfang verschieben</translation>
+    </message>
+    <message>
+        <source>Move the end</source>
+        <translation>Ende verschieben</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Pause the preview (Space)</source>
+        <translation>Vorschau anhalten (Leertaste)</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Go on from where the preview was paused (Space)</source>
+        <translation>Die Vorschau dort fortsetzen, wo sie angehalten wurde (Leertaste)</translation>
     </message>
 </context>
 <context>
@@ -1072,6 +1155,56 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
     <message>
         <source>waiting for the iPhone…</source>
         <translation>Warten auf das iPhone…</translation>
+    </message>
+    <message>
+        <source>The iPhone&apos;s tones could not be saved</source>
+        <translation>Die Töne des iPhone konnten nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>No tone was saved.</source>
+        <translation>Es wurde kein Ton gesichert.</translation>
+    </message>
+    <message>
+        <source>1 tone was saved in %1.</source>
+        <translation>1 Ton wurde in %1 gesichert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tones were saved in %1.</source>
+        <translation>
+            <numerusform>%n Ton wurde in %1 gesichert.</numerusform>
+            <numerusform>%n Töne wurden in %1 gesichert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The iPhone has no tones to save.</source>
+        <translation>Auf dem iPhone gibt es keine Töne zum Sichern.</translation>
+    </message>
+    <message>
+        <source>Not saved:</source>
+        <translation>Nicht gesichert:</translation>
+    </message>
+    <message>
+        <source>No tone was added to the iPhone.</source>
+        <translation>Es wurde kein Ton zum iPhone hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>1 tone was added to the iPhone.</source>
+        <translation>1 Ton wurde zum iPhone hinzugefügt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tones were added to the iPhone.</source>
+        <translation>
+            <numerusform>%n Ton wurde zum iPhone hinzugefügt.</numerusform>
+            <numerusform>%n Töne wurden zum iPhone hinzugefügt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Restart the phone if they aren&apos;t listed in Settings › Sounds yet.</source>
+        <translation>Starten Sie das Telefon neu, falls sie unter Einstellungen › Töne noch nicht aufgeführt sind.</translation>
+    </message>
+    <message>
+        <source>Not added:</source>
+        <translation>Nicht hinzugefügt:</translation>
     </message>
 </context>
 <context>
@@ -1223,6 +1356,10 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
         <source>%1 of %2: %3</source>
         <translation>%1 von %2: %3</translation>
     </message>
+    <message>
+        <source>Choose a suggestion</source>
+        <translation>Vorschlag wählen</translation>
+    </message>
 </context>
 <context>
     <name>TimeTextField</name>
@@ -1241,6 +1378,39 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
     <message>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>ToneBackup</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the list of names and kinds (%1): %2</source>
+        <translation>die Liste der Namen und Arten (%1): %2</translation>
+    </message>
+    <message>
+        <source>%1 can&apos;t be written</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>not AAC sound in an MP4 file, so the iPhone can&apos;t play it as a tone.</source>
+        <translation>kein AAC-Ton in einer MP4-Datei, daher kann das iPhone ihn nicht als Ton abspielen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 long; the iPhone plays alert tones of up to %n seconds.</source>
+        <translation>
+            <numerusform>%1 lang; das iPhone spielt Hinweistöne bis zu %n Sekunde ab.</numerusform>
+            <numerusform>%1 lang; das iPhone spielt Hinweistöne bis zu %n Sekunden ab.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 long; the iPhone plays ringtones of up to %n seconds.</source>
+        <translation>
+            <numerusform>%1 lang; das iPhone spielt Klingeltöne bis zu %n Sekunde ab.</numerusform>
+            <numerusform>%1 lang; das iPhone spielt Klingeltöne bis zu %n Sekunden ab.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -169,10 +169,6 @@
         <translation>Pas après le début (%1)</translation>
     </message>
     <message>
-        <source>Can&apos;t make a ringtone: correct the time marked in red, or press Escape in it</source>
-        <translation>Impossible de créer une sonnerie&#xa0;: corrigez la durée marquée en rouge ou appuyez sur Échap dans ce champ</translation>
-    </message>
-    <message>
         <source>No clip</source>
         <translation>Aucun extrait</translation>
     </message>
@@ -181,16 +177,8 @@
         <translation>La fin de l’extrait doit venir après son début</translation>
     </message>
     <message>
-        <source>Can&apos;t make a ringtone: the clip&apos;s end must be after its start</source>
-        <translation>Impossible de créer une sonnerie&#xa0;: la fin de l’extrait doit venir après son début</translation>
-    </message>
-    <message>
         <source>Longer than the 40 seconds an iPhone plays as a ringtone</source>
         <translation>Plus long que les 40&#xa0;secondes qu’un iPhone joue comme sonnerie</translation>
-    </message>
-    <message>
-        <source>Make the ringtone, or stop making it</source>
-        <translation>Créer la sonnerie, ou en arrêter la création</translation>
     </message>
     <message>
         <source>This clip is %1 long.</source>
@@ -223,6 +211,29 @@
     <message>
         <source>Trim to 30 s</source>
         <translation>Couper à 30&#xa0;s</translation>
+    </message>
+    <message>
+        <source>Move the start</source>
+        <translation>Déplacer le début</translation>
+    </message>
+    <message>
+        <source>Move the end</source>
+        <translation>Déplacer la fin</translation>
+    </message>
+</context>
+<context>
+    <name>ClipModel</name>
+    <message>
+        <source>Make the ringtone, or stop making it</source>
+        <translation>Créer la sonnerie, ou en arrêter la création</translation>
+    </message>
+    <message>
+        <source>Can&apos;t make a ringtone: correct the time marked in red, or press Escape in it</source>
+        <translation>Impossible de créer une sonnerie&#xa0;: corrigez la durée marquée en rouge ou appuyez sur Échap dans ce champ</translation>
+    </message>
+    <message>
+        <source>Can&apos;t make a ringtone: the clip&apos;s end must be after its start</source>
+        <translation>Impossible de créer une sonnerie&#xa0;: la fin de l’extrait doit venir après son début</translation>
     </message>
 </context>
 <context>
@@ -529,10 +540,6 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
         <translation>l’extrait commence à %1, après la fin du fichier (%2).</translation>
     </message>
     <message>
-        <source>stopped.</source>
-        <translation>arrêté.</translation>
-    </message>
-    <message>
         <source>saved as %1, but not copied to the iPhone.</source>
         <translation>enregistré sous %1, mais pas copié sur l’iPhone.</translation>
     </message>
@@ -724,14 +731,6 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
         <translation>Lire l’extrait</translation>
     </message>
     <message>
-        <source>Play the file from its beginning, or resume</source>
-        <translation>Lire le fichier depuis le début, ou reprendre</translation>
-    </message>
-    <message>
-        <source>Play from the clip start</source>
-        <translation>Lire depuis le début de l’extrait</translation>
-    </message>
-    <message>
         <source>Choose…</source>
         <translation>Choisir…</translation>
     </message>
@@ -847,6 +846,66 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
         <source>Install the copy as an alert tone (text tones, alarms) rather than a ringtone</source>
         <translation>Installer la copie en son d’alerte (sons des messages, alarmes) plutôt qu’en sonnerie</translation>
     </message>
+    <message>
+        <source>Loop</source>
+        <translation>En boucle</translation>
+    </message>
+    <message>
+        <source>Play from the playhead, on past the clip&apos;s end (Space)</source>
+        <translation>Lire depuis la tête de lecture, au-delà de la fin de l’extrait (Espace)</translation>
+    </message>
+    <message>
+        <source>Pause the preview (Space)</source>
+        <translation>Mettre l’écoute en pause (Espace)</translation>
+    </message>
+    <message>
+        <source>Play the clip from its start to its end</source>
+        <translation>Lire l’extrait du début à la fin</translation>
+    </message>
+    <message>
+        <source>“Play clip” plays the clip again and again, a moment apart, as a ringing phone does</source>
+        <translation>«&#xa0;Lire l’extrait&#xa0;» rejoue l’extrait encore et encore, avec une courte pause, comme un téléphone qui sonne</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Ringtone Maker</source>
+        <translation>Créateur de sonneries</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Annuler «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Rétablir «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Use as ringtone</source>
+        <translation>En sonnerie</translation>
+    </message>
+    <message>
+        <source>Save all to computer…</source>
+        <translation>Tout enregistrer sur l’ordinateur…</translation>
+    </message>
+    <message>
+        <source>Add from computer…</source>
+        <translation>Ajouter depuis l’ordinateur…</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowController</name>
@@ -925,6 +984,30 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
     <message>
         <source>the home page</source>
         <translation>le site web</translation>
+    </message>
+    <message>
+        <source>Move the start</source>
+        <translation>Déplacer le début</translation>
+    </message>
+    <message>
+        <source>Move the end</source>
+        <translation>Déplacer la fin</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Pause the preview (Space)</source>
+        <translation>Mettre l’écoute en pause (Espace)</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Go on from where the preview was paused (Space)</source>
+        <translation>Reprendre l’écoute là où elle a été mise en pause (Espace)</translation>
     </message>
 </context>
 <context>
@@ -1073,6 +1156,56 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
     <message>
         <source>waiting for the iPhone…</source>
         <translation>en attente de l’iPhone…</translation>
+    </message>
+    <message>
+        <source>The iPhone&apos;s tones could not be saved</source>
+        <translation>Les sons de l’iPhone n’ont pas pu être enregistrés</translation>
+    </message>
+    <message>
+        <source>No tone was saved.</source>
+        <translation>Aucun son n’a été enregistré.</translation>
+    </message>
+    <message>
+        <source>1 tone was saved in %1.</source>
+        <translation>1 son a été enregistré dans %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tones were saved in %1.</source>
+        <translation>
+            <numerusform>%n son a été enregistré dans %1.</numerusform>
+            <numerusform>%n sons ont été enregistrés dans %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The iPhone has no tones to save.</source>
+        <translation>L’iPhone n’a aucun son à enregistrer.</translation>
+    </message>
+    <message>
+        <source>Not saved:</source>
+        <translation>Non enregistrés&#xa0;:</translation>
+    </message>
+    <message>
+        <source>No tone was added to the iPhone.</source>
+        <translation>Aucun son n’a été ajouté à l’iPhone.</translation>
+    </message>
+    <message>
+        <source>1 tone was added to the iPhone.</source>
+        <translation>1 son a été ajouté à l’iPhone.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tones were added to the iPhone.</source>
+        <translation>
+            <numerusform>%n son a été ajouté à l’iPhone.</numerusform>
+            <numerusform>%n sons ont été ajoutés à l’iPhone.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Restart the phone if they aren&apos;t listed in Settings › Sounds yet.</source>
+        <translation>Redémarrez le téléphone s’ils n’apparaissent pas encore dans Réglages › Sons.</translation>
+    </message>
+    <message>
+        <source>Not added:</source>
+        <translation>Non ajoutés&#xa0;:</translation>
     </message>
 </context>
 <context>
@@ -1224,6 +1357,10 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
         <source>%1 of %2: %3</source>
         <translation>%1 sur %2&#xa0;: %3</translation>
     </message>
+    <message>
+        <source>Choose a suggestion</source>
+        <translation>Choisir une suggestion</translation>
+    </message>
 </context>
 <context>
     <name>TimeTextField</name>
@@ -1242,6 +1379,39 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
     <message>
         <source>Select All</source>
         <translation>Tout sélectionner</translation>
+    </message>
+</context>
+<context>
+    <name>ToneBackup</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>the list of names and kinds (%1): %2</source>
+        <translation>la liste des noms et des types (%1)&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 can&apos;t be written</source>
+        <translation>impossible d’écrire %1</translation>
+    </message>
+    <message>
+        <source>not AAC sound in an MP4 file, so the iPhone can&apos;t play it as a tone.</source>
+        <translation>pas de son AAC dans un fichier MP4, l’iPhone ne peut donc pas le jouer comme son.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 long; the iPhone plays alert tones of up to %n seconds.</source>
+        <translation>
+            <numerusform>dure %1&#xa0;; l’iPhone joue les sons d’alerte de %n&#xa0;seconde au plus.</numerusform>
+            <numerusform>dure %1&#xa0;; l’iPhone joue les sons d’alerte de %n&#xa0;secondes au plus.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 long; the iPhone plays ringtones of up to %n seconds.</source>
+        <translation>
+            <numerusform>dure %1&#xa0;; l’iPhone joue les sonneries de %n&#xa0;seconde au plus.</numerusform>
+            <numerusform>dure %1&#xa0;; l’iPhone joue les sonneries de %n&#xa0;secondes au plus.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -359,6 +359,34 @@ TEST_F(DesktopConversion, TheFinishAlertSaysWhenTheRingtoneIsOnTheIphone)
     EXPECT_TRUE(env.openedUrls().empty()) << "OK shows nothing";
 }
 
+// Where to look for the tone on the phone, or that a restart may be needed when the phone couldn't be told.
+TEST_F(Desktop, TheFinishAlertSaysWhereThePhoneListsTheTone)
+{
+    const QString folder = dir.filePath("out");
+    struct Case {
+        Alerts::OnPhone onPhone;
+        QString details;
+    };
+    const QString saved = "It is saved in " + folder;
+    const Case cases[] = {
+        {{false, {}, false, false}, saved + "."},
+        {{true, {}, false, true}, saved + " and on the iPhone, in Settings \u203a Sounds \u203a Ringtone."},
+        {{true, {}, true, true}, saved + " and on the iPhone, in Settings \u203a Sounds \u203a Text Tone."},
+        {{true, {}, false, false}, saved + " and on the iPhone (restart the phone if it isn't listed yet)."},
+        {{true, {}, true, false}, saved + " and on the iPhone (restart the phone if it isn't listed yet)."},
+        {{true, "Bell_0", true, true},
+         saved + " and on the iPhone, in Settings \u203a Sounds \u203a Text Tone. The iPhone already had a ringtone "
+                 "called \u201cBell\u201d, so this one is called \u201cBell_0\u201d there."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.details.toStdString());
+        alerts().clear();
+        Alerts::ringtoneMade(folder + "/Bell.m4a", c.onPhone);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].details, c.details);
+    }
+}
+
 TEST_F(DesktopConversion, KeepGoingLeavesTheConversionRunning)
 {
     QTemporaryDir media;

@@ -15,8 +15,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -466,6 +470,92 @@ TEST_F(Manager, TheWindowNeverWaitsOnAnUploadThatWaitsForTheLockNorOnAReplug)
         EXPECT_LT(best, 100);
     }
     Sleep::setSleeper([](double) {});
+}
+
+// The manifest a save wrote: file name to {name, kind, length}.
+QMap<QString, QJsonObject> manifestEntries(const QString& path)
+{
+    QMap<QString, QJsonObject> entries;
+    const QJsonDocument manifest = QJsonDocument::fromJson(fixtures::readFile(path));
+    for (const QJsonValue& tone : manifest.object().value("tones").toArray())
+        entries.insert(tone.toObject().value("file").toString(), tone.toObject());
+    return entries;
+}
+
+// Save all, then add back: every tone comes back with its name and kind; a file the phone can't use stays here
+// with its reason, and a second save into the same folder replaces nothing.
+TEST_F(Manager, SaveAllAndAddFromComputerBringTheTonesBackAsTheyWere)
+{
+    const QString siren = local.filePath("Siren.m4a");
+    ASSERT_TRUE(fixtures::makeTone(siren, 2.0, 44100, 2, {"-c:a", "aac"}));
+    iphoneController::Installed installed;
+    ASSERT_TRUE(onPhone([&](iphoneController& library) {
+        return library.upSong(siren, QString(), ToneKind::AlertTone, nullptr, &installed) &&
+               library.renameRingtone("Night Siren", installed.guid);
+    }));
+    QTemporaryDir backup;
+    const QString elsewhere = local.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString plain = elsewhere + "/Plain.m4a";
+    const QString longOne = elsewhere + "/Long.m4a";
+    const QString mp3 = elsewhere + "/Mp3.m4a";
+    ASSERT_TRUE(fixtures::makeTone(plain, 1.0, 8000, 1, {"-c:a", "aac"}));
+    ASSERT_TRUE(fixtures::makeTone(longOne, 41.0, 8000, 1, {"-c:a", "aac"}));
+    ASSERT_TRUE(fixtures::makeTone(mp3, 1.0, 44100, 2, {"-c:a", "libmp3lame", "-f", "mp4"}));
+
+    openManager([&] {
+        env.panels().openPanelAnswers.push_back(QStringList{backup.path()});
+        button("Save all to computer\u2026")->click();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().alerts.size(), 1u);
+        EXPECT_EQ(env.panels().alerts[0].informative, "4 tones were saved in " + backup.path() + ".");
+        for (const char* name : {"Alarm", "Bells", "Chime"})
+            EXPECT_EQ(fixtures::readFile(backup.filePath(QString(name) + ".m4r")), QByteArray(name).repeated(100));
+        EXPECT_EQ(fixtures::readFile(backup.filePath("Siren.m4r")), fixtures::readFile(siren));
+        const QMap<QString, QJsonObject> saved = manifestEntries(backup.filePath("tones.json"));
+        ASSERT_EQ(saved.keys(), (QStringList{"Alarm.m4r", "Bells.m4r", "Chime.m4r", "Siren.m4r"}));
+        EXPECT_EQ(saved["Siren.m4r"].value("name").toString(), "Night Siren");
+        EXPECT_EQ(saved["Siren.m4r"].value("kind").toString(), "alert tone");
+        EXPECT_NEAR(saved["Siren.m4r"].value("length").toDouble(), 2.0, 0.05);
+        EXPECT_EQ(saved["Bells.m4r"].value("name").toString(), "Bells");
+        EXPECT_EQ(saved["Bells.m4r"].value("kind").toString(), "ringtone");
+        EXPECT_FALSE(saved["Bells.m4r"].contains("length")) << "the phone didn't know its length";
+
+        const QByteArray firstManifest = fixtures::readFile(backup.filePath("tones.json"));
+        env.panels().openPanelAnswers.push_back(QStringList{backup.path()});
+        button("Save all to computer\u2026")->click();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(fixtures::readFile(backup.filePath("tones.json")), firstManifest) << "a manifest was replaced";
+        EXPECT_EQ(manifestEntries(backup.filePath("tones_0.json")).keys(),
+                  (QStringList{"Alarm_0.m4r", "Bells_0.m4r", "Chime_0.m4r", "Siren_0.m4r"}));
+
+        const QVariantMap before = ringtonesOnPhone();
+        for (const QVariant& entry : before) {
+            const QString guid = entry.toMap().value("GUID").toString();
+            ASSERT_TRUE(onPhone([&](iphoneController& library) { return library.removeRingtone(guid); }));
+        }
+        env.panels().alerts.clear();
+        env.panels().openPanelAnswers.push_back(
+            QStringList{backup.filePath("Siren.m4r"), backup.filePath("Bells.m4r"), plain, longOne, mp3});
+        button("Add from computer\u2026")->click();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(env.panels().alerts.size(), 1u);
+        const QString said = env.panels().alerts[0].informative;
+        EXPECT_TRUE(said.startsWith("2 tones were added to the iPhone.\nNot added:\n")) << said.toStdString();
+        EXPECT_TRUE(said.contains("\nBells.m4r: \"Bells.m4r\" can't be used: it can't be read as a sound"))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("\nMp3.m4a: not AAC sound in an MP4 file")) << said.toStdString();
+        EXPECT_TRUE(said.contains("\nLong.m4a: 00:00:41.000 long; the iPhone plays ringtones of up to 40 seconds."))
+            << said.toStdString();
+        EXPECT_EQ(listedNames(), (QStringList{"Night Siren", "Plain"}));
+    });
+    const QVariantMap restored = ringtonesOnPhone();
+    EXPECT_EQ(restored.value("Night Siren.m4r").toMap().value("Media Kind"), "tone");
+    EXPECT_FALSE(restored.value("Plain.m4r").toMap().contains("Media Kind"));
+    EXPECT_EQ(restored.size(), 2);
+    const OpenPanelOptions& asked = env.panels().openPanelRequests.back();
+    EXPECT_TRUE(asked.allowsMultipleSelection);
+    EXPECT_EQ(asked.allowedFileTypes, (QStringList{"m4r", "m4a"}));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // What the phone's tone library lists after each change the ringtone library makes, on every emulated model:
 // the phone reads the index only when told (or restarted), so these also show that each change tells it.
 
+#include "app/workflow/ToneBackup.h"
 #include "tests/device/EmulatedTestPhone.h"
 #include "tests/ringtones/RingtoneLibraryFixture.h"
 #include "tests/support/Fixtures.h"
+
+#include "ringtones/ToneKind.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -128,6 +131,39 @@ TEST_P(ToneList, AToneRestoredFromItsSavedCopyIsListedAgainWithItsNameAndKind)
     ASSERT_NE(listed, nullptr);
     ASSERT_TRUE(listed->totalTimeMs.has_value());
     EXPECT_NEAR(static_cast<double>(*listed->totalTimeMs), 2000, 50);
+}
+
+// Saved all into a folder with its manifest, removed, then the folder's files added back: the tone library lists
+// each tone again under its own name and kind, with its length.
+TEST_P(ToneList, TonesAddedBackFromASavedFolderAreListedAsTheyWere)
+{
+    const iphoneController::Installed bell = upload(QStringLiteral("Bell"), 3.5);
+    const iphoneController::Installed chime = upload(QStringLiteral("Chime"), 1.5, ToneKind::AlertTone);
+    ASSERT_TRUE(controller().renameRingtone(QStringLiteral("Soft Chime"), chime.guid));
+    QTemporaryDir backup;
+    const ToneBackup::Report saved = ToneBackup::saveAll(controller(), backup.path());
+    ASSERT_TRUE(saved.listed);
+    EXPECT_EQ(saved.failures, QStringList());
+    EXPECT_EQ(saved.manifest, backup.filePath(QStringLiteral("tones.json")));
+    ASSERT_EQ(saved.done.size(), 2);
+    ASSERT_TRUE(controller().removeRingtone(bell.guid));
+    ASSERT_TRUE(controller().removeRingtone(chime.guid));
+    ASSERT_EQ(shown(tones().soundsList()), std::make_pair(Names{}, Names{}));
+
+    const ToneBackup::Report added = ToneBackup::add(controller(), saved.done);
+    EXPECT_EQ(added.failures, QStringList());
+    EXPECT_TRUE(added.reloadHeard);
+    const SoundsList list = tones().soundsList();
+    EXPECT_EQ(shown(list), std::make_pair(Names{"Bell"}, Names{"Soft Chime"}));
+    const struct {
+        const std::vector<Tone>& under;
+        double ms;
+    } lengths[] = {{list.ringtones, 3500}, {list.textTones, 1500}};
+    for (const auto& [under, ms] : lengths) {
+        ASSERT_EQ(under.size(), 1u);
+        ASSERT_TRUE(under[0].totalTimeMs.has_value());
+        EXPECT_NEAR(static_cast<double>(*under[0].totalTimeMs), ms, 50);
+    }
 }
 
 // A contact or alarm that chose the removed tone must ring the default, never the next upload.

@@ -26,9 +26,7 @@ const QColor CoralLight(0xf4, 0x6e, 0x6f);
 const QColor CoralDeep(0xd6, 0x3b, 0x40);
 const QColor CoralPressedLight(0xd8, 0x55, 0x57);
 const QColor CoralPressedDeep(0xb3, 0x2c, 0x32);
-const QColor Ink(0x1a, 0x1e, 0x28);
 const QColor Paper(0xf5, 0xf7, 0xfb);
-const QColor Muted(0x7f, 0x8a, 0xa3);
 
 // The main window's panel inside its baked shadow.
 const QRectF MainPanel(10, 8, 620, 380);
@@ -185,10 +183,8 @@ QFont uiFont(int pixelSize, bool bold)
     return font;
 }
 
-enum class ButtonIcon { Wave, Square };
-
-QImage pillButton(const QString& title, ButtonIcon icon, const QColor& light, const QColor& deep,
-                  const QColor& textColor, bool pressed)
+// The pill alone: the window draws its words and glyph over it, in the user's language.
+QImage pillButton(const QColor& light, const QColor& deep, bool pressed)
 {
     constexpr int Width = 136;
     constexpr int Height = 34;
@@ -209,28 +205,6 @@ QImage pillButton(const QString& title, ButtonIcon icon, const QColor& light, co
     painter.restore();
     painter.setPen(QPen(withAlpha(Qt::black, 0.35), 1));
     painter.drawPath(path);
-
-    const qreal shift = pressed ? 1 : 0;
-    const QFont font = uiFont(13, true);
-    painter.setFont(font);
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(title);
-    constexpr qreal IconSize = 12;
-    constexpr qreal Gap = 8;
-    const qreal left = (Width - IconSize - Gap - textWidth) / 2;
-    const QRectF iconBox(left, (Height - IconSize) / 2 + shift, IconSize, IconSize);
-    if (icon == ButtonIcon::Square) {
-        painter.fillPath(roundedRect(iconBox.adjusted(1, 1, -1, -1), 2), textColor);
-    } else {
-        constexpr std::array<qreal, 3> heights{0.55, 1.0, 0.7};
-        for (size_t i = 0; i < heights.size(); ++i) {
-            const qreal h = IconSize * heights[i];
-            const QRectF bar(iconBox.left() + i * 4.5, iconBox.center().y() - h / 2, 3, h);
-            painter.fillPath(roundedRect(bar, 1.5), textColor);
-        }
-    }
-    painter.setPen(textColor);
-    painter.drawText(QRectF(left + IconSize + Gap, shift, textWidth + 2, Height), Qt::AlignLeft | Qt::AlignVCenter,
-                     title);
     return image;
 }
 
@@ -299,12 +273,8 @@ QImage SkinArtwork::mainBackground()
     painter.setFont(uiFont(15, true));
     painter.setPen(Paper);
     const QRectF titleBox(mark.right() + 10, header.top(), 200, header.height());
+    // The tagline after the name is the window's, in the user's language.
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Brevallo"));
-    const qreal titleWidth = QFontMetricsF(uiFont(15, true)).horizontalAdvance(QStringLiteral("Brevallo"));
-    painter.setFont(uiFont(11, false));
-    painter.setPen(Muted);
-    painter.drawText(QRectF(titleBox.left() + titleWidth + 8, header.top() + 1, 200, header.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ringtone Maker"));
     return image;
 }
 
@@ -432,14 +402,12 @@ QImage SkinArtwork::closeButton(int state)
 
 QImage SkinArtwork::generateButton(bool pressed)
 {
-    return pillButton(QStringLiteral("Generate"), ButtonIcon::Wave, pressed ? AmberPressedLight : AmberLight,
-                      pressed ? AmberPressedDeep : AmberDeep, Ink, pressed);
+    return pillButton(pressed ? AmberPressedLight : AmberLight, pressed ? AmberPressedDeep : AmberDeep, pressed);
 }
 
 QImage SkinArtwork::stopButton(bool pressed)
 {
-    return pillButton(QStringLiteral("Stop"), ButtonIcon::Square, pressed ? CoralPressedLight : CoralLight,
-                      pressed ? CoralPressedDeep : CoralDeep, Paper, pressed);
+    return pillButton(pressed ? CoralPressedLight : CoralLight, pressed ? CoralPressedDeep : CoralDeep, pressed);
 }
 
 // The bar draws this 6 points left and 5 points down, so the channel sits in its top-right 300 x 10.
