@@ -396,8 +396,9 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
             const QString why = FailureText::phoneProblem(outcome.phoneError);
             fail(file, mayHaveArrived(outcome.phoneError)
                            ? tr("saved as %1 and sent to the iPhone, but %2").arg(outcome.outputPath, why)
-                       : why.isEmpty() ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
-                                       : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
+                       : why.isEmpty()
+                           ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
+                           : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
             return false;
         }
         // The phone keeps a ringtone it has; the new one takes the next free name there.
