@@ -138,7 +138,8 @@ def bench_batch(brevallo, files, cpus, runs, work, env):
 
 
 def first_paint(cmd, env, settle=2.0):
-    """Seconds from exec to the first paint's line on standard error, and resident MiB once idle."""
+    """Seconds from exec to the first paint's line on standard error, and resident and proportional MiB once
+    idle (a shared library's pages count whole in the first, shared out among its users in the second)."""
     start = time.perf_counter()
     process = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
@@ -148,18 +149,19 @@ def first_paint(cmd, env, settle=2.0):
             shown = time.perf_counter() - start
             break
     time.sleep(settle)
-    rss = resident(process.pid)
+    rss = memory(process.pid, "Rss:")
+    pss = memory(process.pid, "Pss:")
     process.kill()
     process.wait()
     if shown is None:
         raise RuntimeError(f"{cmd[0]} never painted")
-    return shown, rss
+    return shown, rss, pss
 
 
-def resident(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
+def memory(pid, field):
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            if line.startswith(field):
                 return int(line.split()[1]) / 1024.0
     return float("nan")
 
@@ -187,18 +189,18 @@ def bench_window(brevallo, bare, music, runs, work, env):
             if shown_on:
                 window_env["DISPLAY"] = shown_on
             ours, theirs = [], []
-            ours_rss, theirs_rss = [], []
             for i in range(runs + 1):
-                a, a_rss = first_paint([brevallo, "--verbose"], window_env)
-                b, b_rss = first_paint([bare], window_env)
+                a = first_paint([brevallo, "--verbose"], window_env)
+                b = first_paint([bare], window_env)
                 if i > 0:
                     ours.append(a)
                     theirs.append(b)
-                    ours_rss.append(a_rss)
-                    theirs_rss.append(b_rss)
             name = "Xvfb" if shown_on else "offscreen"
-            row(f"exec to first paint, {name}", ours, theirs, "bare Qt window", 1.5)
-            row(f"idle resident memory, {name}", ours_rss, theirs_rss, "bare Qt window", 1.5, "MiB", 0)
+            for index, measure, target, unit, digits in ((0, "exec to first paint", 1.5, "s", 3),
+                                                         (1, "idle resident memory", 1.5, "MiB", 0),
+                                                         (2, "idle proportional memory (PSS)", None, "MiB", 0)):
+                row(f"{measure}, {name}", [run[index] for run in ours], [run[index] for run in theirs],
+                    "bare Qt window", target, unit, digits)
         opened_env = dict(env)
         opened_env["QT_QPA_PLATFORM"] = "offscreen"
         after = [first_paint([brevallo, "--verbose", music], opened_env, settle=4.0)[1] for _ in range(runs)]
@@ -219,8 +221,9 @@ def main():
     bare = os.path.join(HERE, "bare-window")
     cpus = arguments.cpus.split(",")
     music, files = make_fixtures()
-    print(f"{len(os.sched_getaffinity(0))} usable cores; pinned runs on {arguments.cpus}; "
-          f"median of {arguments.runs} paired runs (min-max)\n")
+    print(f"{len(os.sched_getaffinity(0))} usable cores ({os.cpu_count()} in the machine); pinned runs on "
+          f"{arguments.cpus}; median of {arguments.runs} paired runs (min-max); load average "
+          f"{os.getloadavg()[0]:.1f} at the start\n")
     print("| measure | Brevallo | reference | ratio | target | met |")
     print("|---|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as work:
@@ -232,6 +235,7 @@ def main():
             bench_batch(brevallo, files, cpus, arguments.runs, work, env)
         if "window" in only:
             bench_window(brevallo, bare, music, arguments.runs, work, env)
+    print(f"\nload average {os.getloadavg()[0]:.1f} at the end")
 
 
 if __name__ == "__main__":

@@ -20,9 +20,11 @@ int ffplay_initPlayClip(const char* path, double startSeconds, const char* audio
                         const char* viewHandle);
 void ffplay_do_Pause(void);
 void ffplay_do_Stop(void);
-// percent: 0 to 100 of the file's duration.
+// percent: 0 to 100 of the file's duration. Asked while the file is still being opened, the seek is made as
+// soon as its length is known, instead of the start.
 void ffplay_seekToPos(double percent);
-// The position being heard, in seconds; negative while no preview has begun playing.
+// The position being heard, in seconds; negative while no preview has begun playing, and once it was told
+// to stop.
 double ffplay_getProgress(void);
 
 // Sees what the audio device is handed, for tests and the benchmark. Called on the device's thread with each

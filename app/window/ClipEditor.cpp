@@ -123,6 +123,11 @@ void ClipEditor::observe()
         refresh();
     });
     connect(slider, &Slider::cursorCurrentPositionChanged, this, &ClipEditor::refresh);
+    // A click on the timeline puts the playhead there, for Play to start from; a drag then carries it on.
+    connect(slider, &Slider::cursorPressed, this, [this, slider](float seconds) {
+        if (slider->dragAction() == DragActionCursor)
+            movePlayhead(seconds);
+    });
     // Scrubbing: every step asks for its position; the player keeps only the latest one asked.
     connect(slider, &Slider::cursorDragged, this, [this] { m_controller.seekPlayMusic(nullptr); });
     connect(&m_controller.clipModel(), &ClipModel::clipChanged, this, &ClipEditor::clipChanged);

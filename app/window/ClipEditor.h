@@ -84,6 +84,8 @@ public:
     void commitTypedTime(TimeTextField& field);
     // Why `seconds`, typed for `handle`'s edge, can't be one; empty when it can.
     QString refusalFor(Handle handle, std::optional<double> seconds) const;
+    // The copy goes to the phone as an alert tone.
+    bool asAlertTone() const;
     // The playhead moved to `seconds`; a running preview goes there.
     void movePlayhead(double seconds);
 
@@ -110,7 +112,6 @@ private:
     double markedStart() const;
     double markedEnd() const;
     double editedSeconds(const TimeTextField& field, double fallback) const;
-    bool asAlertTone() const;
     // The longest clip the phone plays as the kind the copy goes as.
     double phoneLimitSeconds() const;
     bool overPhoneLimit(double length) const;

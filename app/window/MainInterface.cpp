@@ -21,6 +21,7 @@
 #include "ui/skin/Progress.h"
 #include "ui/skin/ToolkitButton.h"
 #include "ui/skin/WindowStyle.h"
+#include "ui/skin/XLDrawFunc.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 #include "ui/waveform/WaveformPanel.h"
@@ -71,19 +72,6 @@ QTableView { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; gri
              selection-background-color: #d99a2b; selection-color: #1b1e27; }
 QHeaderView::section { background: #2d3445; color: #c9cfdb; border: none; padding: 3px 6px; }
 )";
-
-QLabel* label(const QString& text, QWidget* parent, const QRect& geometry)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(geometry);
-    return l;
-}
-
-template <typename T> T* place(T* widget, const QRect& geometry)
-{
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 // Where the skin's painted name ends in the header: its logo and gap, the name in the skin's title font, and
 // the gap before the tagline.
@@ -446,7 +434,6 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
         Rect(0, 0, 420, 356), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
     window->awakeFromNib();
     window->setWindowTitle(tr("Ringtones on iPhone"));
-    window->setFixedSize(420, 356);
     window->installEventFilter(this);
     auto* view = new EditRingtoneView(window.get());
     view->awakeFromNib();
@@ -454,19 +441,62 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     view->setStyleSheet(BodyStyle);
     c.editRingtoneWindow = window.get();
 
-    auto* title = label(tr("Ringtones on your iPhone"), view, QRect(16, 8, 300, 24));
+    auto* title = new QLabel(tr("Ringtones on your iPhone"), view);
     title->setStyleSheet("color: #eef1f6; font-weight: bold; font-size: 14px;");
-    c.ringtoneNamesTableView = place(new RingtoneTableView(view), QRect(16, 52, 388, 170));
+    c.ringtoneNamesTableView = new RingtoneTableView(view);
+    c.ringtoneNamesTableView->setMinimumSize(388, 170);
+    c.ringtoneNameTextField = new QLineEdit(view);
+    c.ringtoneNameTextField->setMinimumWidth(174);
+    auto* rename = new QPushButton(tr("Rename"), view);
+    auto* remove = new QPushButton(tr("Remove"), view);
+    auto* save = new QPushButton(tr("Save to computer\u2026"), view);
+    c.kindButton = new QPushButton(tr("Use as alert tone"), view);
+    // The kind button says either; it keeps the room of the longer.
+    const int kindWidth = c.kindButton->sizeHint().width();
+    c.kindButton->setText(tr("Use as ringtone"));
+    c.kindButton->setMinimumWidth(std::max(kindWidth, c.kindButton->sizeHint().width()));
+    c.kindButton->setText(tr("Use as alert tone"));
+    auto* close = new QPushButton(tr("Close"), view);
+    auto* saveAll = new QPushButton(tr("Save all to computer\u2026"), view);
+    auto* add = new QPushButton(tr("Add from computer\u2026"), view);
 
-    label(tr("Name"), view, QRect(16, 236, 50, 26));
-    c.ringtoneNameTextField = place(new QLineEdit(view), QRect(62, 236, 174, 26));
-    auto* rename = place(new QPushButton(tr("Rename"), view), QRect(244, 235, 78, 28));
-    auto* remove = place(new QPushButton(tr("Remove"), view), QRect(326, 235, 78, 28));
-    auto* save = place(new QPushButton(tr("Save to computer\u2026"), view), QRect(16, 288, 150, 26));
-    c.kindButton = place(new QPushButton(tr("Use as alert tone"), view), QRect(170, 288, 150, 26));
-    auto* close = place(new QPushButton(tr("Close"), view), QRect(326, 288, 78, 26));
-    auto* saveAll = place(new QPushButton(tr("Save all to computer\u2026"), view), QRect(16, 322, 190, 26));
-    auto* add = place(new QPushButton(tr("Add from computer\u2026"), view), QRect(214, 322, 190, 26));
+    // Rows, so each button is as wide as its words in the user's language; the skin stretches with them. The
+    // heights and gaps are the skin's: the title in its header band, the last row in its footer band.
+    title->setFixedHeight(24);
+    c.ringtoneNamesTableView->setFixedHeight(170);
+    c.ringtoneNameTextField->setFixedHeight(26);
+    for (QPushButton* button : {rename, remove})
+        button->setFixedHeight(28);
+    for (QPushButton* button : {save, c.kindButton, close, saveAll, add})
+        button->setFixedHeight(26);
+    for (QPushButton* button : {rename, remove, close})
+        button->setMinimumWidth(78);
+    for (QPushButton* button : {saveAll, add})
+        button->setMinimumWidth(190);
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(16, 8, 16, 8);
+    column->setSpacing(0);
+    column->addWidget(title);
+    column->addSpacing(20);
+    column->addWidget(c.ringtoneNamesTableView);
+    column->addSpacing(13);
+    column->addLayout(
+        row({new QLabel(tr("Name"), view), c.ringtoneNameTextField, rename, remove}, c.ringtoneNameTextField));
+    column->addSpacing(25);
+    auto* actions = row({save, c.kindButton}, nullptr);
+    actions->addStretch(1);
+    actions->addWidget(close);
+    column->addLayout(actions);
+    column->addSpacing(8);
+    column->addLayout(row({saveAll, add}, nullptr));
+    column->addStretch(1);
+    window->setFixedSize(view->sizeHint().expandedTo(QSize(420, 356)));
+    view->setGeometry(window->rect());
+    // Wider words widen the panel, which stretches where the skin leaves a plain band.
+    view->setBgImage(XLDrawFunc::makeImage(Image::named(QStringLiteral("editringtonebg")),
+                                           static_cast<float>(window->width()), static_cast<float>(window->height()),
+                                           window->splitterHorizontal(), window->splitterVertical()));
+
     connect(saveAll, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveAllToComputer(); });
     connect(add, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().addFromComputer(); });
     connect(save, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveRingtoneToComputer(); });

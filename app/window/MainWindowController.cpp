@@ -381,6 +381,9 @@ bool MainWindowController::initFile(const QString& path)
         {{Musicfile::FileNameKey, path}, {Musicfile::FileDurationKey, duration}, {Musicfile::FileTitleKey, QString()}});
     // The whole file, with nothing to undo: the record, the handles and the fields all take it.
     m_clipModel->setFile(probed.durationUs);
+    // Both fields, even an edge at the same time as before: what was typed there was for the old file.
+    showEdge(ClipModel::Edge::Start);
+    showEdge(ClipModel::Edge::End);
     buttonStatus();
     setIdlePattern();
     m_clipEditor->fileLoaded(path, duration);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,9 @@ void PreviewSession::start(const QString& path, double startSeconds, const QByte
     m_audioFilters = audioFilters;
     m_paused = false;
     m_playing = true;
+    // The player being replaced falls silent now, so nothing it still says passes for the new one's.
+    if (!m_threads.empty())
+        ffplay_do_Stop();
     launch(++m_generation);
 }
 
@@ -94,6 +98,8 @@ void PreviewSession::endGap()
 
 void PreviewSession::launch(int generation)
 {
+    m_heard = false;
+    m_seekBeforeHeard = -1.0;
     auto thread = std::unique_ptr<QThread>(QThread::create(
         [this, path = QFile::encodeName(m_path), startSeconds = m_startSeconds, windowHandle = m_windowHandle,
          viewHandle = m_viewHandle, generation, filters = m_audioFilters.toUtf8()] {
@@ -144,6 +150,9 @@ void PreviewSession::pause()
 void PreviewSession::seekToPercent(double percent)
 {
     ffplay_seekToPos(percent);
+    // Before the player is heard, the seek may have reached no player at all: it is asked again then.
+    if (!m_heard)
+        m_seekBeforeHeard = percent;
 }
 
 bool PreviewSession::wasStopped(int generation)
@@ -194,8 +203,13 @@ void PreviewSession::queryPosition()
     if (!m_playing)
         return;
     const double seconds = ffplay_getProgress();
-    if (seconds >= 0.0)
-        emit positionReported(static_cast<float>(seconds));
+    if (seconds < 0.0)
+        return;
+    if (!std::exchange(m_heard, true) && m_seekBeforeHeard >= 0.0) {
+        ffplay_seekToPos(std::exchange(m_seekBeforeHeard, -1.0));
+        return;
+    }
+    emit positionReported(static_cast<float>(seconds));
 }
 
 void PreviewSession::queryPositionAfter(double seconds)

@@ -1,9 +1,9 @@
 #include "app/window/SuggestionChooser.h"
 
 #include "app/window/ClipEditor.h"
+#include "app/window/ClipModel.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/SongAnalysisLoader.h"
-#include "app/workflow/Musicfile.h"
 #include "app/workflow/Settings.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/waveform/WaveformView.h"
@@ -53,6 +53,12 @@ SuggestionChooser::SuggestionChooser(MainWindowController& controller, ClipEdito
     connect(&m_analysis, &SongAnalysisLoader::progressed, this, &SuggestionChooser::progressed);
     connect(&m_analysis, &SongAnalysisLoader::analysed, this, &SuggestionChooser::analysed);
     connect(&m_analysis, &SongAnalysisLoader::failed, this, &SuggestionChooser::failed);
+    connect(&m_controller.clipModel(), &ClipModel::clipChanged, this, &SuggestionChooser::followClip);
+    // The alert tone box and the copy box decide the longest clip; the editor refreshes on either.
+    connect(&m_editor, &ClipEditor::refreshed, this, [this] {
+        if (longest() != m_longest && m_analysis.analysis() != nullptr)
+            recompute();
+    });
     describe();
 }
 
@@ -62,6 +68,7 @@ void SuggestionChooser::fileLoaded()
 {
     m_suggestions = {};
     m_chosen = 0;
+    m_stepFrom = 0;
     m_playChosen = false;
     m_status->setText(tr("Finding clips\u2026"));
     showMarks();
@@ -97,12 +104,19 @@ void SuggestionChooser::lengthChosen(int seconds)
 
 void SuggestionChooser::recompute()
 {
-    m_suggestions = ClipSuggestions::of(m_analysis.analysis(), m_length->value());
+    m_longest = longest();
+    m_suggestions = ClipSuggestions::of(m_analysis.analysis(), m_length->value(), m_longest);
     m_chosen = 0;
+    m_stepFrom = 0;
     m_playChosen = false;
     showMarks();
     describe();
     emit suggestionsChanged();
+}
+
+double SuggestionChooser::longest() const
+{
+    return m_editor.asAlertTone() ? ClipSuggestions::kLongestAlert : ClipSuggestions::kLongest;
 }
 
 void SuggestionChooser::showMarks()
@@ -154,7 +168,7 @@ void SuggestionChooser::step(int by)
     if (count == 0 || m_editor.isBusy())
         return;
     // From none, forward is the best and back the last.
-    const int from = m_chosen == 0 ? (by > 0 ? 0 : 1) : m_chosen;
+    const int from = m_stepFrom == 0 ? (by > 0 ? 0 : 1) : m_stepFrom;
     choose(((from - 1 + by) % count + count) % count + 1);
 }
 
@@ -162,10 +176,32 @@ void SuggestionChooser::choose(int number)
 {
     if (number < 1 || number > static_cast<int>(m_suggestions.clips.size()) || m_editor.isBusy())
         return;
-    m_chosen = number;
     const ClipSuggestions::Clip& clip = m_suggestions.clips[static_cast<size_t>(number - 1)];
     setClip(clip.start, clip.end);
+    m_chosen = number;
+    m_stepFrom = number;
     m_playChosen = true;
+    showMarks();
+    describe();
+}
+
+int SuggestionChooser::suggestionAt(double start, double end) const
+{
+    for (size_t i = 0; i < m_suggestions.clips.size(); ++i) {
+        const ClipSuggestions::Clip& clip = m_suggestions.clips[i];
+        if (std::fabs(clip.start - start) < kSameEdge && std::fabs(clip.end - end) < kSameEdge)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+void SuggestionChooser::followClip()
+{
+    const ClipModel& model = m_controller.clipModel();
+    const int now = suggestionAt(ClipModel::toSeconds(model.startUs()), ClipModel::toSeconds(model.endUs()));
+    if (now == m_chosen)
+        return;
+    m_chosen = now;
     showMarks();
     describe();
 }
@@ -179,10 +215,5 @@ void SuggestionChooser::setClip(double start, double end)
 
 bool SuggestionChooser::takeClipToPlay()
 {
-    if (!std::exchange(m_playChosen, false) || m_chosen == 0)
-        return false;
-    const Musicfile* record = m_controller.musicfile().get();
-    const ClipSuggestions::Clip& clip = m_suggestions.clips[static_cast<size_t>(m_chosen - 1)];
-    return record != nullptr && std::fabs(record->startTime() - clip.start) < kSameEdge &&
-           std::fabs(record->endTime() - clip.end) < kSameEdge;
+    return std::exchange(m_playChosen, false) && m_chosen != 0;
 }

@@ -33,9 +33,10 @@ public:
     QLabel& statusLabel() const { return *m_status; }
 
     const ClipSuggestions& suggestions() const { return m_suggestions; }
-    // The number (1 to 3) of the suggestion last chosen, 0 for none.
+    // The number (1 to 3) of the suggestion the clip is, 0 when it is none of them (adjusted, undone).
     int chosen() const { return m_chosen; }
-    // Chooses the next suggestion (`by` 1) or the one before (-1), going round; nothing without suggestions.
+    // Chooses the suggestion after the one last chosen (`by` 1) or before it (-1), going round; nothing without
+    // suggestions.
     void step(int by);
     void choose(int number);
     // A new file: its suggestions are unknown until its analysis is done.
@@ -53,6 +54,11 @@ private:
     void failed();
     void lengthChosen(int seconds);
     void recompute();
+    // The clip changed, by a choice, a hand or an undo: the suggestion it is stands out, if any.
+    void followClip();
+    int suggestionAt(double start, double end) const;
+    // The most a suggestion may last: 30 s when the copy goes to the phone as an alert tone, else 40.
+    double longest() const;
     void showMarks();
     void describe();
     // The one place a suggestion becomes the clip.
@@ -67,5 +73,8 @@ private:
     QLabel* m_status = nullptr;
     ClipSuggestions m_suggestions;
     int m_chosen = 0;
+    // Where N and Shift+N step from: the suggestion last chosen, even once the clip was adjusted.
+    int m_stepFrom = 0;
+    double m_longest = ClipSuggestions::kLongest;
     bool m_playChosen = false;
 };

@@ -62,7 +62,25 @@ PlaybackSession::OpenResult PlaybackSession::open()
     if (!m_source)
         return failure.cause == MediaFailure::NoSound ? NoSound : Unreadable;
     m_durationUs = m_source->durationUs().value_or(0);
-    return openDevice() ? Opened : NoAudioDevice;
+    if (!openDevice())
+        return NoAudioDevice;
+    const std::lock_guard lock(m_openMutex);
+    m_opened = true;
+    seekOnceOpened();
+    return Opened;
+}
+
+void PlaybackSession::seekOnceOpened()
+{
+    const int64_t duration = m_durationUs;
+    if (duration <= 0)
+        return;
+    if (m_earlyPercent >= 0.0)
+        seekTo(std::llround(static_cast<double>(duration) * m_earlyPercent / 100.0));
+    else if (m_earlySeconds >= 0.0)
+        seekTo(std::clamp<int64_t>(std::llround(m_earlySeconds * 1e6), 0, duration));
+    else if (m_startSeconds > 0.0)
+        seekTo(std::clamp<int64_t>(std::llround(m_startSeconds * 1e6), 0, duration));
 }
 
 bool PlaybackSession::openDevice()
@@ -283,16 +301,36 @@ void PlaybackSession::togglePause()
 
 void PlaybackSession::requestSeek(double percent)
 {
+    if (!std::isfinite(percent))
+        return;
+    {
+        const std::lock_guard lock(m_openMutex);
+        if (!m_opened) {
+            m_earlyPercent = std::clamp(percent, 0.0, 100.0);
+            m_earlySeconds = -1.0;
+            return;
+        }
+    }
     const int64_t duration = m_durationUs;
-    if (!std::isfinite(percent) || duration <= 0)
+    if (duration <= 0)
         return;
     seekTo(std::llround(static_cast<double>(duration) * std::clamp(percent, 0.0, 100.0) / 100.0));
 }
 
 void PlaybackSession::requestSeekSeconds(double seconds)
 {
+    if (!std::isfinite(seconds))
+        return;
+    {
+        const std::lock_guard lock(m_openMutex);
+        if (!m_opened) {
+            m_earlySeconds = std::max(seconds, 0.0);
+            m_earlyPercent = -1.0;
+            return;
+        }
+    }
     const int64_t duration = m_durationUs;
-    if (!std::isfinite(seconds) || duration <= 0)
+    if (duration <= 0)
         return;
     seekTo(std::clamp<int64_t>(std::llround(seconds * 1e6), 0, duration));
 }
@@ -307,7 +345,8 @@ void PlaybackSession::seekTo(int64_t target)
 
 std::optional<float> PlaybackSession::heardSeconds() const
 {
-    if (!m_playing)
+    // A player told to stop is no longer the one heard, though it may take a moment to end.
+    if (!m_playing || m_stop)
         return std::nullopt;
     return static_cast<float>(static_cast<double>(m_heardUs.load()) / kMicrosPerSecond);
 }

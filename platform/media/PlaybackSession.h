@@ -43,11 +43,16 @@ public:
     // Plays until requestStop(), holding at the end of the file meanwhile; releases the device before returning.
     void run();
 
+    // Where playback begins once open() has found the file's length, unless a seek is asked before then.
+    // Call before open().
+    void setStartSeconds(double seconds) { m_startSeconds = seconds; }
+
     void requestStop();
     void togglePause();
+    // A seek asked while the file is still being opened is kept, and made as soon as its length is known.
     void requestSeek(double percent);
     void requestSeekSeconds(double seconds);
-    // The position being heard, in seconds; nullopt until playback has begun.
+    // The position being heard, in seconds; nullopt until playback has begun and once a stop was asked.
     std::optional<float> heardSeconds() const;
 
 private:
@@ -59,6 +64,8 @@ private:
     bool hasRoom() const;
     bool hasSeek() const;
     void seekTo(int64_t us);
+    // Under m_openMutex: the seek asked before the length was known, or the start, once it is.
+    void seekOnceOpened();
     void applySeek(int64_t us);
     bool decodeMore();
     void restartFilters(int64_t us);
@@ -100,6 +107,13 @@ private:
     std::atomic<int64_t> m_durationUs{0};
     // Written by the device thread and by requestSeek(), read by any thread.
     std::atomic<int64_t> m_heardUs{0};
+
+    // Guards m_opened and the seek kept while opening, between open() and the control threads.
+    std::mutex m_openMutex;
+    bool m_opened = false;
+    double m_startSeconds = 0.0;
+    double m_earlyPercent = -1.0;
+    double m_earlySeconds = -1.0;
 
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;

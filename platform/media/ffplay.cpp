@@ -61,6 +61,8 @@ BREVALLO_EXPORT int ffplay_initPlayClip(const char* path, double startSeconds, c
     auto session = std::make_shared<PlaybackSession>(path);
     if (audioFilters && *audioFilters)
         session->setClipFilters(std::llround(std::max(startSeconds, 0.0) * 1e6), audioFilters);
+    // A seek asked while the file opens wins over the start, as the later wish.
+    session->setStartSeconds(startSeconds);
     {
         // A new preview replaces the one before, which is told to stop and ends on its own thread.
         const std::lock_guard lock(g_currentMutex);
@@ -78,8 +80,6 @@ BREVALLO_EXPORT int ffplay_initPlayClip(const char* path, double startSeconds, c
         forget(session);
         return opened;
     }
-    if (startSeconds > 0.0)
-        session->requestSeekSeconds(startSeconds);
     session->run();
     forget(session);
     return 0;

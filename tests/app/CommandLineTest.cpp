@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -231,6 +232,7 @@ public:
     QString notReadyReason() const override { return notReady; }
     QString nameTaken;              // the name the phone gives, when not the file's own
     bool cancelledAnswersNo = true; // false: the copy was done before the stop reached it
+    bool mayHaveArrived = false;    // a refusal that came after the phone's index was sent
     bool reloadHeard = true;
     std::function<void()> duringUpload;
     // Every upload's kind, shared with the copies the runner is given; uploads come from the batch's threads.
@@ -251,7 +253,7 @@ public:
         sent->usedName = nameTaken.isEmpty() ? QFileInfo(path).completeBaseName() : nameTaken;
         sent->reloadHeard = reloadHeard;
         if (!uploads)
-            error->cause = PhoneError::Cause::Locked;
+            error->cause = mayHaveArrived ? PhoneError::Cause::Unconfirmed : PhoneError::Cause::Locked;
         return uploads;
     }
     std::optional<QVariantMap> ringtones() override { return index; }
@@ -475,6 +477,16 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
          1,
          "",
          "not copied to the iPhone",
+         1},
+        {"the link broke once the phone's index was sent",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
+         [](Runner& r) {
+             r.phoneState.uploads = false;
+             r.phoneState.mayHaveArrived = true;
+         },
+         1,
+         "",
+         "song.m4a and sent to the iPhone, but the iPhone was disconnected before the copy could be checked.",
          1},
         {"list with no phone",
          {"--list-iphone"},
@@ -910,7 +922,7 @@ TEST_F(Program, EachFailureIsOneLineOfOursAndFfmpegSpeaksOnlyWithVerbose)
         {"no sound", {"--cut", "1-2", mute}, 1, "no sound"},
         {"past the end", {"--cut", "170-200", song}, 2, "ends at 00:03:20, after the file ends (it is 00:03:00"},
         {"cut down under a second", {"--cut", "179.5-181", song}, 2, "after the file ends (it is 00:03:00"},
-        {"damaged", {"--cut", "1-20", dir.path() + "/damaged.mp3"}, 1, "sound ends at 0:"},
+        {"damaged", {"--cut", "1-20", dir.path() + "/damaged.mp3"}, 1, "sound breaks off from 0:09"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -175,13 +175,17 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
     const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,       PhoneCause::Locked,
                                       PhoneCause::NotTrusted,  PhoneCause::Busy,           PhoneCause::IndexUnreadable,
                                       PhoneCause::NameRefused, PhoneCause::TransferFailed, PhoneCause::Cancelled,
-                                      PhoneCause::NotFound};
+                                      PhoneCause::NotFound,    PhoneCause::Unconfirmed};
     for (const PhoneCause cause : phoneCauses) {
         const QString text = FailureText::forUpload({cause, "afc", 10, QString()});
         EXPECT_TRUE(text.contains("saved in the output folder")) << text.toStdString();
         phoneTexts.insert(text);
     }
     EXPECT_EQ(phoneTexts.size(), static_cast<qsizetype>(std::size(phoneCauses)));
+    // A copy whose reading back broke off may be on the phone: the text says to look, never that it wasn't copied.
+    const QString unconfirmed = FailureText::forUpload({PhoneCause::Unconfirmed, "afc", 10, QString()});
+    EXPECT_TRUE(unconfirmed.contains("check the phone's ringtones")) << unconfirmed.toStdString();
+    EXPECT_FALSE(unconfirmed.contains("could not be copied")) << unconfirmed.toStdString();
     EXPECT_TRUE(FailureText::forUpload({PhoneCause::Locked, "lockdownd", -17, "PasswordProtected"})
                     .contains("PasswordProtected"));
 }

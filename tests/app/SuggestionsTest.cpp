@@ -1,4 +1,5 @@
 #include "app/window/ClipEditor.h"
+#include "app/window/ClipModel.h"
 #include "app/window/ClipWaveform.h"
 #include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
@@ -8,6 +9,7 @@
 #include "app/workflow/Settings.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/media/SongGenerator.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
@@ -16,10 +18,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
 #include <QSpinBox>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -162,11 +166,52 @@ TEST_F(Suggestions, StepThroughTheMarkedSuggestions)
         expectWholeStatusAtTheSmallestWindow();
     }
 
-    // By hand from there: the edge moves, the marks stay.
+    // By hand from there: the edge moves, the marks stay, none stands out; N goes on from the one chosen.
     editor.moveHandle(ClipEditor::Handle::Start, suggestion(2).start + 1.0);
     EXPECT_NEAR(c.musicfile()->startTime(), suggestion(2).start + 1.0, 1e-3);
     EXPECT_NEAR(c.musicfile()->endTime(), suggestion(2).end, 1e-6);
     EXPECT_EQ(c.slider().markedRanges().size(), 3u);
+    EXPECT_EQ(chooser.chosen(), 0);
+    EXPECT_EQ(c.slider().chosenRange(), 0);
+    EXPECT_EQ(chooser.statusLabel().text(), "Suggested clips: 3 (N)");
+    press(Qt::Key_N);
+    EXPECT_EQ(chooser.chosen(), 3);
+    expectClip(suggestion(3).start, suggestion(3).end);
+}
+
+// Each suggestion chosen is one undo step: Ctrl+Z gives the clip before it back, Ctrl+Shift+Z the choice again.
+TEST_F(Suggestions, UndoTakesAChosenSuggestionBack)
+{
+    open("song.wav");
+    ASSERT_EQ(chooser.suggestions().clips.size(), 3u);
+    ClipModel& model = c.clipModel();
+    const double whole = c.musicfile()->musicDuration();
+    const int before = model.undoStack().count();
+    press(Qt::Key_N);
+    press(Qt::Key_N);
+    EXPECT_EQ(model.undoStack().count(), before + 2) << "one step a choice";
+    EXPECT_EQ(model.undoText(), "Choose a suggestion");
+    struct Step {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        int chosen;
+    };
+    const Step steps[] = {
+        {"undo: the first suggestion", Qt::ControlModifier, 1},
+        {"undo: the whole file", Qt::ControlModifier, 0},
+        {"redo: the first again", Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"redo: the second again", Qt::ControlModifier | Qt::ShiftModifier, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        press(Qt::Key_Z, step.modifiers);
+        if (step.chosen == 0)
+            expectClip(0.0, whole);
+        else
+            expectClip(suggestion(step.chosen).start, suggestion(step.chosen).end);
+        EXPECT_EQ(chooser.chosen(), step.chosen) << "the suggestion the clip is stands out";
+        EXPECT_EQ(c.slider().chosenRange(), step.chosen);
+    }
 }
 
 // Space right after a suggestion is chosen plays that clip from its start.
@@ -231,6 +276,34 @@ TEST_F(Suggestions, TheChosenLengthShapesTheClips)
         EXPECT_NEAR(suggestion(1).end - suggestion(1).start, length, 4.0 + 1e-3);
         EXPECT_LE(suggestion(1).end - suggestion(1).start, ClipSuggestions::kLongest + 1e-9);
         EXPECT_EQ(Settings(Settings::userFilePath()).ringtoneLength(), length);
+    }
+}
+
+// A copy that goes to the phone as an alert tone gets suggestions of at most 30 s, whatever the length asked.
+TEST_F(Suggestions, AnAlertToneIsSuggestedAtMostThirtySeconds)
+{
+    env.phone().attach();
+    ASSERT_TRUE(processEventsUntil([&] { return c.isiPhoneConnected(); }));
+    open("song.wav");
+    chooser.lengthBox().setValue(40);
+    const auto longest = [&] {
+        double most = 0;
+        for (const ClipSuggestions::Clip& clip : chooser.suggestions().clips)
+            most = std::max(most, clip.end - clip.start);
+        return most;
+    };
+    ASSERT_GT(longest(), 30.0 + 1e-6) << "as a ringtone, 40 s are asked for";
+    struct Case {
+        bool copy;
+        bool alertTone;
+        bool atMostThirty;
+    };
+    for (const Case k : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "copy " << k.copy << ", alert tone " << k.alertTone);
+        c.clickBox().setChecked(k.copy);
+        c.alertToneBox().setChecked(k.alertTone);
+        ASSERT_FALSE(chooser.suggestions().clips.empty());
+        EXPECT_EQ(longest() <= 30.0 + 1e-6, k.atMostThirty) << longest();
     }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Walks Brevallo's accessibility tree over AT-SPI as a screen reader would, finds its controls by role and
-name, sets the clip through the timeline's value parts and presses Generate.
+name, reads why the tone gets no suggested clip, sets the clip through the timeline's value parts and presses
+Generate.
 Usage: accessibility_tree.py OUTPUT_FOLDER CLIP_START CLIP_END"""
 import glob
 import os
@@ -16,6 +17,8 @@ REQUIRED = [
     (pyatspi.ROLE_PUSH_BUTTON, "Play clip"),
     (pyatspi.ROLE_PUSH_BUTTON, "Choose…"),
     (pyatspi.ROLE_PUSH_BUTTON, "Generate"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Suggest"),
+    (pyatspi.ROLE_SPIN_BUTTON, "Suggestion length"),
     (pyatspi.ROLE_PUSH_BUTTON, "Close Brevallo"),
     (pyatspi.ROLE_CHECK_BOX, "Copy to iPhone"),
     (pyatspi.ROLE_TEXT, "Source file"),
@@ -91,6 +94,14 @@ def main():
                for role, name in REQUIRED if find(nodes, role, name) is None]
     if missing:
         fail("controls not found by role and name: " + ", ".join(missing))
+
+    # A steady tone has no beat: the button's description says so once the analysis is done.
+    suggest = find(nodes, pyatspi.ROLE_PUSH_BUTTON, "Suggest")
+    why = wait_for("the Suggest button to say why there is no suggestion",
+                   lambda: suggest.description if suggest.description.startswith("No suggestion") else None)
+    if why != "No suggestion: it has no beat to start a clip on.":
+        fail("the Suggest button says " + repr(why))
+    print("Suggest: " + why)
 
     find(nodes, pyatspi.ROLE_SLIDER, "Clip start").queryValue().currentValue = start
     clip_end.queryValue().currentValue = end

@@ -16,11 +16,15 @@ public:
     const Image& bgImage() const { return m_bgImage; }
     void setBgImage(const Image& image);
     virtual void awakeFromNib() {}
+    // Makes bgImage() what the next paint will draw, for a window that takes its outline before that paint.
+    virtual void prepareBgImage() {}
 
     void drawRect(Canvas& canvas, const Rect& dirty);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // As setBgImage(), from the paint that is about to draw it.
+    void replaceBgImage(const Image& image) { m_bgImage = image; }
 
 private:
     void refreshWindowShadow();

@@ -214,7 +214,9 @@ void CustomWindow::invalidateShadow()
 void CustomWindow::updateShape()
 {
     m_shapePending = false;
-    const auto* view = qobject_cast<const CustomView*>(m_contentView);
+    auto* view = qobject_cast<CustomView*>(m_contentView);
+    if (view != nullptr)
+        view->prepareBgImage();
     if (view == nullptr || !view->bgImage().isValid()) {
         clearMask();
         return;

@@ -42,6 +42,7 @@ void MainView::awakeFromNib()
 {
     m_skin = Image::named(QStringLiteral("main_bg"));
     recompose();
+    update();
 }
 
 QSize MainView::minimumSizeHint() const
@@ -57,7 +58,7 @@ void MainView::setFooter(QWidget* footer)
     m_footer = footer;
     if (m_footer != nullptr)
         m_footer->installEventFilter(this);
-    recompose();
+    recomposeLater();
 }
 
 QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
@@ -99,14 +100,34 @@ QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
 void MainView::resizeEvent(QResizeEvent* event)
 {
     CustomView::resizeEvent(event);
-    recompose();
+    recomposeLater();
 }
 
 bool MainView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_footer && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        recompose();
+        recomposeLater();
     return CustomView::eventFilter(watched, event);
+}
+
+void MainView::paintEvent(QPaintEvent* event)
+{
+    prepareBgImage();
+    CustomView::paintEvent(event);
+}
+
+void MainView::prepareBgImage()
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
+    recompose();
+}
+
+void MainView::recomposeLater()
+{
+    m_stale = true;
+    update();
 }
 
 void MainView::recompose()
@@ -114,8 +135,5 @@ void MainView::recompose()
     if (!m_skin.isValid() || width() <= 0 || height() <= 0)
         return;
     const int footerTop = m_footer != nullptr ? m_footer->geometry().top() : FooterLine;
-    const QImage drawn = stretchedSkin(m_skin.qimage(), size(), footerTop);
-    if (!bgImage().isNull() && bgImage().qimage() == drawn)
-        return;
-    setBgImage(Image(drawn));
+    replaceBgImage(Image(stretchedSkin(m_skin.qimage(), size(), footerTop)));
 }

@@ -20,14 +20,19 @@ public:
 
     // `skin` cut into fixed and stretched slices to fill `size`, with the footer band's top edge at `footerTop`.
     static QImage stretchedSkin(const QImage& skin, QSize size, int footerTop);
+    void prepareBgImage() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The skin is cut again when next painted: a start-up or a drag resizes many times between two paints.
+    void recomposeLater();
     void recompose();
 
     Image m_skin;
     QWidget* m_footer = nullptr;
+    bool m_stale = false;
 };

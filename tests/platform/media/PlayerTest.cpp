@@ -92,6 +92,8 @@ TEST_F(PlayerTest, PlaysToTheEndAndHoldsThereUntilStopped)
     std::this_thread::sleep_for(300ms);
     EXPECT_NEAR(position(), duration, 0.001);
     EXPECT_EQ(m_result.load(), 99);
+    ffplay_do_Stop();
+    EXPECT_LT(position(), 0.0f) << "silent from the stop on, before the player has ended";
     EXPECT_LT(stop(), 1s);
     EXPECT_EQ(m_result.load(), 0);
     EXPECT_LT(position(), 0.0f);
@@ -118,6 +120,21 @@ TEST_F(PlayerTest, SeekToHalfReportsHalfTheDurationAndPlaysOn)
     EXPECT_NEAR(position(), half, 0.05);
     EXPECT_TRUE(waitFor([&] { return position() > half + 0.1f; }));
     EXPECT_LT(position(), half + 1.5f);
+}
+
+TEST_F(PlayerTest, ASeekAskedWhileTheFileOpensIsMadeInsteadOfTheStart)
+{
+    m_file = path("four.m4a").toStdString();
+    const float duration = static_cast<float>(mediatest::probeDuration(path("four.m4a")));
+    m_thread = std::thread([this] { m_result = ffplay_initPlayAt(m_file.c_str(), 1.0, "1", "2"); });
+    // Asked again and again until the player is heard: the ones that come while it opens the file must count.
+    while (position() < 0.0f) {
+        ffplay_seekToPos(75.0);
+        std::this_thread::sleep_for(100us);
+    }
+    const float first = position();
+    EXPECT_GE(first, 0.75f * duration - 0.05f) << "not the start at 1 s";
+    EXPECT_TRUE(waitFor([&] { return position() > first + 0.1f; })) << "and it plays on from there";
 }
 
 TEST_F(PlayerTest, SeekFromTheHeldEndPlaysAgain)

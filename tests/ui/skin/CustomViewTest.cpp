@@ -105,3 +105,30 @@ TEST(MainView, TheSkinStretchesItsBodyAndFooterAndKeepsItsHeaderAndCorners)
     EXPECT_EQ(sharpBig.pixel(1990, 1390), sharp.pixel(1270, 790)) << "the bottom right corner";
     EXPECT_EQ(sharpBig.pixel(200, 1200), sharp.pixel(200, 666)) << "the footer's hairline";
 }
+
+TEST(MainView, ThePaintedSkinIsCutForTheLastSizeAndFooterAfterManyChanges)
+{
+    ResourceFolder resources;
+    const QImage skin = patternedSkin();
+    resources.add(QStringLiteral("main_bg.png"), skin);
+    QWidget window;
+    auto* main = new MainView(&window);
+    main->resize(640, 400);
+    main->awakeFromNib();
+    auto* footer = new QWidget(main);
+    footer->setGeometry(0, 333, 640, 60);
+    main->setFooter(footer);
+    struct Step {
+        QSize size;
+        int footerTop;
+    };
+    // A start-up and a drag: sizes and footer places that are never painted, then the one that is.
+    const Step steps[] = {{{651, 496}, 400}, {{800, 520}, 450}, {{700, 600}, 520}, {{900, 640}, 560}};
+    for (const Step& step : steps) {
+        main->resize(step.size);
+        footer->move(0, step.footerTop);
+    }
+    window.resize(900, 640);
+    window.grab();
+    EXPECT_EQ(main->bgImage().qimage(), MainView::stretchedSkin(skin, QSize(900, 640), 560));
+}
