@@ -387,7 +387,7 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     const RingtoneMaker::Outcome& outcome = converted.outcome;
     const RingtoneMaker::Clip& clip = converted.clip;
     QString line = QStringLiteral("%1 -> %2 (%3-%4)")
-                       .arg(shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
+                       .arg(shown(file), shown(outcome.outputPath), CommandLine::formatTime(clip.start),
                             CommandLine::formatTime(clip.end));
     // The job sent it on (a copy that an interrupt stopped took the ringtone with it, so it failed above).
     if (request.toPhone) {
@@ -395,10 +395,10 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
             // The phone's reason is a sentence of its own, with its full stop.
             const QString why = FailureText::phoneProblem(outcome.phoneError);
             fail(file, mayHaveArrived(outcome.phoneError)
-                           ? tr("saved as %1 and sent to the iPhone, but %2").arg(outcome.outputPath, why)
+                           ? tr("saved as %1 and sent to the iPhone, but %2").arg(shown(outcome.outputPath), why)
                        : why.isEmpty()
-                           ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
-                           : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
+                           ? tr("saved as %1, but not copied to the iPhone.").arg(shown(outcome.outputPath))
+                           : tr("saved as %1, but not copied to the iPhone: %2").arg(shown(outcome.outputPath), why));
             return false;
         }
         // The phone keeps a ringtone it has; the new one takes the next free name there.

@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -965,6 +968,34 @@ TEST_F(Program, NamesThatArentUtf8OpenAndControlCharactersArePrintedEscaped)
     EXPECT_TRUE(evil.out.contains("evil\\x1b[2J.wav ->")) << evil.out.toStdString();
     // Qt can't name it to remove it.
     ::unlink((folder + "/caf\xe9.wav").constData());
+}
+
+// An output folder whose name isn't UTF-8 takes the ringtone and is shown by its own name; a link folder that a
+// killed run left behind is gone after the next run.
+TEST_F(Program, AnOutputFolderWhoseNameIsntUtf8TakesTheRingtoneAndLinkFoldersOfKilledRunsGo)
+{
+    ASSERT_TRUE(fixtures::makeTone(dir.path() + "/tone.wav", 4.0));
+    const QByteArray out = QFile::encodeName(dir.path()) + "/out\xe9";
+    ASSERT_EQ(::mkdir(out.constData(), 0755), 0);
+    const pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(killed, nullptr, 0), killed);
+    const QString stale = QString("%1/brevallo-names-%2-XyZ789").arg(QDir::tempPath()).arg(killed);
+    ASSERT_TRUE(QDir().mkpath(stale + "/0"));
+    QProcess run;
+    prepare(run);
+    run.start("sh", {"-c", R"sh(exec "$0" --cut 1-3 --out "$(printf "$1")" "$2")sh", BREVALLO_PROGRAM,
+                     dir.path() + "/out\\351", dir.path() + "/tone.wav"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()),
+              QString("%1/tone.wav -> %1/out\\xe9/tone.m4a (00:00:01-00:00:03)\n").arg(dir.path()));
+    EXPECT_EQ(::access((out + "/tone.m4a").constData(), F_OK), 0);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    // Qt can't name them to remove them.
+    ::unlink((out + "/tone.m4a").constData());
+    ::rmdir(out.constData());
 }
 
 } // namespace
