@@ -86,6 +86,12 @@ void stopOnInterrupt()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// The link broke once the phone's index was on its way: the tone may be there, so the user is sent to look.
+bool mayHaveArrived(const PhoneError& error)
+{
+    return error.cause == PhoneError::Cause::Unconfirmed;
+}
+
 } // namespace
 
 CommandLineRunner::CommandLineRunner(RingtoneMaker& maker, PhoneFactory phoneFactory, QTextStream& out,
@@ -382,16 +388,18 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     const RingtoneMaker::Outcome& outcome = converted.outcome;
     const RingtoneMaker::Clip& clip = converted.clip;
     QString line = QStringLiteral("%1 -> %2 (%3-%4)")
-                       .arg(shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
+                       .arg(shown(file), shown(outcome.outputPath), CommandLine::formatTime(clip.start),
                             CommandLine::formatTime(clip.end));
     // The job sent it on (a copy that an interrupt stopped took the ringtone with it, so it failed above).
     if (request.toPhone) {
         if (!outcome.copied) {
             // The phone's reason is a sentence of its own, with its full stop.
             const QString why = FailureText::phoneProblem(outcome.phoneError);
-            fail(file, why.isEmpty()
-                           ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
-                           : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
+            fail(file, mayHaveArrived(outcome.phoneError)
+                           ? tr("saved as %1 and sent to the iPhone, but %2").arg(shown(outcome.outputPath), why)
+                       : why.isEmpty()
+                           ? tr("saved as %1, but not copied to the iPhone.").arg(shown(outcome.outputPath))
+                           : tr("saved as %1, but not copied to the iPhone: %2").arg(shown(outcome.outputPath), why));
             return false;
         }
         // The phone keeps a ringtone it has; the new one takes the next free name there.
@@ -455,7 +463,9 @@ bool CommandLineRunner::installOne(const CommandLineRequest& request, const QStr
     RingtoneUploader::Sent sent;
     if (!m_phone->uploader().upload(file, kindOf(request), &error, &sent, m_interrupted)) {
         const QString why = FailureText::phoneProblem(error);
-        fail(file, why.isEmpty() ? tr("not copied to the iPhone.") : tr("not copied to the iPhone: %1").arg(why));
+        fail(file, mayHaveArrived(error) ? tr("sent to the iPhone, but %1").arg(why)
+                   : why.isEmpty()       ? tr("not copied to the iPhone.")
+                                         : tr("not copied to the iPhone: %1").arg(why));
         return false;
     }
     const QString line =
