@@ -166,19 +166,19 @@ def memory(pid, field):
     return float("nan")
 
 
-def start_xvfb():
+def start_xvfb(display=None):
     if not shutil.which("Xvfb"):
         return None, None
-    display = ":%d" % (90 + os.getpid() % 50)
+    display = display or ":%d" % (90 + os.getpid() % 50)
     server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
     return server, display
 
 
-def bench_window(brevallo, bare, music, runs, work, env):
+def bench_window(brevallo, bare, music, runs, work, env, display=None):
     platforms = [("offscreen", None)]
-    server, display = start_xvfb()
+    server, display = start_xvfb(display)
     if display:
         platforms.append(("xcb", display))
     try:
@@ -216,6 +216,7 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--cpus", default="8,9,10,11", help="four cores to pin to, comma-separated")
     parser.add_argument("--only", default="clip,batch,window")
+    parser.add_argument("--display", help="the Xvfb display to start, such as :91 (one picked from the pid if not)")
     arguments = parser.parse_args()
     brevallo = os.path.join(HERE, "brevallo")
     bare = os.path.join(HERE, "bare-window")
@@ -234,7 +235,7 @@ def main():
         if "batch" in only:
             bench_batch(brevallo, files, cpus, arguments.runs, work, env)
         if "window" in only:
-            bench_window(brevallo, bare, music, arguments.runs, work, env)
+            bench_window(brevallo, bare, music, arguments.runs, work, env, arguments.display)
     print(f"\nload average {os.getloadavg()[0]:.1f} at the end")
 
 

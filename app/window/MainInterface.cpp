@@ -102,7 +102,8 @@ MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoad
     connect(m_mediaLoader.get(), &MediaLibraryLoader::loaded, this, &MainInterface::mediaLoaded);
     MainWindowController::Widgets widgets;
     buildMainWindow(widgets);
-    buildAboutBox(widgets.about);
+    // Most runs never show it: it is made when first asked for.
+    widgets.makeAbout = [this] { return buildAboutBox(); };
     buildRingtoneManager(widgets.manager);
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
@@ -116,6 +117,11 @@ MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoad
 }
 
 MainInterface::~MainInterface() = default;
+
+QWidget* MainInterface::aboutBox() const
+{
+    return &m_controller->aboutBox().aboultDlg();
+}
 
 void MainInterface::openWhenReady(const QString& path)
 {
@@ -393,8 +399,9 @@ QLabel* MainInterface::sectionLabel(const QString& text, QWidget* parent)
     return l;
 }
 
-void MainInterface::buildAboutBox(AboutBox::Widgets& c)
+AboutBox::Widgets MainInterface::buildAboutBox()
 {
+    AboutBox::Widgets c;
     m_aboutBox = std::make_unique<QWidget>(nullptr, Qt::Dialog);
     QWidget* box = m_aboutBox.get();
     box->setWindowTitle(tr("About"));
@@ -426,6 +433,7 @@ void MainInterface::buildAboutBox(AboutBox::Widgets& c)
     box->adjustSize();
     box->setFixedSize(box->sizeHint().expandedTo(QSize(320, 0)));
     centreOnScreen(box);
+    return c;
 }
 
 void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)

@@ -29,7 +29,8 @@ public:
     ~MainInterface() override;
 
     QWidget* mainWindow() const { return m_mainWindow.get(); }
-    QWidget* aboutBox() const { return m_aboutBox.get(); }
+    // Built when first asked for.
+    QWidget* aboutBox() const;
     QWidget* ringtoneManager() const { return m_ringtoneManager.get(); }
     QMenuBar* menuBar() const { return m_menuBar; }
     MainWindowController& controller() const { return *m_controller; }
@@ -59,7 +60,7 @@ private:
     QGridLayout* timesGrid(const MainWindowController::Widgets& widgets, const ClipEditor& clip);
     static QHBoxLayout* row(std::initializer_list<QWidget*> widgets, QWidget* stretching);
     static QLabel* sectionLabel(const QString& text, QWidget* parent);
-    void buildAboutBox(AboutBox::Widgets& widgets);
+    AboutBox::Widgets buildAboutBox();
     void buildRingtoneManager(RingtoneManagerController::Widgets& widgets);
     void buildMenuBar(MainWindowController::Widgets& widgets);
     void connectMenuBar();

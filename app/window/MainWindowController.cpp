@@ -61,7 +61,7 @@ MainWindowController::MainWindowController(const Widgets& widgets, QObject* pare
       m_uploader(std::make_unique<PhoneLibraryUploader>(*m_phoneWorker)), m_preview(std::make_unique<PreviewSession>()),
       m_job(std::make_unique<ConversionJob>()),
       m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, *m_phoneWorker)),
-      m_aboutBox(std::make_unique<AboutBox>(widgets.about)), m_settings(std::make_unique<Settings>())
+      m_settings(std::make_unique<Settings>())
 {
     Q_ASSERT(m_w.window && m_w.mainMenu && m_w.slider && m_w.fileTextField && m_w.startTimeTextField &&
              m_w.endTimeTextField && m_w.outPutPathTextField && m_w.playWindow && m_w.playView && m_w.ripProgress &&
@@ -127,10 +127,6 @@ void MainWindowController::wireActions()
     connect(m_w.alertToneBox, &QCheckBox::toggled, m_job.get(), &ConversionJob::setAsAlertTone);
     // The kind only means something for a copy that goes.
     connect(m_w.clickBox, &QCheckBox::toggled, this, [this] { showAlertToneBox(); });
-    // The About box's links open their pages themselves; one that can't be opened is said so here.
-    for (LinkButton* link : {&m_aboutBox->aboutHomePage(), &m_aboutBox->aboutAboutSupport()})
-        connect(link, &LinkButton::linkNotOpened, this,
-                [](const QUrl& url) { Alerts::couldNotOpen(tr("the page"), url.toString()); });
     // Only the user's own clicks are remembered; a phone coming or going ticks the box by program.
     connect(m_w.clickBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setCopyToPhone(checked); });
     connect(m_w.alertToneBox, &QCheckBox::clicked, this, [this](bool checked) { m_settings->setAsAlertTone(checked); });
@@ -173,7 +169,6 @@ void MainWindowController::awakeFromNib()
     m_isiPhoneConnected = false;
     registerObservers();
     slider().setCurrentPosition(0);
-    m_aboutBox->setLinks();
     buttonStatus();
     setRipButtonImages(false);
     m_job->setCopyToPhone(clickBox().isChecked());
@@ -193,8 +188,6 @@ QString MainWindowController::applicationName()
 void MainWindowController::initApp()
 {
     const QString name = applicationName();
-    const QString version = Bundle::infoDictionary().value("ProductVersion", QStringLiteral("unknown")).toString();
-    m_aboutBox->setTexts(name, version);
     window().setWindowTitle(name);
     m_appMenuDict = retitleMenus(m_w.mainMenu, name);
 }
@@ -823,14 +816,31 @@ void MainWindowController::home(QObject*)
         Alerts::couldNotOpen(tr("the home page"), AppConfigure::HomePageUrl);
 }
 
+AboutBox& MainWindowController::aboutBox()
+{
+    if (m_aboutBox)
+        return *m_aboutBox;
+    m_aboutBox = std::make_unique<AboutBox>(m_w.makeAbout());
+    m_aboutBox->setTexts(applicationName(),
+                         Bundle::infoDictionary().value("ProductVersion", QStringLiteral("unknown")).toString());
+    m_aboutBox->setLinks();
+    // The links open their pages themselves; one that can't be opened is said so here.
+    for (LinkButton* link : {&m_aboutBox->aboutHomePage(), &m_aboutBox->aboutAboutSupport()})
+        connect(link, &LinkButton::linkNotOpened, this,
+                [](const QUrl& url) { Alerts::couldNotOpen(tr("the page"), url.toString()); });
+    return *m_aboutBox;
+}
+
 void MainWindowController::about(QObject*)
 {
-    m_aboutBox->about();
+    aboutBox().about();
 }
 
 void MainWindowController::closeabout(QObject*)
 {
-    m_aboutBox->closeabout();
+    // Nothing to close before the box was ever made.
+    if (m_aboutBox)
+        m_aboutBox->closeabout();
 }
 
 void MainWindowController::registerObservers()

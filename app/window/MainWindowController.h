@@ -67,7 +67,8 @@ public:
         QCheckBox* loopBox = nullptr; // "Play clip" repeats while it is ticked
         QAbstractButton* setOutPutPathButton = nullptr;
         QAbstractButton* ringtoneEditButton = nullptr;
-        AboutBox::Widgets about;
+        // Makes the About box's controls; called when the box is first needed, not at start.
+        std::function<AboutBox::Widgets()> makeAbout;
         RingtoneManagerController::Widgets manager;
     };
 
@@ -103,7 +104,8 @@ public:
     ConversionJob& conversionJob() const { return *m_job; }
     RingtoneManagerController& ringtoneManager() const { return *m_manager; }
     PhoneWorker& phoneWorker() const { return *m_phoneWorker; }
-    AboutBox& aboutBox() const { return *m_aboutBox; }
+    // Built on first use.
+    AboutBox& aboutBox();
     ClipEditor& clipEditor() const { return *m_clipEditor; }
     // The clip marked in the open file: what every control edits and follows, and what may be undone.
     ClipModel& clipModel() const { return *m_clipModel; }

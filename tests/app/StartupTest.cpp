@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -184,12 +185,21 @@ TEST_F(Startup, PositionTimerRepeatsAtLeastEveryFiftyMilliseconds)
 
 TEST_F(Startup, AboutBoxTexts)
 {
+    // Made when first asked for: a start that never shows it doesn't pay for it.
+    const auto aboutWindows = [] {
+        int count = 0;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            count += w->windowTitle() == "About" ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(aboutWindows(), 0);
     EXPECT_EQ(c.aboutBox().aboutAppNameText().text(), "Brevallo");
     EXPECT_TRUE(c.aboutBox().aboultCopyRightText().text().contains("Velmora"));
     EXPECT_EQ(c.aboutBox().versionTextField().text(),
               "All rights reserved. Version " + Bundle::infoDictionary().value("ProductVersion").toString());
     EXPECT_EQ(c.aboutBox().aboutHomePage().linkURL(), QUrl(AppConfigure::HomePageUrl));
     EXPECT_EQ(c.aboutBox().aboutAboutSupport().linkURL(), QUrl(AppConfigure::SupportUrl));
+    EXPECT_EQ(aboutWindows(), 1) << "made once";
 
     env.panels().duringModal = [&](QWidget* box) {
         box->show();
