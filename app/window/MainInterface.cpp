@@ -157,6 +157,8 @@ bool MainInterface::eventFilter(QObject* watched, QEvent* event)
         // Once this paint is on the screen.
         QTimer::singleShot(0, m_mediaLoader.get(), &MediaLibraryLoader::start);
     }
+    if (event->type() == QEvent::Show && watched == m_ringtoneManager.get())
+        skinRingtoneManager();
     if (event->type() == QEvent::Close) {
         if (watched == m_mainWindow.get() && !m_controller->confirmClose()) {
             event->ignore();
@@ -440,11 +442,9 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
 {
     auto window = std::make_unique<EditRingtoneWindow>(
         Rect(0, 0, 420, 356), WindowStyle::Titled | WindowStyle::Closable, WindowStyle::BackingBuffered, false);
-    window->awakeFromNib();
     window->setWindowTitle(tr("Ringtones on iPhone"));
     window->installEventFilter(this);
     auto* view = new EditRingtoneView(window.get());
-    view->awakeFromNib();
     window->setContentView(view);
     view->setStyleSheet(BodyStyle);
     c.editRingtoneWindow = window.get();
@@ -500,10 +500,8 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     column->addStretch(1);
     window->setFixedSize(view->sizeHint().expandedTo(QSize(420, 356)));
     view->setGeometry(window->rect());
-    // Wider words widen the panel, which stretches where the skin leaves a plain band.
-    view->setBgImage(XLDrawFunc::makeImage(Image::named(QStringLiteral("editringtonebg")),
-                                           static_cast<float>(window->width()), static_cast<float>(window->height()),
-                                           window->splitterHorizontal(), window->splitterVertical()));
+    m_managerWindow = window.get();
+    m_managerView = view;
 
     connect(saveAll, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().saveAllToComputer(); });
     connect(add, &QPushButton::clicked, this, [this] { m_controller->ringtoneManager().addFromComputer(); });
@@ -513,6 +511,20 @@ void MainInterface::buildRingtoneManager(RingtoneManagerController::Widgets& c)
     connect(close, &QPushButton::clicked, this, [this, close] { m_controller->closeEditRingtone(close); });
     centreOnScreen(window.get());
     m_ringtoneManager = std::move(window);
+}
+
+// The skin's images take most of the manager's making, and most runs never show it: they wait for its first showing.
+void MainInterface::skinRingtoneManager()
+{
+    if (m_managerSkinned)
+        return;
+    m_managerSkinned = true;
+    EditRingtoneWindow* window = m_managerWindow;
+    window->awakeFromNib();
+    // Wider words widen the panel, which stretches where the skin leaves a plain band.
+    m_managerView->setBgImage(XLDrawFunc::makeImage(
+        Image::named(QStringLiteral("editringtonebg")), static_cast<float>(window->width()),
+        static_cast<float>(window->height()), window->splitterHorizontal(), window->splitterVertical()));
 }
 
 void MainInterface::buildMenuBar(MainWindowController::Widgets& c)

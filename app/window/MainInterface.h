@@ -8,6 +8,8 @@
 #include <memory>
 
 class ClipEditor;
+class EditRingtoneView;
+class EditRingtoneWindow;
 class MainView;
 class MediaLibraryLoader;
 class QAbstractButton;
@@ -62,6 +64,7 @@ private:
     static QLabel* sectionLabel(const QString& text, QWidget* parent);
     AboutBox::Widgets buildAboutBox();
     void buildRingtoneManager(RingtoneManagerController::Widgets& widgets);
+    void skinRingtoneManager();
     void buildMenuBar(MainWindowController::Widgets& widgets);
     void connectMenuBar();
     void mediaLoaded(const QString& failure);
@@ -80,6 +83,10 @@ private:
     QAbstractButton* m_trustButton = nullptr;
     MainView* m_view = nullptr;
     QWidget* m_detailSlot = nullptr;
+    // Skinned when the manager is first shown.
+    EditRingtoneWindow* m_managerWindow = nullptr;
+    EditRingtoneView* m_managerView = nullptr;
+    bool m_managerSkinned = false;
     bool m_firstPaintLogged = false;
     QString m_fileToOpen; // given before the media libraries were in
     std::unique_ptr<MediaLibraryLoader> m_mediaLoader;

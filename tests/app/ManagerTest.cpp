@@ -9,6 +9,7 @@
 #include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
+#include "ui/skin/EditRingtoneView.h"
 #include "ui/skin/EditRingtoneWindow.h"
 #include "ui/slider/EditClipSlider.h"
 
@@ -142,6 +143,20 @@ TEST_F(Manager, ListsSelectsAndClearsNames)
     EXPECT_EQ(env.panels().stopModalCalls, 1);
     EXPECT_FALSE(c.ringtoneManager().editRingtoneNames().has_value());
     EXPECT_FALSE(ui.ringtoneManager()->isVisible());
+}
+
+TEST_F(Manager, WearsItsSkinOnceShownAndNotBefore)
+{
+    // The skin's images are made on its first showing, at the size its words gave it.
+    const auto* view = ui.ringtoneManager()->findChild<EditRingtoneView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->bgImage().isValid());
+    openManager([&] {
+        ASSERT_TRUE(view->bgImage().isValid());
+        EXPECT_EQ(view->bgImage().size().width, static_cast<float>(ui.ringtoneManager()->width()));
+        EXPECT_EQ(view->bgImage().size().height, static_cast<float>(ui.ringtoneManager()->height()));
+        button("Close")->click();
+    });
 }
 
 TEST_F(Manager, RenameAndRemoveRefreshTheList)
