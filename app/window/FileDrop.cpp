@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <QWidget>
 
-FileDrop::FileDrop(QWidget* window, FileNameBytes& names, Opener opener)
-    : QObject(window), m_names(names), m_opener(std::move(opener))
+FileDrop::FileDrop(QWidget* window, FileNameBytes& names, Opener opener, std::function<void()> entered)
+    : QObject(window), m_names(names), m_opener(std::move(opener)), m_entered(std::move(entered))
 {
     window->setAcceptDrops(true);
     window->installEventFilter(this);
@@ -39,6 +39,8 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event)
             return QObject::eventFilter(watched, event);
         drag->setDropAction(Qt::CopyAction);
         drag->accept();
+        if (event->type() == QEvent::DragEnter && m_entered)
+            m_entered();
         return true;
     }
     case QEvent::Drop: {

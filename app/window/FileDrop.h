@@ -15,8 +15,9 @@ class FileDrop : public QObject
 public:
     using Opener = std::function<void(const QString& path)>;
 
-    // Enables drops on `window`, which must outlive this object or own it, as must `names`.
-    FileDrop(QWidget* window, FileNameBytes& names, Opener opener);
+    // Enables drops on `window`, which must outlive this object or own it, as must `names`. `entered`, if
+    // given, hears of each drag that brings a file in, before it is dropped.
+    FileDrop(QWidget* window, FileNameBytes& names, Opener opener, std::function<void()> entered = {});
 
     // The first local file among the drag's addresses, or empty; one whose name isn't UTF-8 through `names`.
     static QString fileIn(const class QMimeData* data, FileNameBytes& names);
@@ -27,4 +28,5 @@ protected:
 private:
     FileNameBytes& m_names;
     Opener m_opener;
+    std::function<void()> m_entered;
 };

@@ -130,6 +130,9 @@ void MainInterface::openWhenReady(const QString& path)
         return;
     }
     m_fileToOpen = path;
+    // Before the first paint they wait for it; after it they may start now.
+    if (m_firstPaintLogged)
+        m_mediaLoader->start();
 }
 
 void MainInterface::mediaLoaded(const QString& failure)
@@ -154,8 +157,10 @@ bool MainInterface::eventFilter(QObject* watched, QEvent* event)
         m_firstPaintLogged = true;
         qCInfo(brevalloApp).noquote() << "main window shown at" << m_mainWindow->width() << "x"
                                       << m_mainWindow->height() << "on" << QGuiApplication::platformName();
-        // Once this paint is on the screen.
-        QTimer::singleShot(0, m_mediaLoader.get(), &MediaLibraryLoader::start);
+        // A file given to open needs them, once this paint is on the screen. Without one they wait to be needed:
+        // an idle window stays small, and the first open, dropped or chosen, opens them on its own thread.
+        if (!m_fileToOpen.isEmpty())
+            QTimer::singleShot(0, m_mediaLoader.get(), &MediaLibraryLoader::start);
     }
     if (event->type() == QEvent::Show && watched == m_ringtoneManager.get())
         skinRingtoneManager();
@@ -198,6 +203,8 @@ void MainInterface::buildMainWindow(MainWindowController::Widgets& c)
     c.fileTextField->setReadOnly(true);
     c.fileTextField->setPlaceholderText(tr("Open an audio or video file to begin"));
     c.openButton = new QPushButton(tr("Open\u2026"), view);
+    // Connected before the controller's Open, so the libraries open while the user chooses.
+    connect(c.openButton, &QAbstractButton::clicked, m_mediaLoader.get(), &MediaLibraryLoader::start);
 
     c.slider = new EditClipSlider(Rect(0, 0, 600, SliderHeight), view);
     c.slider->setFixedHeight(SliderHeight);
@@ -560,6 +567,7 @@ void MainInterface::connectMenuBar()
 {
     MainWindowController* c = m_controller.get();
     connect(m_aboutItem, &QAction::triggered, c, [c] { c->about(nullptr); });
+    connect(m_openItem, &QAction::triggered, m_mediaLoader.get(), &MediaLibraryLoader::start);
     connect(m_openItem, &QAction::triggered, c, [c] { c->addFile(nullptr); });
     connect(m_quitItem, &QAction::triggered, c, [c] { c->closemainwindow(nullptr); });
     connect(m_helpItem, &QAction::triggered, c, [c] { c->help(nullptr); });
@@ -574,5 +582,7 @@ void MainInterface::connectMenuBar()
     };
     connect(clip, &ClipModel::undoStateChanged, this, followUndo);
     followUndo();
-    new FileDrop(m_mainWindow.get(), c->fileNames(), [c](const QString& path) { c->openFile(path); });
+    new FileDrop(
+        m_mainWindow.get(), c->fileNames(), [c](const QString& path) { c->openFile(path); },
+        [this] { m_mediaLoader->start(); });
 }

@@ -41,7 +41,7 @@ public:
     // The room above the slider for a view of the clip in detail: empty, with a zero-margin layout to fill.
     QWidget* detailSlot() const { return m_detailSlot; }
 
-    // Opens the file as soon as the media libraries, opened after the first paint, are in.
+    // Opens the file as soon as the media libraries, which it opens after the first paint, are in.
     void openWhenReady(const QString& path);
 
     // The window never shrinks below the skin's own size.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -148,6 +149,40 @@ TEST_F(Desktop, TheWindowPaintsBeforeTheMediaLibrariesAreOpenedAndThenOpensTheFi
     EXPECT_GE(shown, 0) << said.toStdString();
     EXPECT_GT(loaded, shown) << said.toStdString();
     EXPECT_GT(file, loaded) << said.toStdString();
+}
+
+TEST_F(Desktop, AnIdleWindowLeavesTheMediaLibrariesUnopened)
+{
+    // Without a file to open, FFmpeg's libraries and theirs stay out of the idle window's memory.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(BREVALLO_PROGRAM, {"--verbose"});
+    ASSERT_TRUE(program.waitForStarted());
+    QString said;
+    const auto listen = [&] {
+        said += QString::fromUtf8(program.readAllStandardError());
+        return said.contains("media libraries loaded");
+    };
+    const bool shown = processEventsUntil(
+        [&] {
+            listen();
+            return said.contains("main window shown at");
+        },
+        15000);
+    // Long past the moment they used to be opened after the first paint.
+    processEventsUntil(listen, 1500);
+    QFile maps(QString("/proc/%1/maps").arg(program.processId()));
+    const QByteArray mapped = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    program.kill();
+    program.waitForFinished();
+    ASSERT_TRUE(shown) << said.toStdString();
+    EXPECT_FALSE(said.contains("media libraries loaded")) << said.toStdString();
+    ASSERT_FALSE(mapped.isEmpty());
+    EXPECT_FALSE(mapped.contains("libavcodec"));
+    EXPECT_FALSE(mapped.contains("libavformat"));
 }
 
 TEST_F(Desktop, AFileDroppedOnTheWindowIsOpened)
