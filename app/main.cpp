@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    FileNameBytes::sweepStale();
     FileNameBytes names;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

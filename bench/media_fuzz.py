@@ -3,7 +3,8 @@
 
 Makes a few small sources with ffmpeg, mutates them (cut short, bytes flipped, runs zeroed, pieces dropped or
 repeated), cuts a clip of each mutant and checks every ringtone made with ffprobe. Prints the counts; exits 1
-when any run exited 0 with a ringtone shorter than asked (by more than one frame of the source), crashed or hung.
+when any run exited 0 with a ringtone shorter than asked, crashed or hung. Shorter than asked: by more than 2 ms,
+or, for a clip that ends within a frame of the length ffprobe gives the mutant, by more than that frame.
 
     python3 bench/media_fuzz.py --brevallo build/bin/brevallo --runs 3000
 """
@@ -26,6 +27,8 @@ SOURCES = {
     "tone.opus": ["-c:a", "libopus"],
 }
 SECONDS = 20
+FRAME = 0.105
+ROUNDING = 0.002
 
 
 def make_sources(folder):
@@ -102,8 +105,9 @@ def one_run(args):
         if len(made) != 1:
             return ("short", kind, source, seed, f"exit 0 but {len(made)} files")
         got = probe_duration(made[0])
-        # The converter allows one of the source's frames: up to 4096 samples (93 ms at 44.1 kHz) in FLAC.
-        if got < length - 0.1:
+        # A stream may end up to one frame (4608 samples, 105 ms, in FLAC) before the length its container states.
+        allowed = FRAME if start + length >= probe_duration(name) - FRAME else ROUNDING
+        if got < length - allowed:
             return ("short", kind, source, seed, f"asked {length} s, got {got:.3f} s")
         return ("made", kind, source, seed, "")
     finally:

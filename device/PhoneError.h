@@ -16,6 +16,7 @@ struct PhoneError {
         TransferFailed,  // a file could not be sent or fetched
         Cancelled,       // the caller stopped it before it changed anything on the phone
         NotFound,        // no ringtone with that identifier, or its file, on the phone
+        Unconfirmed,     // the link broke after the index was on its way: the change may have reached the phone
     };
 
     Cause cause = Cause::None;

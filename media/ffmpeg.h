@@ -32,7 +32,8 @@ int getMediaInfo(const char* path, int timeLimitMs, MediaInfo* info);
 // Returns 0 only when a complete file stands at the output path, a negative code otherwise:
 // -1 bad arguments, -2 input missing or unreadable, -3 output exists, -4 output folder unwritable,
 // -5 failed, -6 stopped, -7 nothing in the clip's range, -8 no sound in the file, -9 output disk full,
-// -12 the file's sound ends more than a frame before the clip's end (the error text says where).
+// -12 the file's sound ends before the clip's end, or breaks off inside it for more than a second (the error
+// text says where); shorter holes are filled with silence.
 // `callback` receives `context` and the seconds of output written, on the calling thread; it may be NULL.
 int init(MediaPositionCallback callback, void* context, char** argv, int argc);
 

@@ -34,6 +34,11 @@ const QString kExtension = QStringLiteral(".m4r");
 // How device/PhoneSession.cpp names a file it is still sending: "<folder>/.brevallo-partial-<pid>-<8 hex>".
 const QByteArray kPartialPrefix = ".brevallo-partial-";
 const QByteArray kIndexFolder = "/iTunes_Control/iTunes";
+// Beside the index while an upload runs: ".brevallo-sending-<GUID>", holding the ringtone's file name and size, so
+// an upload the link cut off between the file and the index leaves a file the next upload knows to be ours.
+const QByteArray kSendingPrefix = ".brevallo-sending-";
+const QString kNoteName = QStringLiteral("sending");
+constexpr qint64 kMaxNoteBytes = 4096;
 // The phone's own lock on its index, taken when it edits the index itself.
 const QByteArray kToneLibraryLock = "/iTunes_Control/iTunes/com.apple.ToneLibrary.lock";
 constexpr int kToneLibraryLockTries = 15; // every 0.2 s: three seconds in all
@@ -139,6 +144,23 @@ bool deviceRefuse(const PhoneError& device, PhoneError* error, Cause fallback, c
 bool detached(PhoneError* error)
 {
     return refuse(error, Cause::Detached, QStringLiteral("no phone is attached"));
+}
+
+// The index that lists the ringtone was sent, but the phone's answer is missing: it may list the ringtone, so
+// trying again could make a second one, and the user is told to look on the phone instead.
+bool unconfirmed(PhoneError* error)
+{
+    if (error != nullptr) {
+        error->cause = Cause::Unconfirmed;
+        error->text = QStringLiteral("the upload couldn't be read back: %1").arg(error->text);
+    }
+    return false;
+}
+
+// A link that broke while the index was being sent may have broken after the phone took it.
+bool unconfirmedIfDetached(PhoneError* error)
+{
+    return error != nullptr && error->cause == Cause::Detached ? unconfirmed(error) : false;
 }
 
 // Working folders of ours whose program has ended: "brevallo-phone-<pid>-XXXXXX", owned by this user.
@@ -350,22 +372,84 @@ void iphoneController::releaseSyncLock()
     }
 }
 
+// The names in a phone folder that start with `prefix`; none when it can't be read.
+QByteArrayList iphoneController::namesIn(const QByteArray& folder, const QByteArray& prefix)
+{
+    afc_connection* afc = m_session.record().afcConnection;
+    afc_directory* directory = nullptr;
+    if (AFCDirectoryOpen(afc, folder.constData(), &directory) != 0)
+        return {};
+    QByteArrayList names;
+    const char* name = nullptr;
+    while (AFCDirectoryRead(afc, directory, &name) == 0 && name != nullptr) {
+        if (QByteArrayView(name).startsWith(prefix))
+            names << QByteArray(name);
+    }
+    AFCDirectoryClose(afc, directory);
+    return names;
+}
+
 // Under the sync lock no program of ours is sending, so a partial file of ours in `folder` is left over from one
 // that was cut short: it goes.
 void iphoneController::sweepOurPartials(const QByteArray& folder)
 {
-    afc_directory* directory = nullptr;
-    if (AFCDirectoryOpen(m_session.record().afcConnection, folder.constData(), &directory) != 0)
+    for (const QByteArray& partial : namesIn(folder, kPartialPrefix))
+        AFCRemovePath(m_session.record().afcConnection, (folder + '/' + partial).constData());
+}
+
+// Likewise a sending note of ours is left over from an upload that was cut short. The file it names goes when no
+// entry lists it and it still has the size that was sent: another program's entry, or a file of another size, is
+// left as it is. The note stays while its file can't be removed, so a later upload tries again.
+void iphoneController::sweepOurOrphans(const RingtoneIndex& index)
+{
+    const QByteArrayList notes = namesIn(kIndexFolder, kSendingPrefix);
+    if (notes.isEmpty())
         return;
-    QByteArrayList partials;
-    const char* name = nullptr;
-    while (AFCDirectoryRead(m_session.record().afcConnection, directory, &name) == 0 && name != nullptr) {
-        if (QByteArrayView(name).startsWith(kPartialPrefix))
-            partials << folder + '/' + name;
+    afc_connection* afc = m_session.record().afcConnection;
+    const QSet<QString> listed = index.fileNames();
+    for (const QByteArray& note : notes) {
+        const QByteArray notePath = kIndexFolder + '/' + note;
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        if (PhoneFileReader::read(&m_session.record(), notePath, kMaxNoteBytes, &bytes, Cause::TransferFailed,
+                                  nullptr) == PhoneFileReader::Result::Failed)
+            continue;
+        const QStringList lines = QString::fromUtf8(bytes.data()).split(QLatin1Char('\n'));
+        const QString file = lines.value(0);
+        bool sized = false;
+        const qint64 size = lines.value(1).toLongLong(&sized);
+        const QByteArray path = ringtonePath(file);
+        const bool orphan = sized && size > 0 && isSafeFileName(file) && file.endsWith(kExtension) &&
+                            fitsPathBuffer(path) && !listed.contains(file) &&
+                            qint64(m_session.get_file_size(path.constData())) == size;
+        if (orphan && AFCRemovePath(afc, path.constData()) != 0)
+            continue;
+        AFCRemovePath(afc, notePath.constData());
     }
-    AFCDirectoryClose(m_session.record().afcConnection, directory);
-    for (const QByteArray& partial : partials)
-        AFCRemovePath(m_session.record().afcConnection, partial.constData());
+}
+
+QByteArray iphoneController::notePathFor(const RingtoneIndex::NewEntry& entry)
+{
+    return kIndexFolder + '/' + kSendingPrefix + entry.guid.toLatin1();
+}
+
+bool iphoneController::writeNote(const RingtoneIndex::NewEntry& entry, qint64 size, PhoneError* error)
+{
+    const QString local = ensureWorkingFolder() + QLatin1Char('/') + kNoteName;
+    const QByteArray text = (entry.fileName + QLatin1Char('\n') + QString::number(size) + QLatin1Char('\n')).toUtf8();
+    if (!writeLocal(local, text))
+        return refuse(error, Cause::TransferFailed, QStringLiteral("the upload's note can't be written here"));
+    const bool sent = m_session.put_file(QFile::encodeName(local).constData(), notePathFor(entry).constData()) == 0;
+    QFile::remove(local);
+    if (!sent)
+        return deviceRefuse(m_session.lastPhoneError(), error, Cause::TransferFailed,
+                            QStringLiteral("the upload's note can't be sent"));
+    return true;
+}
+
+void iphoneController::removeNote(const RingtoneIndex::NewEntry& entry)
+{
+    AFCRemovePath(m_session.record().afcConnection, notePathFor(entry).constData());
 }
 
 // `name`, or name_0, name_1 ... : the first that neither the index nor the ringtone folder has. The index's
@@ -397,7 +481,7 @@ bool iphoneController::verifyUpload(const RingtoneIndex::NewEntry& sent, qint64 
 {
     std::optional<RingtoneIndex> after;
     if (fetchIndex(true, &after, error) != Fetched::Read || !after)
-        return false;
+        return unconfirmed(error);
     bool listed = false;
     for (const RingtoneEntry& row : after->entries()) {
         listed = listed || (row.fileName == sent.fileName && row.phoneLists() && row.guid() == sent.guid &&
@@ -405,10 +489,13 @@ bool iphoneController::verifyUpload(const RingtoneIndex::NewEntry& sent, qint64 
     }
     if (!listed)
         return refuse(error, Cause::TransferFailed, QStringLiteral("the phone's index doesn't list %1").arg(sent.name));
-    const uint32_t onPhone = m_session.get_file_size(ringtonePath(sent.fileName).constData());
-    if (qint64(onPhone) != size)
-        return refuse(error, Cause::TransferFailed, QStringLiteral("the phone holds %1 incomplete").arg(sent.fileName));
-    return true;
+    const QByteArray path = ringtonePath(sent.fileName);
+    if (qint64(m_session.get_file_size(path.constData())) == size)
+        return true;
+    // No size can also mean no answer: then nothing is known of the file.
+    if (PhoneFileReader::probe(&m_session.record(), path, error) == PhoneFileReader::Result::Failed)
+        return unconfirmed(error);
+    return refuse(error, Cause::TransferFailed, QStringLiteral("the phone holds %1 incomplete").arg(sent.fileName));
 }
 
 bool iphoneController::upSong(const QString& path, const QString& musicTitle, PhoneError* error, QString* usedName,
@@ -432,9 +519,11 @@ bool iphoneController::upSong(const QString& path, const QString&, ToneKind kind
     if (!QFileInfo(path).isFile())
         return refuse(error, Cause::TransferFailed, QStringLiteral("%1 is not there to send").arg(path));
 
+    // The cause decides what a broken link means, so it is kept even for a caller that doesn't ask.
+    PhoneError ignored;
     std::lock_guard guard(m_mutex);
     m_cancelled = cancelled;
-    const bool sent = upload(path, name, kind, error, installed);
+    const bool sent = upload(path, name, kind, error != nullptr ? error : &ignored, installed);
     m_cancelled = nullptr;
     return sent;
 }
@@ -474,7 +563,8 @@ bool iphoneController::upload(const QString& path, const QString& name, ToneKind
 }
 
 // With the sync lock held: the ringtone file first, then the index that lists it, so however the upload is cut
-// short the index never lists a file that isn't on the phone; then both are read back.
+// short the index never lists a file that isn't on the phone; then both are read back. A note beside the index
+// names the file from before it is sent until the index lists it or it is gone again.
 bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index, const QString& name, ToneKind kind,
                                   Installed* installed, PhoneError* error)
 {
@@ -482,6 +572,7 @@ bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index
         return false;
     sweepOurPartials(kIndexFolder);
     sweepOurPartials(kRingtoneFolder.toUtf8());
+    sweepOurOrphans(*index);
     const std::optional<QString> chosen = freeName(name, *index, error);
     if (!chosen)
         return false;
@@ -498,18 +589,28 @@ bool iphoneController::sendUpload(const QString& localPath, RingtoneIndex* index
     index->add(entry);
     const QByteArray devicePath = ringtonePath(entry.fileName);
     const QByteArray local = QFile::encodeName(localPath);
-    if (stopped(error))
+    const qint64 size = QFileInfo(localPath).size();
+    if (stopped(error) || !writeNote(entry, size, error))
         return false;
-    if (m_session.put_file(local.constData(), devicePath.constData()) != 0)
-        return deviceRefuse(m_session.lastPhoneError(), error, Cause::TransferFailed,
-                            QStringLiteral("%1 can't be sent to the phone").arg(entry.fileName));
-    // The last moment to stop: once the index lists the ringtone, the upload is done.
-    if (stopped(error) || !storeIndex(*index, error)) {
-        // The file has a name nothing else used, and no index lists it: it goes again.
-        AFCRemovePath(m_session.record().afcConnection, devicePath.constData());
+    if (stopped(error)) {
+        removeNote(entry);
         return false;
     }
-    if (!verifyUpload(entry, QFileInfo(localPath).size(), error))
+    if (m_session.put_file(local.constData(), devicePath.constData()) != 0) {
+        deviceRefuse(m_session.lastPhoneError(), error, Cause::TransferFailed,
+                     QStringLiteral("%1 can't be sent to the phone").arg(entry.fileName));
+        removeNote(entry);
+        return false;
+    }
+    // The last moment to stop: once the index lists the ringtone, the upload is done.
+    if (stopped(error) || !storeIndex(*index, error)) {
+        // The file has a name nothing else used, and no index lists it: it goes again, and its note with it.
+        if (AFCRemovePath(m_session.record().afcConnection, devicePath.constData()) == 0)
+            removeNote(entry);
+        return unconfirmedIfDetached(error);
+    }
+    removeNote(entry);
+    if (!verifyUpload(entry, size, error))
         return false;
     installed->name = entry.name;
     installed->guid = entry.guid;

@@ -6,6 +6,7 @@
 #include "ringtones/RingtoneIndex.h"
 #include "ringtones/ToneKind.h"
 
+#include <QByteArrayList>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -100,7 +101,12 @@ private:
     bool takeSyncLock(PhoneError* error);
     void releaseSyncLock();
     bool removeRingtoneFile(const QByteArray& devicePath);
+    QByteArrayList namesIn(const QByteArray& folder, const QByteArray& prefix);
     void sweepOurPartials(const QByteArray& folder);
+    void sweepOurOrphans(const RingtoneIndex& index);
+    static QByteArray notePathFor(const RingtoneIndex::NewEntry& entry);
+    bool writeNote(const RingtoneIndex::NewEntry& entry, qint64 size, PhoneError* error);
+    void removeNote(const RingtoneIndex::NewEntry& entry);
     std::optional<QString> freeName(const QString& name, const RingtoneIndex& index, PhoneError* error);
     std::optional<qint64> freePid(const QSet<qint64>& inUse);
     // upSong() once the cancel predicate is in place.

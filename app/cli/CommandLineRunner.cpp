@@ -11,6 +11,7 @@
 #include "app/workflow/Settings.h"
 #include "app/workflow/SourceProbe.h"
 #include "app/workflow/Translations.h"
+#include "media/MediaLibraries.h"
 #include "media/ffmpeg.h"
 #include "platform/mobiledevice/MobileDevice.h"
 #include "ringtones/ToneKind.h"
@@ -83,6 +84,12 @@ void stopOnInterrupt()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+// The link broke once the phone's index was on its way: the tone may be there, so the user is sent to look.
+bool mayHaveArrived(const PhoneError& error)
+{
+    return error.cause == PhoneError::Cause::Unconfirmed;
 }
 
 } // namespace
@@ -381,16 +388,18 @@ bool CommandLineRunner::finishOne(const CommandLineRequest& request, const QStri
     const RingtoneMaker::Outcome& outcome = converted.outcome;
     const RingtoneMaker::Clip& clip = converted.clip;
     QString line = QStringLiteral("%1 -> %2 (%3-%4)")
-                       .arg(shown(file), outcome.outputPath, CommandLine::formatTime(clip.start),
+                       .arg(shown(file), shown(outcome.outputPath), CommandLine::formatTime(clip.start),
                             CommandLine::formatTime(clip.end));
     // The job sent it on (a copy that an interrupt stopped took the ringtone with it, so it failed above).
     if (request.toPhone) {
         if (!outcome.copied) {
             // The phone's reason is a sentence of its own, with its full stop.
             const QString why = FailureText::phoneProblem(outcome.phoneError);
-            fail(file, why.isEmpty()
-                           ? tr("saved as %1, but not copied to the iPhone.").arg(outcome.outputPath)
-                           : tr("saved as %1, but not copied to the iPhone: %2").arg(outcome.outputPath, why));
+            fail(file, mayHaveArrived(outcome.phoneError)
+                           ? tr("saved as %1 and sent to the iPhone, but %2").arg(shown(outcome.outputPath), why)
+                       : why.isEmpty()
+                           ? tr("saved as %1, but not copied to the iPhone.").arg(shown(outcome.outputPath))
+                           : tr("saved as %1, but not copied to the iPhone: %2").arg(shown(outcome.outputPath), why));
             return false;
         }
         // The phone keeps a ringtone it has; the new one takes the next free name there.
@@ -454,7 +463,9 @@ bool CommandLineRunner::installOne(const CommandLineRequest& request, const QStr
     RingtoneUploader::Sent sent;
     if (!m_phone->uploader().upload(file, kindOf(request), &error, &sent, m_interrupted)) {
         const QString why = FailureText::phoneProblem(error);
-        fail(file, why.isEmpty() ? tr("not copied to the iPhone.") : tr("not copied to the iPhone: %1").arg(why));
+        fail(file, mayHaveArrived(error) ? tr("sent to the iPhone, but %1").arg(why)
+                   : why.isEmpty()       ? tr("not copied to the iPhone.")
+                                         : tr("not copied to the iPhone: %1").arg(why));
         return false;
     }
     const QString line =
@@ -480,6 +491,17 @@ void CommandLineRunner::clearProgress()
     m_progressShown = false;
 }
 
+namespace {
+
+// The requests that read sound files, for which the media libraries must open first.
+bool needsMedia(CommandLineRequest::Mode mode)
+{
+    using Mode = CommandLineRequest::Mode;
+    return mode == Mode::Cut || mode == Mode::Suggest || mode == Mode::Install;
+}
+
+} // namespace
+
 int CommandLineRunner::runMain(int argc, char** argv, const QStringList& arguments, const FileNameBytes& names)
 {
     QCoreApplication application(argc, argv);
@@ -493,6 +515,12 @@ int CommandLineRunner::runMain(int argc, char** argv, const QStringList& argumen
     }
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (needsMedia(request.mode) && !MediaLibraries::load()) {
+        std::fprintf(stderr, "brevallo: %s\n",
+                     qPrintable(tr("can't open Brevallo's media libraries (%1); please reinstall Brevallo")
+                                    .arg(QString::fromStdString(MediaLibraries::failure()))));
+        return FileFailed;
+    }
     ConverterRingtoneMaker maker;
     CommandLineRunner runner(
         maker, [] { return std::make_unique<LibraryPhoneLink>(); }, out, err, isatty(STDERR_FILENO) == 1);

@@ -30,6 +30,9 @@ CutBatch::~CutBatch()
     m_changed.notify_all();
     for (const auto& thread : m_threads)
         thread->wait();
+    // The workers' last use of the lock and the condition comes before they go: the join alone goes through a
+    // futex that ThreadSanitizer doesn't see.
+    const std::lock_guard<std::mutex> lock(m_mutex);
 }
 
 int CutBatch::usableCores()

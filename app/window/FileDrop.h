@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class FileNameBytes;
+
 // Lets files be dropped on a window: a drag that carries a local file is accepted, and its drop hands the
 // first file's path on. Installed as the window's event filter; GUI thread only.
 class FileDrop : public QObject
@@ -13,15 +15,16 @@ class FileDrop : public QObject
 public:
     using Opener = std::function<void(const QString& path)>;
 
-    // Enables drops on `window`, which must outlive this object or own it.
-    FileDrop(QWidget* window, Opener opener);
+    // Enables drops on `window`, which must outlive this object or own it, as must `names`.
+    FileDrop(QWidget* window, FileNameBytes& names, Opener opener);
 
-    // The first local file among the drag's addresses, or empty.
-    static QString fileIn(const class QMimeData* data);
+    // The first local file among the drag's addresses, or empty; one whose name isn't UTF-8 through `names`.
+    static QString fileIn(const class QMimeData* data, FileNameBytes& names);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    FileNameBytes& m_names;
     Opener m_opener;
 };

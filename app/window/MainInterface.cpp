@@ -554,5 +554,5 @@ void MainInterface::connectMenuBar()
     };
     connect(clip, &ClipModel::undoStateChanged, this, followUndo);
     followUndo();
-    new FileDrop(m_mainWindow.get(), [c](const QString& path) { c->openFile(path); });
+    new FileDrop(m_mainWindow.get(), c->fileNames(), [c](const QString& path) { c->openFile(path); });
 }

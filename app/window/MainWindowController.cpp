@@ -168,7 +168,8 @@ void MainWindowController::awakeFromNib()
         field->setTypedTimes(true);
         field->setStringValue(timeText(0.0f));
     }
-    outPutPathTextField().setText(m_settings->outputFolder());
+    const QByteArray folderBytes = m_settings->outputFolderBytes();
+    outPutPathTextField().setText(folderBytes.isEmpty() ? m_settings->outputFolder() : m_names.usable(folderBytes));
     m_isiPhoneConnected = false;
     registerObservers();
     slider().setCurrentPosition(0);
@@ -337,7 +338,7 @@ void MainWindowController::addFile(QObject*)
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
     if (!paths || paths->isEmpty())
         return;
-    openFile(paths->first());
+    openFile(m_names.recovered(paths->first()));
 }
 
 const QStringList& MainWindowController::moreFileTypes()
@@ -381,6 +382,9 @@ bool MainWindowController::initFile(const QString& path)
         {{Musicfile::FileNameKey, path}, {Musicfile::FileDurationKey, duration}, {Musicfile::FileTitleKey, QString()}});
     // The whole file, with nothing to undo: the record, the handles and the fields all take it.
     m_clipModel->setFile(probed.durationUs);
+    // Both fields, even an edge at the same time as before: what was typed there was for the old file.
+    showEdge(ClipModel::Edge::Start);
+    showEdge(ClipModel::Edge::End);
     buttonStatus();
     setIdlePattern();
     m_clipEditor->fileLoaded(path, duration);
@@ -718,7 +722,7 @@ void MainWindowController::ripFinish(const ConversionJob::Result& result)
     m_clipEditor->jobEnded(result.outcome == ConversionJob::Outcome::Stopped);
     switch (result.outcome) {
     case ConversionJob::Outcome::Success:
-        if (Alerts::ringtoneMade(result.outputPath,
+        if (Alerts::ringtoneMade(m_names.shown(result.outputPath),
                                  {result.copiedToPhone, nameOnPhone(result), result.alertTone, result.reloadHeard}))
             showInFolder(result.outputPath);
         break;
@@ -759,7 +763,7 @@ void MainWindowController::selectOutPutFilePath(QObject*)
     const std::optional<QStringList> paths = Panels::handler().runOpenPanel(options);
     if (!paths || paths->isEmpty())
         return;
-    outPutPathTextField().setText(paths->first());
+    outPutPathTextField().setText(m_names.recovered(paths->first()));
     outputFolderEdited();
 }
 
@@ -778,7 +782,7 @@ void MainWindowController::outputFolderEdited()
 {
     QString problem;
     const QString typed = outPutPathTextField().text();
-    if (!m_settings->setOutputFolder(typed, &problem)) {
+    if (!m_settings->setOutputFolder(typed, &problem, m_names.bytes(Settings::expandHome(typed)))) {
         // The folder that was last fine stays; the user is told why the new one isn't.
         outPutPathTextField().setText(m_settings->outputFolder());
         Alerts::error(tr("Ringtones can't be saved in that folder. %1").arg(problem));

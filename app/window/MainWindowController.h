@@ -4,6 +4,7 @@
 #include "app/window/ClipModel.h"
 #include "app/window/RingtoneManagerController.h"
 #include "app/workflow/ConversionJob.h"
+#include "app/workflow/FileNameBytes.h"
 #include "app/workflow/Musicfile.h"
 #include "app/workflow/Settings.h"
 
@@ -129,6 +130,8 @@ public:
     // Where Choose… starts for the folder `text` names: it, or the nearest folder above it, or home.
     static QString startFolderFor(const QString& text);
     Settings& settings() const { return *m_settings; }
+    // Links for the names of dropped and chosen files and folders that aren't UTF-8.
+    FileNameBytes& fileNames() { return m_names; }
     // The hh:mm:ss.mmm form of a slider position, as both time fields show it.
     static QString timeText(float seconds);
     // Why the player couldn't start, from its result code, as the end of a sentence.
@@ -229,6 +232,7 @@ private:
     Widgets m_w;
     // First made, last gone: the uploader, the job and the manager all hand it their phone work.
     std::unique_ptr<PhoneWorker> m_phoneWorker;
+    FileNameBytes m_names; // before the job, whose files may lie behind its links
     std::unique_ptr<PhoneLibraryUploader> m_uploader;
     // Declared after the uploader so the job, which calls it from its thread, ends first.
     std::unique_ptr<PreviewSession> m_preview;

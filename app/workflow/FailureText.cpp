@@ -108,6 +108,10 @@ QString phoneProblem(const PhoneError& error)
                                            "the copy was stopped before it changed anything on the iPhone.");
     case PhoneCause::NotFound:
         return QCoreApplication::translate("FailureText", "the ringtone is no longer on the iPhone.");
+    case PhoneCause::Unconfirmed:
+        return QCoreApplication::translate(
+            "FailureText", "the iPhone was disconnected before the copy could be checked. Connect it again and check "
+                           "the phone's ringtones before making this one again.");
     case PhoneCause::None:
         break;
     }
@@ -117,6 +121,12 @@ QString phoneProblem(const PhoneError& error)
 QString forUpload(const PhoneError& error)
 {
     const QString problem = phoneProblem(error);
+    if (error.cause == PhoneError::Cause::Unconfirmed)
+        return withDetails(
+            QCoreApplication::translate("FailureText",
+                                        "The ringtone was saved in the output folder and sent to the iPhone, but %1")
+                .arg(problem),
+            error.text);
     const QString text =
         problem.isEmpty()
             ? QCoreApplication::translate(

@@ -3,20 +3,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QStringDecoder>
-#include <QTemporaryDir>
+#include <QUrl>
 
-#include <memory>
+#include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
+const QString kFolderPrefix = QStringLiteral("brevallo-names-");
+
+// A decoder that keeps state would wait for the rest of a sequence cut off at the end ("caf\xe9") and call the
+// bytes fine: they are UTF-8 only when they come back from their decoding unchanged.
 bool isUtf8(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    return !decoder.hasError();
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 // Valid UTF-8 runs stay; every other byte is read as Latin-1, or written as \xNN.
@@ -40,32 +46,110 @@ QString readable(const QByteArray& bytes, bool escaped)
     return text;
 }
 
+// The entry of `folder` (bytes; empty for the root) whose name Qt would read as `name`, if exactly one does.
+std::optional<QByteArray> entryReadAs(const QByteArray& folder, const QString& name)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(folder.isEmpty() ? "/" : folder.constData()), closedir);
+    std::optional<QByteArray> found;
+    while (const dirent* entry = directory ? readdir(directory.get()) : nullptr) {
+        const QByteArray bytes(entry->d_name);
+        if (QString::fromUtf8(bytes) != name)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = bytes;
+    }
+    return found;
+}
+
 } // namespace
 
-FileNameBytes::FileNameBytes() = default;
-
-FileNameBytes::~FileNameBytes() = default;
+// The links go, never what they point to: removeRecursively doesn't follow them.
+FileNameBytes::~FileNameBytes()
+{
+    if (!m_folder.isEmpty())
+        QDir(QString::fromUtf8(m_folder)).removeRecursively();
+}
 
 QString FileNameBytes::usable(const QByteArray& bytes)
 {
     if (isUtf8(bytes))
         return QString::fromUtf8(bytes);
-    if (!m_folder)
-        m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brevallo-names-XXXXXX"));
-    if (!m_folder->isValid())
-        return QString::fromUtf8(bytes);
+    const QByteArray target = bytes.startsWith('/') ? bytes : QFile::encodeName(QDir::currentPath()) + '/' + bytes;
+    // A drag passing over the window asks again and again: one link serves them all.
+    if (const QString made = m_target.key(target); !made.isEmpty())
+        return made;
+    if (m_folder.isEmpty()) {
+        QByteArray pattern =
+            QFile::encodeName(QStringLiteral("%1/%2%3-XXXXXX").arg(QDir::tempPath(), kFolderPrefix).arg(getpid()));
+        if (mkdtemp(pattern.data()) == nullptr)
+            return QString::fromUtf8(bytes);
+        m_folder = pattern;
+    }
     // Each link in a folder of its own, so two files of the same readable name stay two.
-    const QString holder = m_folder->filePath(QString::number(m_made++));
+    const QString holder = QString::fromUtf8(m_folder) + QLatin1Char('/') + QString::number(m_made++);
     const QString name = readable(QFileInfo(QString::fromLatin1(bytes)).fileName().toLatin1(), false);
     const QString link = holder + QLatin1Char('/') + name;
-    const QByteArray target = bytes.startsWith('/') ? bytes : QFile::encodeName(QDir::currentPath()) + '/' + bytes;
     if (!QDir().mkdir(holder) || symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
         return QString::fromUtf8(bytes);
-    m_shown.insert(link, readable(bytes, true));
+    m_target.insert(link, target);
     return link;
+}
+
+QString FileNameBytes::usable(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    // The path as sent, percent-encoded: decoding it as bytes keeps those that aren't UTF-8.
+    return usable(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+QString FileNameBytes::recovered(const QString& path)
+{
+    if (!path.contains(QChar::ReplacementCharacter) || QFileInfo::exists(path) || QDir::isRelativePath(path))
+        return path;
+    QByteArray bytes;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const std::optional<QByteArray> entry = entryReadAs(bytes, part);
+        if (!entry)
+            return path;
+        bytes += '/' + *entry;
+    }
+    return usable(bytes);
+}
+
+std::pair<QString, QString> FileNameBytes::linkOf(const QString& path) const
+{
+    for (auto it = m_target.cbegin(); it != m_target.cend(); ++it) {
+        if (path == it.key() || path.startsWith(it.key() + QLatin1Char('/')))
+            return {it.key(), path.mid(it.key().size())};
+    }
+    return {};
 }
 
 QString FileNameBytes::shown(const QString& path) const
 {
-    return m_shown.value(path, path);
+    const auto [link, rest] = linkOf(path);
+    return link.isEmpty() ? path : readable(m_target.value(link), true) + rest;
+}
+
+QByteArray FileNameBytes::bytes(const QString& path) const
+{
+    const auto [link, rest] = linkOf(path);
+    return link.isEmpty() ? path.toUtf8() : m_target.value(link) + rest.toUtf8();
+}
+
+// Like a .part file: ours by its name, stale when its program is gone, and only a folder this user owns.
+void FileNameBytes::sweepStale()
+{
+    const QDir temp(QDir::tempPath());
+    for (const QFileInfo& info : temp.entryInfoList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden)) {
+        const QStringList parts = info.fileName().mid(kFolderPrefix.size()).split(QLatin1Char('-'));
+        bool ok = false;
+        const pid_t pid = parts.size() == 2 ? static_cast<pid_t>(parts[0].toLong(&ok)) : 0;
+        if (!ok || pid <= 0 || pid == getpid() || info.ownerId() != getuid() || info.isSymLink())
+            continue;
+        if (kill(pid, 0) == -1 && errno == ESRCH)
+            QDir(info.absoluteFilePath()).removeRecursively();
+    }
 }

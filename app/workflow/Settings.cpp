@@ -14,6 +14,7 @@
 namespace {
 
 constexpr const char* OutputFolderKey = "output/folder";
+constexpr const char* OutputFolderBytesKey = "output/folderBytes";
 constexpr const char* CopyToPhoneKey = "output/copyToPhone";
 constexpr const char* AsAlertToneKey = "output/asAlertTone";
 constexpr const char* LastOpenFolderKey = "open/lastFolder";
@@ -104,14 +105,25 @@ QString Settings::outputFolder() const
     return remembered;
 }
 
-bool Settings::setOutputFolder(const QString& path, QString* problem)
+QByteArray Settings::outputFolderBytes() const
+{
+    const QByteArray bytes = m_store->value(OutputFolderBytesKey).toByteArray();
+    return bytes.startsWith('/') ? bytes : QByteArray();
+}
+
+bool Settings::setOutputFolder(const QString& path, QString* problem, const QByteArray& bytes)
 {
     const QString reason = outputFolderProblem(path);
     if (problem != nullptr)
         *problem = reason;
     if (!reason.isEmpty())
         return false;
-    m_store->setValue(OutputFolderKey, QDir::cleanPath(expandHome(path)));
+    const QString folder = QDir::cleanPath(expandHome(path));
+    m_store->setValue(OutputFolderKey, folder);
+    if (bytes.isEmpty() || bytes == folder.toUtf8() || bytes == expandHome(path).toUtf8())
+        m_store->remove(OutputFolderBytesKey);
+    else
+        m_store->setValue(OutputFolderBytesKey, bytes);
     return true;
 }
 

@@ -32,8 +32,11 @@ public:
 
     // The remembered folder, or the default when none was remembered.
     QString outputFolder() const;
-    // Refuses a folder with a problem and leaves the remembered one; `problem` then says why.
-    bool setOutputFolder(const QString& path, QString* problem = nullptr);
+    // Refuses a folder with a problem and leaves the remembered one; `problem` then says why. `bytes`: the
+    // folder's own, when its name isn't UTF-8 and `path` is a link to it that lasts only this run.
+    bool setOutputFolder(const QString& path, QString* problem = nullptr, const QByteArray& bytes = {});
+    // The remembered folder's bytes when its name isn't UTF-8, else empty.
+    QByteArray outputFolderBytes() const;
 
     // The folder the last file was opened from; empty when none was, or it is gone.
     QString lastOpenFolder() const;

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 namespace brevallo::media {
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1000000;
+// A hole in the source's timeline up to this long (a damaged frame or a few lost) is filled with silence, so the
+// sound after it stays where the file puts it; a longer one means the sound is not there to cut.
+constexpr int64_t kMaxFilledGapUs = 1000000;
 
 bool sameFile(const std::string& a, const std::string& b)
 {
@@ -133,6 +137,7 @@ Conversion::Result Conversion::run()
         m_filters = std::make_unique<AudioFilterChain>(m_arguments.audioFilters);
     AudioResampler resampler(AV_SAMPLE_FMT_FLTP, m_outputRate, channels);
     holdIfWorthSplitting(*source);
+    m_statedEndUs = source->format().duration;
     const Result result = transcode(*source, resampler, *writer);
     if (result != Done)
         return result;
@@ -158,6 +163,7 @@ Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& re
     FramePtr frame(av_frame_alloc());
     if (!frame)
         return failWith(Failed, "Out of memory");
+    std::optional<int64_t> next; // where the frame after the last one should start, in source samples
     for (;;) {
         if (m_stopped())
             return failWith(Stopped, "Stopped");
@@ -174,6 +180,11 @@ Conversion::Result Conversion::transcode(MediaSource& source, AudioResampler& re
         const int64_t first = av_rescale(startUs, rate, kMicrosPerSecond);
         const int64_t last =
             m_arguments.lengthUs ? av_rescale(startUs + *m_arguments.lengthUs, rate, kMicrosPerSecond) : INT64_MAX;
+        const int64_t from = std::max(next.value_or(first), first);
+        next = std::max(next.value_or(position), position + frame->nb_samples);
+        if (const Result filled = fillGap(*frame, from, std::min(position, last), first, resampler, writer);
+            filled != Done)
+            return filled;
         if (position >= last)
             break;
         const int64_t skip = std::clamp<int64_t>(first - position, 0, frame->nb_samples);
@@ -200,6 +211,34 @@ bool Conversion::pass(const AVFrame& frame, int offset, int count, int64_t clipS
     if (!m_filters)
         return resampler.convert(frame, offset, count) && deliver(resampler, writer);
     return m_filters->push(frame, offset, count, clipSample) && passFiltered(resampler, writer);
+}
+
+// Silence in place of the source samples [from, to) the file lost, `first` being the clip's first sample.
+Conversion::Result Conversion::fillGap(const AVFrame& like, int64_t from, int64_t to, int64_t first,
+                                       AudioResampler& resampler, AacFileWriter& writer)
+{
+    if (to <= from)
+        return Done;
+    const int rate = like.sample_rate;
+    if (to - from > av_rescale(kMaxFilledGapUs, rate, kMicrosPerSecond)) {
+        const int64_t fromUs = av_rescale(from, kMicrosPerSecond, rate);
+        const int64_t toUs = av_rescale(to, kMicrosPerSecond, rate);
+        return failWith(SoundEndsEarly,
+                        "The file's sound breaks off from " + clockText(fromUs) + " to " + clockText(toUs));
+    }
+    FramePtr silence(av_frame_alloc());
+    if (!silence || av_channel_layout_copy(&silence->ch_layout, &like.ch_layout) < 0)
+        return failWith(Failed, "Out of memory");
+    silence->format = like.format;
+    silence->sample_rate = rate;
+    silence->nb_samples = static_cast<int>(to - from);
+    if (av_frame_get_buffer(silence.get(), 0) < 0)
+        return failWith(Failed, "Out of memory");
+    av_samples_set_silence(silence->extended_data, 0, silence->nb_samples, silence->ch_layout.nb_channels,
+                           static_cast<AVSampleFormat>(silence->format));
+    if (!pass(*silence, 0, silence->nb_samples, from - first, resampler, writer))
+        return failDuring(writer, "Can't convert the source's sound");
+    return Done;
 }
 
 bool Conversion::passFiltered(AudioResampler& resampler, AacFileWriter& writer)
@@ -253,10 +292,21 @@ bool Conversion::encodeHeld(AacFileWriter& writer)
 // the clip that was asked for.
 Conversion::Result Conversion::checkWhole(const AacFileWriter& writer)
 {
-    if (!m_arguments.lengthUs || m_outputLimit - writer.samplesWritten() <= m_frameSamples)
+    if (!m_arguments.lengthUs || m_outputLimit - writer.samplesWritten() <= allowedShortfall())
         return Done;
     const int64_t endUs = m_arguments.startUs + av_rescale(writer.samplesWritten(), kMicrosPerSecond, m_outputRate);
     return failWith(SoundEndsEarly, "The file's sound ends at " + clockText(endUs) + ", before the clip's end");
+}
+
+// A stream may end up to a frame before the length its container states (padding, a last frame cut short); a clip
+// that ends sooner than that must be whole, give or take the rounding of a millisecond.
+int64_t Conversion::allowedShortfall() const
+{
+    const int64_t frameUs = av_rescale(m_frameSamples, kMicrosPerSecond, m_outputRate);
+    const int64_t clipEndUs = m_arguments.startUs + m_arguments.lengthUs.value_or(0);
+    if (m_statedEndUs <= 0 || clipEndUs >= m_statedEndUs - frameUs)
+        return m_frameSamples;
+    return m_outputRate / 1000;
 }
 
 void Conversion::report(const AacFileWriter& writer, bool always)

@@ -55,6 +55,8 @@ private:
     Result transcode(MediaSource& source, AudioResampler& resampler, AacFileWriter& writer);
     bool pass(const AVFrame& frame, int offset, int count, int64_t clipSample, AudioResampler& resampler,
               AacFileWriter& writer);
+    Result fillGap(const AVFrame& like, int64_t from, int64_t to, int64_t first, AudioResampler& resampler,
+                   AacFileWriter& writer);
     bool passFiltered(AudioResampler& resampler, AacFileWriter& writer);
     bool drainFilters(AudioResampler& resampler, AacFileWriter& writer);
     bool deliver(AudioResampler& resampler, AacFileWriter& writer);
@@ -65,8 +67,9 @@ private:
     bool encodeHeld(AacFileWriter& writer);
     void report(const AacFileWriter& writer, bool always);
     void reportSamples(int64_t samples, bool always);
-    // Done when the writer holds the whole clip, give or take one frame.
+    // Done when the writer holds the whole clip, give or take what the end of the stream may lose.
     Result checkWhole(const AacFileWriter& writer);
+    int64_t allowedShortfall() const;
 
     ConversionArguments m_arguments;
     Progress m_progress;
@@ -78,6 +81,7 @@ private:
     // The longest source frame seen, in output samples: how far short of the clip the output may fall.
     int64_t m_frameSamples = 1024;
     int m_outputRate = 0;
+    int64_t m_statedEndUs = 0; // the length the container states; 0 when it states none
     std::string m_errorText;
 };
 

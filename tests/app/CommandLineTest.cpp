@@ -21,6 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -231,6 +235,7 @@ public:
     QString notReadyReason() const override { return notReady; }
     QString nameTaken;              // the name the phone gives, when not the file's own
     bool cancelledAnswersNo = true; // false: the copy was done before the stop reached it
+    bool mayHaveArrived = false;    // a refusal that came after the phone's index was sent
     bool reloadHeard = true;
     std::function<void()> duringUpload;
     // Every upload's kind, shared with the copies the runner is given; uploads come from the batch's threads.
@@ -251,7 +256,7 @@ public:
         sent->usedName = nameTaken.isEmpty() ? QFileInfo(path).completeBaseName() : nameTaken;
         sent->reloadHeard = reloadHeard;
         if (!uploads)
-            error->cause = PhoneError::Cause::Locked;
+            error->cause = mayHaveArrived ? PhoneError::Cause::Unconfirmed : PhoneError::Cause::Locked;
         return uploads;
     }
     std::optional<QVariantMap> ringtones() override { return index; }
@@ -475,6 +480,16 @@ TEST_F(Runner, EachRequestEndsWithItsExitCodeAndItsReason)
          1,
          "",
          "not copied to the iPhone",
+         1},
+        {"the link broke once the phone's index was sent",
+         {"--cut", "5-25", "--out", outDir, "--to-iphone", path("song.mp3")},
+         [](Runner& r) {
+             r.phoneState.uploads = false;
+             r.phoneState.mayHaveArrived = true;
+         },
+         1,
+         "",
+         "song.m4a and sent to the iPhone, but the iPhone was disconnected before the copy could be checked.",
          1},
         {"list with no phone",
          {"--list-iphone"},
@@ -886,6 +901,35 @@ TEST_F(Program, ASourceWhoseSoundEndsBeforeTheClipMakesNothingAndSaysWhere)
     EXPECT_FALSE(QFileInfo::exists(phone + "/iTunes_Control/iTunes/Ringtones.plist"));
 }
 
+TEST_F(Program, MediaLibrariesThatWontOpenAreSaidSoRatherThanBlamedOnTheFile)
+{
+    const QString tone = dir.path() + "/Tone.wav";
+    ASSERT_TRUE(fixtures::makeTone(tone, 6.0));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    // A damaged converter found first on the search path.
+    const QString broken = dir.path() + "/lib";
+    QDir().mkpath(broken);
+    ASSERT_TRUE(fixtures::writeFile(broken + "/libbrevallo-ffmpeg.so", QByteArray("not a library")));
+    const QStringList requests[] = {{"--cut", "1-4", "--out", out, tone}, {"--suggest", tone}};
+    for (const QStringList& args : requests) {
+        SCOPED_TRACE(args.first().toStdString());
+        QProcess process;
+        prepare(process);
+        QProcessEnvironment env = process.processEnvironment();
+        env.insert("LD_LIBRARY_PATH", broken);
+        process.setProcessEnvironment(env);
+        process.start(BREVALLO_PROGRAM, args);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.startsWith("brevallo: can't open Brevallo's media libraries (")) << err.toStdString();
+        EXPECT_TRUE(err.contains("libbrevallo-ffmpeg.so")) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 // What reaches the terminal on a failure: one line of ours, never FFmpeg's own, which --verbose alone shows.
 TEST_F(Program, EachFailureIsOneLineOfOursAndFfmpegSpeaksOnlyWithVerbose)
 {
@@ -910,7 +954,7 @@ TEST_F(Program, EachFailureIsOneLineOfOursAndFfmpegSpeaksOnlyWithVerbose)
         {"no sound", {"--cut", "1-2", mute}, 1, "no sound"},
         {"past the end", {"--cut", "170-200", song}, 2, "ends at 00:03:20, after the file ends (it is 00:03:00"},
         {"cut down under a second", {"--cut", "179.5-181", song}, 2, "after the file ends (it is 00:03:00"},
-        {"damaged", {"--cut", "1-20", dir.path() + "/damaged.mp3"}, 1, "sound ends at 0:"},
+        {"damaged", {"--cut", "1-20", dir.path() + "/damaged.mp3"}, 1, "sound breaks off from 0:09"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -953,6 +997,34 @@ TEST_F(Program, NamesThatArentUtf8OpenAndControlCharactersArePrintedEscaped)
     EXPECT_TRUE(evil.out.contains("evil\\x1b[2J.wav ->")) << evil.out.toStdString();
     // Qt can't name it to remove it.
     ::unlink((folder + "/caf\xe9.wav").constData());
+}
+
+// An output folder whose name isn't UTF-8 takes the ringtone and is shown by its own name; a link folder that a
+// killed run left behind is gone after the next run.
+TEST_F(Program, AnOutputFolderWhoseNameIsntUtf8TakesTheRingtoneAndLinkFoldersOfKilledRunsGo)
+{
+    ASSERT_TRUE(fixtures::makeTone(dir.path() + "/tone.wav", 4.0));
+    const QByteArray out = QFile::encodeName(dir.path()) + "/out\xe9";
+    ASSERT_EQ(::mkdir(out.constData(), 0755), 0);
+    const pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(killed, nullptr, 0), killed);
+    const QString stale = QString("%1/brevallo-names-%2-XyZ789").arg(QDir::tempPath()).arg(killed);
+    ASSERT_TRUE(QDir().mkpath(stale + "/0"));
+    QProcess run;
+    prepare(run);
+    run.start("sh", {"-c", R"sh(exec "$0" --cut 1-3 --out "$(printf "$1")" "$2")sh", BREVALLO_PROGRAM,
+                     dir.path() + "/out\\351", dir.path() + "/tone.wav"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()),
+              QString("%1/tone.wav -> %1/out\\xe9/tone.m4a (00:00:01-00:00:03)\n").arg(dir.path()));
+    EXPECT_EQ(::access((out + "/tone.m4a").constData(), F_OK), 0);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    // Qt can't name them to remove them.
+    ::unlink((out + "/tone.m4a").constData());
+    ::rmdir(out.constData());
 }
 
 } // namespace

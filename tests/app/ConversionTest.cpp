@@ -1,9 +1,11 @@
 #include "app/window/ClipEditor.h"
+#include "app/window/FileDrop.h"
 #include "app/window/ImageButton.h"
 #include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
 #include "app/workflow/ConversionJob.h"
 #include "app/workflow/FailureText.h"
+#include "app/workflow/FileNameBytes.h"
 #include "app/workflow/RingtoneUploader.h"
 #include "app/workflow/Settings.h"
 #include "platform/kit/Image.h"
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMap>
+#include <QMimeData>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -29,6 +32,10 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <optional>
@@ -175,13 +182,17 @@ TEST(FailureCauses, EveryCauseHasAnAlertOfItsOwnThatNamesWhatItConcerns)
     const PhoneCause phoneCauses[] = {PhoneCause::None,        PhoneCause::Detached,       PhoneCause::Locked,
                                       PhoneCause::NotTrusted,  PhoneCause::Busy,           PhoneCause::IndexUnreadable,
                                       PhoneCause::NameRefused, PhoneCause::TransferFailed, PhoneCause::Cancelled,
-                                      PhoneCause::NotFound};
+                                      PhoneCause::NotFound,    PhoneCause::Unconfirmed};
     for (const PhoneCause cause : phoneCauses) {
         const QString text = FailureText::forUpload({cause, "afc", 10, QString()});
         EXPECT_TRUE(text.contains("saved in the output folder")) << text.toStdString();
         phoneTexts.insert(text);
     }
     EXPECT_EQ(phoneTexts.size(), static_cast<qsizetype>(std::size(phoneCauses)));
+    // A copy whose reading back broke off may be on the phone: the text says to look, never that it wasn't copied.
+    const QString unconfirmed = FailureText::forUpload({PhoneCause::Unconfirmed, "afc", 10, QString()});
+    EXPECT_TRUE(unconfirmed.contains("check the phone's ringtones")) << unconfirmed.toStdString();
+    EXPECT_FALSE(unconfirmed.contains("could not be copied")) << unconfirmed.toStdString();
     EXPECT_TRUE(FailureText::forUpload({PhoneCause::Locked, "lockdownd", -17, "PasswordProtected"})
                     .contains("PasswordProtected"));
 }
@@ -830,6 +841,65 @@ TEST_F(Conversion, ClosingTheWindowDuringAConversionRemovesTheUnfinishedFile)
     EXPECT_EQ(env.panels().alertPanels[0].buttons, (QStringList{"Keep going", "Stop and quit"}));
     EXPECT_EQ(env.terminateCalls(), 1);
     EXPECT_TRUE(QDir(outputFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+namespace {
+
+// The names in a folder as the system has them, bytes and all.
+QList<QByteArray> rawEntries(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(folder.constData()), closedir);
+    while (const dirent* entry = directory ? readdir(directory.get()) : nullptr) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names << QByteArray(entry->d_name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A song and a folder whose names aren't UTF-8, from the open dialog (which has read those bytes as U+FFFD), a
+// drop and the folder dialog: the ringtone is made from that song and lands in that folder.
+TEST_F(Conversion, NamesThatArentUtf8FromDialogsAndDropsMakeTheRingtoneInTheirFolder)
+{
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray song = base + "/chanson \xe9t\xe9.wav";
+    const QByteArray folder = base + "/sonneries \xe0 moi";
+    ASSERT_TRUE(QFile::copy(tone(), dir.filePath("song.wav")));
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("song.wav")).constData(), song.constData()), 0);
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "opened");
+        env.panels().alerts.clear();
+        if (dropped) {
+            QMimeData data;
+            data.setData("text/uri-list", "file://" + song.toPercentEncoding("/") + "\r\n");
+            ASSERT_TRUE(c.openFile(FileDrop::fileIn(&data, c.fileNames())));
+        } else {
+            env.panels().openPanelAnswers.push_back(QStringList{QFile::decodeName(song)});
+            c.addFile(nullptr);
+            ASSERT_NE(c.musicfile(), nullptr);
+        }
+        env.panels().openPanelAnswers.push_back(QStringList{QFile::decodeName(folder)});
+        c.selectOutPutFilePath(nullptr);
+        ASSERT_TRUE(env.panels().alerts.empty()) << env.panels().alerts.front().informative.toStdString();
+        ASSERT_TRUE(runJob());
+    }
+    ASSERT_EQ(env.panels().alerts.size(), 1u);
+    EXPECT_TRUE(
+        env.panels().alerts[0].informative.endsWith(QString("saved in %1/sonneries \\xe0 moi.").arg(dir.path())))
+        << env.panels().alerts[0].informative.toStdString();
+    const QList<QByteArray> made = rawEntries(folder);
+    ASSERT_EQ(made.size(), 2) << "one ringtone each time";
+    EXPECT_EQ(made[0], "chanson \xc3\xa9t\xc3\xa9.m4a");
+    for (const QByteArray& name : made) {
+        EXPECT_NEAR(fixtures::probeDuration(c.fileNames().usable(folder + '/' + name)), 20.0, 0.1);
+        ::unlink((folder + '/' + name).constData());
+    }
+    ::rmdir(folder.constData());
+    ::unlink(song.constData());
 }
 
 TEST_F(Conversion, ChoosingTheOutputFolder)

@@ -139,3 +139,28 @@ TEST_F(TypedTime, ANewFileEndsTheClipAtItsExactEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TypedTime, ARefusedTimeGoesWithItsFileWhenAnotherOpens)
+{
+    for (const ClipEditor::Handle handle : {ClipEditor::Handle::Start, ClipEditor::Handle::End}) {
+        SCOPED_TRACE(handle == ClipEditor::Handle::Start ? "start" : "end");
+        TimeTextField& typedInto = field(handle);
+        typedInto.setFocus();
+        typedInto.selectAll();
+        QTest::keyClicks(&typedInto, "99:00");
+        QTest::keyClick(&typedInto, Qt::Key_Return);
+        ASSERT_FALSE(typedInto.refusal().isEmpty());
+        ASSERT_FALSE(c.ripButton().isEnabled());
+
+        c.window().setFocus();
+        ASSERT_TRUE(c.openFile(media().path("odd.wav")));
+        EXPECT_TRUE(typedInto.refusal().isEmpty());
+        EXPECT_EQ(typedInto.text(), handle == ClipEditor::Handle::Start ? "00:00:00.000" : "00:01:29.993");
+        EXPECT_TRUE(hint(handle).text().isEmpty());
+        EXPECT_TRUE(c.ripButton().isEnabled());
+    }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "media/ffplay.h"
 #include "platform/kit/RepeatingTimer.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
 #include "ui/slider/EditClipSlider.h"
@@ -417,3 +418,26 @@ TEST(WorkflowExit, AControllerGoneRightAfterPlayLeavesNoPreviewRunning)
 }
 
 } // namespace
+
+// A phone worker that went hears no further device event: its subscription went with it, so a phone plugged in
+// afterwards reaches only the worker that is there (a dangling one would be called after it was freed).
+TEST(WorkflowPhone, AWorkerGoneHearsNothingAndTheNextHearsTheAttachAndTheDetach)
+{
+    AppTestEnvironment env;
+    auto gone = std::make_unique<PhoneWorker>();
+    gone->watchDevices();
+    gone.reset();
+    PhoneWorker next;
+    std::atomic<int> mounts{0};
+    std::atomic<int> unmounts{0};
+    QObject::connect(&next, &PhoneWorker::deviceMounted, &next, [&] { ++mounts; });
+    QObject::connect(&next, &PhoneWorker::deviceUnMounted, &next, [&] { ++unmounts; });
+    next.watchDevices();
+    env.phone().attach();
+    ASSERT_TRUE(processEventsUntil([&] { return mounts == 1; }));
+    EXPECT_EQ(next.status().state(), PhoneState::Ready);
+    env.phone().detach();
+    ASSERT_TRUE(processEventsUntil([&] { return unmounts == 1; }));
+    EXPECT_EQ(next.status().state(), PhoneState::NoPhone);
+    EXPECT_EQ(mounts, 1);
+}

@@ -81,6 +81,17 @@ void EmulatedTestPhone::setLockBusy(int tries)
     m_phone->setLockBusy(tries);
 }
 
+// Counted in AFC requests: the emulated phone breaks the link on receiving the chosen one, before it acts on it.
+void EmulatedTestPhone::breakLinkAt(int call)
+{
+    m_phone->detachAtAfcOperation(call);
+}
+
+bool EmulatedTestPhone::pluggedIn() const
+{
+    return !m_usbmuxd.attachedUdids().empty();
+}
+
 QStringList EmulatedTestPhone::notifications() const
 {
     QStringList names;

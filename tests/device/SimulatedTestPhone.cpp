@@ -88,3 +88,13 @@ QStringList SimulatedTestPhone::lockCalls() const
     }
     return calls;
 }
+
+void SimulatedTestPhone::breakLinkAt(int call)
+{
+    m_phone->detachAtCall(call);
+}
+
+bool SimulatedTestPhone::pluggedIn() const
+{
+    return m_phone->isAttached();
+}

@@ -22,6 +22,8 @@ public:
     void failStartSession(int times) override;
     void failStartService(const QString& service, int times) override;
     void setLockBusy(int tries) override;
+    void breakLinkAt(int call) override;
+    bool pluggedIn() const override;
     QStringList notifications() const override;
     QStringList lockCalls() const override;
     int pairRequests() const override { return 0; }

@@ -23,6 +23,10 @@ public:
     virtual void failStartSession(int times) = 0;
     virtual void failStartService(const QString& service, int times) = 0;
     virtual void setLockBusy(int tries) = 0;
+    // The link breaks at the call-th request to the phone from now, as a pulled cable would: the phone is gone
+    // from there until plugIn(); 0 disarms it.
+    virtual void breakLinkAt(int call) = 0;
+    virtual bool pluggedIn() const = 0;
 
     // Names the phone received through its notification proxy, in order.
     virtual QStringList notifications() const = 0;

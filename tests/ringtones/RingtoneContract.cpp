@@ -368,6 +368,59 @@ TEST_P(RingtoneContract, AnUploadSweepsOurLeftOverPartialFilesAndNothingElse)
         EXPECT_TRUE(QFileInfo::exists(lib().phone().localPath(path))) << path.toStdString();
 }
 
+// However the link breaks during an upload, once the phone is back the next upload leaves no file of ours in no
+// entry; another program's files stay, listed or not, and an answer that the phone contradicts says to look.
+TEST_P(RingtoneContract, ALinkBrokenAnywhereInAnUploadLeavesNoFileInNoEntryAfterTheNextUpload)
+{
+    const QString theirGuid = QStringLiteral("00000000000020FF");
+    const QVariantMap index = indexOf(
+        {{QStringLiteral("old.m4r"), entry(kFirstGuid, "old")}, {QStringLiteral("ABCD.m4r"), entry(theirGuid, "A")}});
+    const QString song = lib().makeLocal(QStringLiteral("new.m4a"), tone(700));
+    const QString then = lib().makeLocal(QStringLiteral("then.m4a"), tone(300));
+    const QString ringtones = lib().phone().localPath(QStringLiteral("/iTunes_Control/Ringtones"));
+    const QString indexFolder = lib().phone().localPath(QStringLiteral("/iTunes_Control/iTunes"));
+    const QStringList theirs = {QStringLiteral("ABCD.m4r"), QStringLiteral("WXYZ.m4r"), QStringLiteral("new_0.m4r")};
+    bool broke = true;
+    for (int call = 1; broke; ++call) {
+        SCOPED_TRACE("link broken at call " + std::to_string(call));
+        ASSERT_TRUE(QDir(ringtones).removeRecursively());
+        ASSERT_TRUE(lib().writeIndex(index));
+        ASSERT_TRUE(lib().putRingtoneFile(QStringLiteral("old.m4r"), tone(10)));
+        // Another program's files: one its entry lists, and two in no entry, one of them named as we would.
+        for (const QString& file : theirs)
+            ASSERT_TRUE(lib().putRingtoneFile(file, tone(20)));
+        const int mounts = lib().mounts;
+        lib().phone().breakLinkAt(call);
+        PhoneError error;
+        const bool yes = controller().upSong(song, {}, &error);
+        broke = !lib().phone().pluggedIn();
+        lib().phone().breakLinkAt(0);
+        if (broke) {
+            lib().phone().plugIn();
+            ASSERT_TRUE(pumpUntil([&] { return lib().mounts > mounts; }));
+        }
+        const bool listed = lib().ringtonesOnPhone().contains(QStringLiteral("new.m4r"));
+        EXPECT_TRUE(yes || !listed || error.cause == PhoneError::Cause::Unconfirmed) << error.text.toStdString();
+        EXPECT_TRUE(!yes || listed);
+
+        ASSERT_TRUE(controller().upSong(then, {}, &error)) << error.text.toStdString();
+        const QVariantMap after = lib().ringtonesOnPhone();
+        QStringList unlisted;
+        for (const QString& file : QDir(ringtones).entryList(QDir::Files | QDir::Hidden)) {
+            if (!after.contains(file))
+                unlisted << file;
+        }
+        unlisted.sort();
+        EXPECT_EQ(unlisted, (QStringList{QStringLiteral("WXYZ.m4r"), QStringLiteral("new_0.m4r")}));
+        for (const QString& file : after.keys())
+            EXPECT_TRUE(QFileInfo::exists(ringtones + QLatin1Char('/') + file)) << file.toStdString();
+        EXPECT_EQ(after.value(QStringLiteral("ABCD.m4r")), QVariant(entry(theirGuid, "A")));
+        EXPECT_TRUE(after.contains(QStringLiteral("old.m4r")));
+        EXPECT_EQ(QDir(indexFolder).entryList({QStringLiteral(".brevallo-*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
+}
+
 TEST_P(RingtoneContract, SaveToComputerCopiesTheRingtoneUnderAFreeName)
 {
     lib().queueRandom({0x2000});

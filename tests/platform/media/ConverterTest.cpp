@@ -341,6 +341,57 @@ TEST_F(ConverterTest, SoundEndingBeforeTheClipsEndIsAFailureThatSaysWhereItEnds)
     }
 }
 
+// Frames lost inside the clip (a damaged download) leave a hole in the file's timeline: a short one is silence in
+// the ringtone, with the sound after it where the file puts it and the clip as long as asked; a long one means
+// the sound isn't there, and nothing is made.
+TEST_F(ConverterTest, FramesLostInsideTheClipKeepTheTimelineOrFailWhenTheHoleIsLong)
+{
+    constexpr int kRate = 44100;
+    const QString whole = source("marked.flac");
+    ASSERT_TRUE(makeMedia(whole, mediatest::burstSource(12, 8.0, 9.0, kRate) + QStringList{"-c:a", "flac"}));
+    QList<qint64> packets;
+    for (const QString& line : probe(whole, "packet=pos").split('\n', Qt::SkipEmptyParts))
+        packets << line.section('=', 1).toLongLong();
+    const QByteArray bytes = fixtures::readFile(whole);
+    packets << bytes.size();
+    // FFmpeg's FLAC frames hold 4608 samples at this rate: frame 64 starts at 6.69 s, 22 frames last 2.3 s.
+    const auto without = [&](int firstFrame, int frames) {
+        return bytes.left(packets[firstFrame]) + bytes.mid(packets[firstFrame + frames]);
+    };
+    struct Case {
+        const char* name;
+        int firstFrame;
+        int frames;
+        int code;
+    };
+    const Case cases[] = {
+        {"one frame lost", 64, 1, 0},
+        {"three frames lost", 64, 3, 0},
+        {"a frame lost before the clip", 10, 1, 0},
+        {"two seconds lost", 64, 22, -12},
+    };
+    ASSERT_GT(packets.size(), 64 + 22);
+    ASSERT_EQ(convert(cut("5", "5", whole, output("whole.m4a"))), 0);
+    const long burst = mediatest::firstLoud(mediatest::decodeMono(output("whole.m4a")), 0.2f);
+    ASSERT_NEAR(burst, 3 * kRate, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_out = std::make_unique<QTemporaryDir>();
+        const QString damaged = source(QString("damaged-%1-%2.flac").arg(c.firstFrame).arg(c.frames));
+        ASSERT_TRUE(fixtures::writeFile(damaged, without(c.firstFrame, c.frames)));
+        ASSERT_EQ(convert(cut("5", "5", damaged, output())), c.code) << ffmpeg_lastErrorText();
+        if (c.code != 0) {
+            EXPECT_TRUE(QString(ffmpeg_lastErrorText()).startsWith("The file's sound breaks off from 0:06.6 to 0:08.9"))
+                << ffmpeg_lastErrorText();
+            EXPECT_TRUE(mediatest::entries(m_out->path()).isEmpty());
+            continue;
+        }
+        EXPECT_NEAR(probeDuration(output()), 5.0, 0.0001);
+        const std::vector<float> samples = mediatest::decodeMono(output());
+        EXPECT_NEAR(mediatest::firstLoud(samples, 0.2f), burst, 1) << "the burst stays at 8 s";
+    }
+}
+
 TEST_F(ConverterTest, SourcesThatAreNoRegularFileAreRefusedAtOnce)
 {
     const QString fifo = source("pipe.mp3");
