@@ -11,6 +11,7 @@
 #include "app/workflow/Settings.h"
 #include "app/workflow/SourceProbe.h"
 #include "app/workflow/Translations.h"
+#include "media/MediaLibraries.h"
 #include "media/ffmpeg.h"
 #include "platform/mobiledevice/MobileDevice.h"
 #include "ringtones/ToneKind.h"
@@ -490,6 +491,17 @@ void CommandLineRunner::clearProgress()
     m_progressShown = false;
 }
 
+namespace {
+
+// The requests that read sound files, for which the media libraries must open first.
+bool needsMedia(CommandLineRequest::Mode mode)
+{
+    using Mode = CommandLineRequest::Mode;
+    return mode == Mode::Cut || mode == Mode::Suggest || mode == Mode::Install;
+}
+
+} // namespace
+
 int CommandLineRunner::runMain(int argc, char** argv, const QStringList& arguments, const FileNameBytes& names)
 {
     QCoreApplication application(argc, argv);
@@ -503,6 +515,12 @@ int CommandLineRunner::runMain(int argc, char** argv, const QStringList& argumen
     }
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (needsMedia(request.mode) && !MediaLibraries::load()) {
+        std::fprintf(stderr, "brevallo: %s\n",
+                     qPrintable(tr("can't open Brevallo's media libraries (%1); please reinstall Brevallo")
+                                    .arg(QString::fromStdString(MediaLibraries::failure()))));
+        return FileFailed;
+    }
     ConverterRingtoneMaker maker;
     CommandLineRunner runner(
         maker, [] { return std::make_unique<LibraryPhoneLink>(); }, out, err, isatty(STDERR_FILENO) == 1);

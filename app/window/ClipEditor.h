@@ -23,7 +23,6 @@ class TimeTextField;
 class WaveformLoader;
 class WaveformPanel;
 class ClipWaveform;
-struct Notification;
 
 // The clip editing the main window adds to the controller's workflow: the waveform under the timeline, the
 // readouts (playhead, clip length, file length, why a typed time was turned down), the keyboard commands, the

@@ -120,7 +120,6 @@ public:
     bool ispauseMusic() const;
     // What the running preview plays: on from the playhead until stopped, or the clip, from its start to its end.
     enum class PreviewMode { FromPlayhead, Clip };
-    PreviewMode previewMode() const { return m_previewMode; }
     // The gap between two passes of a looping clip, as a ringing phone leaves.
     static constexpr double LoopGapSeconds = 0.2;
 

@@ -901,6 +901,35 @@ TEST_F(Program, ASourceWhoseSoundEndsBeforeTheClipMakesNothingAndSaysWhere)
     EXPECT_FALSE(QFileInfo::exists(phone + "/iTunes_Control/iTunes/Ringtones.plist"));
 }
 
+TEST_F(Program, MediaLibrariesThatWontOpenAreSaidSoRatherThanBlamedOnTheFile)
+{
+    const QString tone = dir.path() + "/Tone.wav";
+    ASSERT_TRUE(fixtures::makeTone(tone, 6.0));
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    // A damaged converter found first on the search path.
+    const QString broken = dir.path() + "/lib";
+    QDir().mkpath(broken);
+    ASSERT_TRUE(fixtures::writeFile(broken + "/libbrevallo-ffmpeg.so", QByteArray("not a library")));
+    const QStringList requests[] = {{"--cut", "1-4", "--out", out, tone}, {"--suggest", tone}};
+    for (const QStringList& args : requests) {
+        SCOPED_TRACE(args.first().toStdString());
+        QProcess process;
+        prepare(process);
+        QProcessEnvironment env = process.processEnvironment();
+        env.insert("LD_LIBRARY_PATH", broken);
+        process.setProcessEnvironment(env);
+        process.start(BREVALLO_PROGRAM, args);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.startsWith("brevallo: can't open Brevallo's media libraries (")) << err.toStdString();
+        EXPECT_TRUE(err.contains("libbrevallo-ffmpeg.so")) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 // What reaches the terminal on a failure: one line of ours, never FFmpeg's own, which --verbose alone shows.
 TEST_F(Program, EachFailureIsOneLineOfOursAndFfmpegSpeaksOnlyWithVerbose)
 {
