@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <signal.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -163,26 +162,11 @@ bool unconfirmedIfDetached(PhoneError* error)
     return error != nullptr && error->cause == Cause::Detached ? unconfirmed(error) : false;
 }
 
-// Working folders of ours whose program has ended: "brevallo-phone-<pid>-XXXXXX", owned by this user.
-void sweepStaleWorkingFolders()
-{
-    const QDir temp(QDir::tempPath());
-    for (const QFileInfo& info : temp.entryInfoList({kWorkingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden)) {
-        const QStringList parts = info.fileName().mid(kWorkingPrefix.size()).split(QLatin1Char('-'));
-        bool ok = false;
-        const pid_t pid = parts.size() == 2 ? static_cast<pid_t>(parts[0].toLong(&ok)) : 0;
-        if (!ok || pid <= 0 || pid == getpid() || info.ownerId() != getuid() || info.isSymLink())
-            continue;
-        if (kill(pid, 0) == -1 && errno == ESRCH)
-            QDir(info.absoluteFilePath()).removeRecursively();
-    }
-}
-
 } // namespace
 
 iphoneController::iphoneController(PhoneSession& session) : m_session(session), m_random(systemRandom)
 {
-    sweepStaleWorkingFolders();
+    FileClaim::removeStaleWorkFolders(kWorkingPrefix);
 }
 
 iphoneController::~iphoneController()

@@ -39,11 +39,9 @@ PreviewSession::~PreviewSession()
     }
 }
 
-void PreviewSession::start(const QString& path, double startSeconds, const QByteArray& windowHandle,
-                           const QByteArray& viewHandle, const QString& audioFilters)
+void PreviewSession::remember(const QString& path, double startSeconds, const QByteArray& windowHandle,
+                              const QByteArray& viewHandle, const QString& audioFilters)
 {
-    m_gap.stop();
-    m_gapStartsPlayer = false;
     m_path = path;
     m_startSeconds = startSeconds;
     m_windowHandle = windowHandle;
@@ -51,6 +49,14 @@ void PreviewSession::start(const QString& path, double startSeconds, const QByte
     m_audioFilters = audioFilters;
     m_paused = false;
     m_playing = true;
+}
+
+void PreviewSession::start(const QString& path, double startSeconds, const QByteArray& windowHandle,
+                           const QByteArray& viewHandle, const QString& audioFilters)
+{
+    m_gap.stop();
+    m_gapStartsPlayer = false;
+    remember(path, startSeconds, windowHandle, viewHandle, audioFilters);
     // The player being replaced falls silent now, so nothing it still says passes for the new one's.
     if (!m_threads.empty())
         ffplay_do_Stop();
@@ -62,13 +68,7 @@ void PreviewSession::startAfter(double gapSeconds, const QString& path, double s
                                 const QString& audioFilters)
 {
     stop();
-    m_path = path;
-    m_startSeconds = startSeconds;
-    m_windowHandle = windowHandle;
-    m_viewHandle = viewHandle;
-    m_audioFilters = audioFilters;
-    m_paused = false;
-    m_playing = true;
+    remember(path, startSeconds, windowHandle, viewHandle, audioFilters);
     // The generation is the next player's from now: the one ending is an earlier preview's.
     ++m_generation;
     m_gapStartsPlayer = true;

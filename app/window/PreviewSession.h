@@ -75,6 +75,9 @@ private:
     void resendStop();
     void launch(int generation);
     void endGap();
+    // Keeps what a start asked for, for the player threads and the passes of a loop.
+    void remember(const QString& path, double startSeconds, const QByteArray& windowHandle,
+                  const QByteArray& viewHandle, const QString& audioFilters);
 
     std::vector<std::unique_ptr<QThread>> m_threads;
     RepeatingTimer* m_positionTimer = nullptr;

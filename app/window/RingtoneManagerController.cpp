@@ -280,29 +280,30 @@ void RingtoneManagerController::renameRingtone()
     m_phone.requestRename(name, guid);
 }
 
+std::optional<QString> RingtoneManagerController::chooseFolder()
+{
+    OpenPanelOptions options;
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    const std::optional<QStringList> folder = Panels::handler().runOpenPanel(options);
+    if (!folder || folder->isEmpty())
+        return std::nullopt;
+    return folder->first();
+}
+
 void RingtoneManagerController::saveRingtoneToComputer()
 {
     const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
     if (!entry || !entry->contains(GuidKey))
         return;
-    OpenPanelOptions options;
-    options.canChooseFiles = false;
-    options.canChooseDirectories = true;
-    const std::optional<QStringList> folder = Panels::handler().runOpenPanel(options);
-    if (!folder || folder->isEmpty())
-        return;
-    m_phone.requestSave(entry->value(GuidKey).toString(), folder->first());
+    if (const std::optional<QString> folder = chooseFolder())
+        m_phone.requestSave(entry->value(GuidKey).toString(), *folder);
 }
 
 void RingtoneManagerController::saveAllToComputer()
 {
-    OpenPanelOptions options;
-    options.canChooseFiles = false;
-    options.canChooseDirectories = true;
-    const std::optional<QStringList> folder = Panels::handler().runOpenPanel(options);
-    if (!folder || folder->isEmpty())
-        return;
-    m_phone.requestSaveAll(folder->first());
+    if (const std::optional<QString> folder = chooseFolder())
+        m_phone.requestSaveAll(*folder);
 }
 
 void RingtoneManagerController::addFromComputer()

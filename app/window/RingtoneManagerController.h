@@ -71,6 +71,8 @@ public slots:
 private:
     // The entry shown in `row`, if there is one.
     std::optional<QVariantMap> ringtoneEntry(int row) const;
+    // The folder the user picks, or nothing when the panel is cancelled.
+    static std::optional<QString> chooseFolder();
     bool nameTakenByAnother(const QString& name, const QString& guid) const;
     void ringtonesListed(bool ok, const QVariantMap& ringtones, const PhoneError& error);
     void changed(bool ok, const PhoneError& error);

@@ -1,12 +1,13 @@
 #include "app/workflow/FileNameBytes.h"
 
+#include "platform/kit/FileClaim.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <dirent.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -142,14 +143,5 @@ QByteArray FileNameBytes::bytes(const QString& path) const
 // Like a .part file: ours by its name, stale when its program is gone, and only a folder this user owns.
 void FileNameBytes::sweepStale()
 {
-    const QDir temp(QDir::tempPath());
-    for (const QFileInfo& info : temp.entryInfoList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden)) {
-        const QStringList parts = info.fileName().mid(kFolderPrefix.size()).split(QLatin1Char('-'));
-        bool ok = false;
-        const pid_t pid = parts.size() == 2 ? static_cast<pid_t>(parts[0].toLong(&ok)) : 0;
-        if (!ok || pid <= 0 || pid == getpid() || info.ownerId() != getuid() || info.isSymLink())
-            continue;
-        if (kill(pid, 0) == -1 && errno == ESRCH)
-            QDir(info.absoluteFilePath()).removeRecursively();
-    }
+    FileClaim::removeStaleWorkFolders(kFolderPrefix);
 }

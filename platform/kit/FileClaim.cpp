@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -97,5 +98,17 @@ void FileClaim::removeStaleParts(const QString& folder)
             continue;
         if (processEnded(static_cast<pid_t>(match.captured(1).toLong())))
             unlink(path.constData());
+    }
+}
+
+void FileClaim::removeStaleWorkFolders(const QString& prefix)
+{
+    const QDir temp(QDir::tempPath());
+    for (const QFileInfo& info : temp.entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden)) {
+        const QStringList parts = info.fileName().mid(prefix.size()).split(QLatin1Char('-'));
+        bool ok = false;
+        const pid_t pid = parts.size() == 2 ? static_cast<pid_t>(parts[0].toLong(&ok)) : 0;
+        if (ok && info.ownerId() == getuid() && !info.isSymLink() && processEnded(pid))
+            QDir(info.absoluteFilePath()).removeRecursively();
     }
 }

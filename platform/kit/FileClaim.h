@@ -32,4 +32,7 @@ public:
     static int createPart(const QString& folder, const QString& suffix, QString* path);
     // Removes the part files in `folder` whose process has ended (ours by owner and name, regular files only).
     static void removeStaleParts(const QString& folder);
+    // Removes the working folders "<prefix><pid>-XXXXXX" in the temporary folder whose process has ended (this
+    // user's, never through a link).
+    static void removeStaleWorkFolders(const QString& prefix);
 };
