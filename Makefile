@@ -15,7 +15,7 @@ run: build
 	./$(BUILD)/bin/brevallo $(ARGS)
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANGUAGE= ctest --output-on-failure -j $(JOBS)
 
 deps:
 	@./scripts/install-deps.sh
@@ -40,4 +40,4 @@ check-format: configure
 check-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DBREVALLO_SANITIZE=address,undefined -DBREVALLO_BUILD_BENCHMARKS=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE packaging
+	cd $(SANITIZE_BUILD) && LC_ALL=C.UTF-8 LANGUAGE= ctest --output-on-failure -j $(JOBS) -LE packaging

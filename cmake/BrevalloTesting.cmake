@@ -8,8 +8,9 @@ function(brevallo_test_layer out folder)
     set(${out} ${layer} PARENT_SCOPE)
 endfunction()
 
+# The tests read the program's English texts, whatever language the person running them uses.
+set(BREVALLO_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANGUAGE=)
 # What a sanitizer build's tests run with: every finding fails the test, with the stack that made it.
-set(BREVALLO_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy)
 if(BREVALLO_SANITIZE)
     list(APPEND BREVALLO_TEST_ENVIRONMENT
         "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1"
