@@ -3,9 +3,12 @@
 #include "media/MediaEntryPoints.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,13 +41,48 @@ std::string linkerText()
     return text != nullptr ? text : "unknown failure";
 }
 
+// The folders the program's own libraries are looked for in (its run path, with $ORIGIN expanded). Asked of
+// the program rather than left to dlopen, whose caller a sanitizer's interceptor replaces with itself.
+std::vector<std::string> programSearchPath()
+{
+    void* self = dlopen(nullptr, RTLD_NOW);
+    if (self == nullptr)
+        return {};
+    std::vector<std::string> folders;
+    Dl_serinfo size{};
+    if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0) {
+        std::vector<Dl_serinfo> buffer(size.dls_size / sizeof(Dl_serinfo) + 1);
+        Dl_serinfo* info = buffer.data();
+        info->dls_size = size.dls_size;
+        info->dls_cnt = size.dls_cnt;
+        if (dlinfo(self, RTLD_DI_SERINFO, info) == 0)
+            for (unsigned int i = 0; i < info->dls_cnt; ++i)
+                folders.emplace_back(info->dls_serpath[i].dls_name);
+    }
+    dlclose(self);
+    return folders;
+}
+
+// The first file of that name on the path is the one opened, as the dynamic linker would: a damaged one
+// there is a failure, not a reason to look further.
+void* openLibrary(const std::vector<std::string>& folders, const char* name)
+{
+    for (const std::string& folder : folders) {
+        const std::string path = folder + '/' + name;
+        if (access(path.c_str(), F_OK) == 0)
+            return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    return dlopen(name, RTLD_NOW | RTLD_LOCAL);
+}
+
 // The program's run path says where the libraries are, in the build tree and installed. They stay open for
 // the life of the process: their threads and FFmpeg's own state outlive any one caller.
 bool openBoth(void* (&handles)[2], std::string& failure)
 {
+    const std::vector<std::string> folders = programSearchPath();
     const char* names[2] = {BREVALLO_CONVERTER_LIBRARY, BREVALLO_PLAYER_LIBRARY};
     for (int i = 0; i < 2; ++i) {
-        handles[i] = dlopen(names[i], RTLD_NOW | RTLD_LOCAL);
+        handles[i] = openLibrary(folders, names[i]);
         if (handles[i] == nullptr) {
             failure = linkerText();
             return false;
