@@ -2,6 +2,7 @@
 
 #include "app/window/Alerts.h"
 #include "app/window/ClipEditor.h"
+#include "app/window/HelpPage.h"
 #include "app/window/ImageButton.h"
 #include "app/window/PreviewSession.h"
 #include "app/workflow/AppConfigure.h"
@@ -805,7 +806,7 @@ void MainWindowController::closeEditRingtone(QObject*)
 
 void MainWindowController::help(QObject*)
 {
-    const QString page = Bundle::resourcePath() + "/help/brevallo.html";
+    const QString page = Bundle::resourcePath() + "/help/" + HelpPage::fileName(QLocale());
     if (!Workspace::openURL(QUrl::fromLocalFile(page)))
         Alerts::couldNotOpen(tr("the help page"), page);
 }

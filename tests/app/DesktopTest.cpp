@@ -1,6 +1,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/window/Alerts.h"
 #include "app/window/ClipEditor.h"
+#include "app/window/HelpPage.h"
 #include "app/window/ImageButton.h"
 #include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
@@ -330,7 +331,8 @@ TEST_F(Desktop, HelpAndHomeThatCantBeOpenedSaySoWithTheAddress)
     c().home(nullptr);
     ASSERT_EQ(alerts().size(), 2u);
     EXPECT_EQ(alerts()[0].title, Alerts::ErrorTitle);
-    EXPECT_TRUE(alerts()[0].details.contains("/help/brevallo.html")) << alerts()[0].details.toStdString();
+    EXPECT_TRUE(alerts()[0].details.contains("/help/" + HelpPage::fileName(QLocale())))
+        << alerts()[0].details.toStdString();
     EXPECT_TRUE(alerts()[1].details.contains(BREVALLO_HOME_PAGE_URL)) << alerts()[1].details.toStdString();
     alerts().clear();
     QTest::mouseClick(&c().aboutBox().aboutAboutSupport(), Qt::LeftButton);

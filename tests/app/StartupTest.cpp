@@ -1,3 +1,4 @@
+#include "app/window/HelpPage.h"
 #include "app/window/ImageButton.h"
 #include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
@@ -217,7 +218,8 @@ TEST_F(Startup, HelpAndHomeOpenTheirAddresses)
     c.helpbutton().click();
     c.Homepagebutton().click();
     ASSERT_EQ(env.openedUrls().size(), 2u);
-    EXPECT_EQ(env.openedUrls()[0], QUrl::fromLocalFile(Bundle::resourcePath() + "/help/brevallo.html"));
+    EXPECT_EQ(env.openedUrls()[0],
+              QUrl::fromLocalFile(Bundle::resourcePath() + "/help/" + HelpPage::fileName(QLocale())));
     EXPECT_TRUE(QFile::exists(env.openedUrls()[0].toLocalFile()));
     EXPECT_EQ(env.openedUrls()[1], QUrl("https://brevallo.example.org/"));
 }

@@ -1,4 +1,5 @@
 #include "app/workflow/Translations.h"
+#include "app/window/HelpPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -205,3 +206,47 @@ TEST(Translations, TheCommandLineSpeaksTheLanguageTheEnvironmentNames)
 }
 
 } // namespace
+
+namespace {
+
+QString helpText(const QString& fileName)
+{
+    QFile file(QStringLiteral(BREVALLO_SOURCE_DIR "/resources/help/") + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// What a page that falls behind the English one would lack: its headings, steps, entries and key rows.
+std::vector<qsizetype> helpShape(const QString& page)
+{
+    std::vector<qsizetype> shape;
+    for (const char* pattern : {"<h[1-6][ >]", "<li>", "<dt>", "<dt><kbd>", "<kbd>"})
+        shape.push_back(page.count(QRegularExpression(QLatin1String(pattern))));
+    return shape;
+}
+
+} // namespace
+
+TEST(Translations, TheHelpOpensInTheUsersLanguageAndKeepsUpWithTheEnglishPage)
+{
+    const struct {
+        const char* locale;
+        const char* page;
+    } cases[] = {{"de_DE", "brevallo.de.html"}, {"fr_FR", "brevallo.fr.html"}, {"fr_CA", "brevallo.fr.html"},
+                 {"de_AT", "brevallo.de.html"}, {"en_US", "brevallo.html"},    {"ja_JP", "brevallo.html"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpPage::fileName(QLocale(QString::fromLatin1(c.locale))).toStdString(), c.page) << c.locale;
+
+    const QString english = helpText(QStringLiteral("brevallo.html"));
+    ASSERT_FALSE(english.isEmpty());
+    const std::vector<qsizetype> shape = helpShape(english);
+    ASSERT_GT(shape[3], 5) << "the English page has its table of keys";
+    for (const char* language : Languages) {
+        const QString fileName = HelpPage::fileName(QLocale(QString::fromLatin1(language)));
+        const QString page = helpText(fileName);
+        ASSERT_FALSE(page.isEmpty()) << fileName.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"%1\">").arg(language))) << language;
+        EXPECT_EQ(helpShape(page), shape) << language;
+    }
+}

@@ -35,7 +35,8 @@ contents=$(dpkg-deb --contents "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, "")
 for path in ./usr/bin/brevallo ./usr/lib/brevallo/libbrevallo-ffmpeg.so ./usr/lib/brevallo/libbrevallo-ffplay.so \
     ./usr/share/applications/brevallo.desktop ./usr/share/metainfo/org.example.brevallo.metainfo.xml \
     ./usr/share/icons/hicolor/256x256/apps/brevallo.png ./usr/share/brevallo/Info.plist \
-    ./usr/share/brevallo/main_bg.png ./usr/share/brevallo/help/brevallo.html ./usr/share/doc/brevallo/copyright; do
+    ./usr/share/brevallo/main_bg.png ./usr/share/brevallo/help/brevallo.html ./usr/share/brevallo/help/brevallo.de.html \
+    ./usr/share/brevallo/help/brevallo.fr.html ./usr/share/doc/brevallo/copyright; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 ! grep -q '^./usr/share/brevallo/.*\.desktop$' <<<"$contents" || fail "the desktop entry is also among the resources"
