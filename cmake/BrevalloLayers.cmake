@@ -49,7 +49,7 @@ set(BREVALLO_MAY_LINK_brevallo_skin brevallo_kit)
 set(BREVALLO_MAY_LINK_brevallo_slider brevallo_kit)
 set(BREVALLO_MAY_LINK_brevallo_timefield brevallo_kit)
 set(BREVALLO_MAY_LINK_brevallo_waveform "")
-set(BREVALLO_MAY_LINK_brevallo_access brevallo_kit brevallo_skin brevallo_slider)
+set(BREVALLO_MAY_LINK_brevallo_access brevallo_kit brevallo_skin brevallo_slider brevallo_waveform)
 # The app's rooms: the window and the command line both stand on the workflow, never on each other.
 set(BREVALLO_MAY_LINK_brevallo_workflow brevallo_kit brevallo_media brevallo_device brevallo_ringtones
     brevallo_mobiledevice)

@@ -1434,6 +1434,13 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
     </message>
 </context>
 <context>
+    <name>WaveformAccessible</name>
+    <message>
+        <source>Clip detail</source>
+        <translation>Detailansicht des Ausschnitts</translation>
+    </message>
+</context>
+<context>
     <name>WaveformPanel</name>
     <message>
         <source>Zoom out (−, Ctrl+wheel)</source>
@@ -1482,6 +1489,14 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
     <message>
         <source>Move each edge to the nearest beat or onset (or hold Shift while dragging)</source>
         <translation>Jede Kante auf den nächsten Beat oder Einsatz legen (oder beim Ziehen Umschalt gedrückt halten)</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Vergrößern</translation>
     </message>
 </context>
 <context>

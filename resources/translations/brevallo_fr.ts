@@ -1435,6 +1435,13 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
     </message>
 </context>
 <context>
+    <name>WaveformAccessible</name>
+    <message>
+        <source>Clip detail</source>
+        <translation>Détail de l’extrait</translation>
+    </message>
+</context>
+<context>
     <name>WaveformPanel</name>
     <message>
         <source>Zoom out (−, Ctrl+wheel)</source>
@@ -1483,6 +1490,14 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
     <message>
         <source>Move each edge to the nearest beat or onset (or hold Shift while dragging)</source>
         <translation>Placer chaque bord sur le temps ou l’attaque la plus proche (ou maintenir Maj en faisant glisser)</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Zoom arrière</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Zoom avant</translation>
     </message>
 </context>
 <context>

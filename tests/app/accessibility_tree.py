@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Walks Brevallo's accessibility tree over AT-SPI as a screen reader would, finds its controls by role and
-name, reads why the tone gets no suggested clip, sets the clip through the timeline's value parts and presses
-Generate.
+name, reads why the tone gets no suggested clip, sets the clip through the detail waveform's and then the
+timeline's value parts and presses Generate.
 Usage: accessibility_tree.py OUTPUT_FOLDER CLIP_START CLIP_END"""
 import glob
 import os
@@ -28,8 +28,11 @@ REQUIRED = [
     (pyatspi.ROLE_SLIDER, "Clip start"),
     (pyatspi.ROLE_SLIDER, "Clip end"),
     (pyatspi.ROLE_SLIDER, "Playhead"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Zoom in"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Zoom out"),
     (pyatspi.ROLE_STATUS_BAR, None),
 ]
+PART_NAMES = ("Clip start", "Clip end", "Playhead")
 
 
 def fail(message):
@@ -83,6 +86,26 @@ def find(nodes, role, name):
     return None
 
 
+def parts(nodes, group_name):
+    """The value parts of the group named group_name, by name; fails unless it has all three."""
+    group = next((n for n in nodes if n.name == group_name and n.getRole() != pyatspi.ROLE_SLIDER), None)
+    if group is None:
+        fail("no group named " + repr(group_name))
+    found = {}
+    for i in range(group.childCount):
+        child = group.getChildAtIndex(i)
+        if child is not None and child.getRole() == pyatspi.ROLE_SLIDER:
+            found[child.name] = child
+    missing = [name for name in PART_NAMES if name not in found]
+    if missing:
+        fail("%s has no value part %s" % (group_name, ", ".join(missing)))
+    return found
+
+
+def follows(start_text, seconds):
+    return start_text.getText(0, -1).startswith(time.strftime("%H:%M:%S", time.gmtime(int(seconds))))
+
+
 def main():
     out_dir, start, end = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
     app = wait_for("the Brevallo application on the accessibility bus", application)
@@ -103,11 +126,21 @@ def main():
         fail("the Suggest button says " + repr(why))
     print("Suggest: " + why)
 
-    find(nodes, pyatspi.ROLE_SLIDER, "Clip start").queryValue().currentValue = start
-    clip_end.queryValue().currentValue = end
     start_text = find(nodes, pyatspi.ROLE_TEXT, "Start").queryText()
-    wait_for("the Start field to follow the timeline",
-             lambda: start_text.getText(0, -1).startswith(time.strftime("%H:%M:%S", time.gmtime(int(start)))))
+    detail = parts(nodes, "Clip detail")
+    detail_start = start + 1.0
+    detail["Clip start"].queryValue().currentValue = detail_start
+    wait_for("the Start field to follow the detail waveform", lambda: follows(start_text, detail_start))
+    wait_for("the detail's start to read back",
+             lambda: abs(detail["Clip start"].queryValue().currentValue - detail_start) < 0.05)
+    print("clip start set to %.3f through the detail waveform's value interface" % detail_start)
+
+    timeline = parts(nodes, "Clip timeline")
+    timeline["Clip start"].queryValue().currentValue = start
+    timeline["Clip end"].queryValue().currentValue = end
+    wait_for("the Start field to follow the timeline", lambda: follows(start_text, start))
+    wait_for("the detail waveform to follow the timeline",
+             lambda: abs(detail["Clip end"].queryValue().currentValue - end) < 0.05)
     print("clip set to %.3f-%.3f through the value interface" % (start, end))
 
     generate = find(nodes, pyatspi.ROLE_PUSH_BUTTON, "Generate")

@@ -3,8 +3,10 @@
 #include "ui/access/SliderAccessible.h"
 #include "ui/access/StatusLineAccessible.h"
 #include "ui/access/ToolkitButtonAccessible.h"
+#include "ui/access/WaveformAccessible.h"
 #include "ui/skin/ToolkitButton.h"
 #include "ui/slider/Slider.h"
+#include "ui/waveform/WaveformView.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -17,6 +19,8 @@ QAccessibleInterface* skinFactory(const QString&, QObject* object)
 {
     if (auto* slider = qobject_cast<Slider*>(object))
         return new SliderAccessible(slider);
+    if (auto* view = qobject_cast<WaveformView*>(object))
+        return newWaveformAccessible(view);
     if (auto* button = qobject_cast<ToolkitButton*>(object))
         return new ToolkitButtonAccessible(button);
     auto* label = qobject_cast<QLabel*>(object);

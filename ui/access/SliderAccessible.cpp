@@ -1,20 +1,20 @@
 #include "ui/access/SliderAccessible.h"
 
-#include "ui/access/SliderPartAccessible.h"
 #include "ui/slider/Slider.h"
 
 #include <QCoreApplication>
 
-SliderAccessible::SliderAccessible(Slider* slider) : QAccessibleWidget(slider, QAccessible::Grouping)
+namespace {
+
+DragAction actionOf(int part)
 {
+    return SliderAccessibleParts[static_cast<std::size_t>(part)];
 }
 
-SliderAccessible::~SliderAccessible()
+} // namespace
+
+SliderAccessible::SliderAccessible(Slider* slider) : TimelineAccessible(slider)
 {
-    for (QAccessible::Id id : m_partIds) {
-        if (id != 0)
-            QAccessible::deleteAccessibleInterface(id);
-    }
 }
 
 Slider* SliderAccessible::slider() const
@@ -22,48 +22,39 @@ Slider* SliderAccessible::slider() const
     return static_cast<Slider*>(widget());
 }
 
-QAccessibleInterface* SliderAccessible::child(int index) const
+double SliderAccessible::partValue(int part) const
 {
-    if (index < 0 || index >= childCount())
-        return nullptr;
-    QAccessible::Id& id = m_partIds[static_cast<std::size_t>(index)];
-    if (id == 0) {
-        const DragAction part = SliderAccessibleParts[static_cast<std::size_t>(index)];
-        id = QAccessible::registerAccessibleInterface(
-            new SliderPartAccessible(slider(), part, const_cast<SliderAccessible*>(this)));
+    switch (actionOf(part)) {
+    case DragActionStart:
+        return static_cast<double>(slider()->selectionRangeStartPosition());
+    case DragActionEnd:
+        return static_cast<double>(slider()->selectionRangeEndPosition());
+    default:
+        return static_cast<double>(slider()->currentPosition());
     }
-    return QAccessible::accessibleInterface(id);
 }
 
-int SliderAccessible::childCount() const
+void SliderAccessible::setPartValueByUser(int part, double seconds)
 {
-    return static_cast<int>(m_partIds.size());
+    slider()->setPositionByUser(actionOf(part), static_cast<float>(seconds));
 }
 
-int SliderAccessible::indexOfChild(const QAccessibleInterface* child) const
+int SliderAccessible::partX(int part) const
 {
-    for (int i = 0; i < childCount(); ++i) {
-        const QAccessible::Id id = m_partIds[static_cast<std::size_t>(i)];
-        if (id != 0 && QAccessible::accessibleInterface(id) == child)
-            return i;
-    }
-    return -1;
+    return static_cast<int>(slider()->convertTimesToPixels(static_cast<float>(partValue(part))));
 }
 
-QAccessibleInterface* SliderAccessible::childAt(int x, int y) const
+double SliderAccessible::duration() const
 {
-    for (int i = 0; i < childCount(); ++i) {
-        QAccessibleInterface* part = child(i);
-        if (part != nullptr && part->rect().contains(x, y))
-            return part;
-    }
-    return nullptr;
+    return static_cast<double>(slider()->totalDuration());
 }
 
-QString SliderAccessible::text(QAccessible::Text t) const
+bool SliderAccessible::partsEnabled() const
 {
-    const QString own = QAccessibleWidget::text(t);
-    if (t != QAccessible::Name || !own.isEmpty())
-        return own;
+    return slider()->isEnabled() && slider()->enableSlider();
+}
+
+QString SliderAccessible::defaultName() const
+{
     return QCoreApplication::translate("SliderAccessible", "Clip timeline");
 }

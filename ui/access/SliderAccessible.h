@@ -1,28 +1,24 @@
 #pragma once
 
-#include <QAccessibleWidget>
-
-#include <array>
+#include "ui/access/TimelineAccessible.h"
 
 class Slider;
 
-// A clip slider as assistive technology sees it: a group of three value parts (the clip's start, its end
-// and the playhead), each readable and settable in seconds. Made and owned by Qt's accessibility cache.
-class SliderAccessible : public QAccessibleWidget
+// A clip slider as assistive technology sees it: its start, end and playhead as settable parts.
+class SliderAccessible : public TimelineAccessible
 {
 public:
     explicit SliderAccessible(Slider* slider);
-    ~SliderAccessible() override;
 
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
-    QString text(QAccessible::Text t) const override;
+    double partValue(int part) const override;
+    void setPartValueByUser(int part, double seconds) override;
+    int partX(int part) const override;
+    double duration() const override;
+    bool partsEnabled() const override;
+
+protected:
+    QString defaultName() const override;
 
 private:
     Slider* slider() const;
-
-    // Ids in Qt's cache, which owns the parts; made on first use.
-    mutable std::array<QAccessible::Id, 3> m_partIds{};
 };

@@ -70,6 +70,8 @@ QWidget* WaveformPanel::buildTools()
     auto* tools = new QWidget(this);
     m_zoomOut = toolButton(tools, QString::fromUtf8("\u2212"), tr("Zoom out (−, Ctrl+wheel)"));
     m_zoomIn = toolButton(tools, "+", tr("Zoom in (+, Ctrl+wheel)"));
+    m_zoomOut->setAccessibleName(tr("Zoom out"));
+    m_zoomIn->setAccessibleName(tr("Zoom in"));
     m_zoomToClip = toolButton(tools, tr("Zoom to clip"), tr("Show the clip, edge to edge"));
     m_wholeFile = toolButton(tools, tr("Whole file"), tr("Show the whole file"));
     m_decibels = toolButton(tools, tr("dB"), tr("Show the levels in decibels, so quiet passages read"));

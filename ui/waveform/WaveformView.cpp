@@ -1,5 +1,7 @@
 #include "ui/waveform/WaveformView.h"
 
+#include <QAccessible>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -94,9 +96,39 @@ void WaveformView::setClip(double start, double end)
 {
     if (start == m_clipStart && end == m_clipEnd)
         return;
+    const bool startMoved = start != m_clipStart;
+    const bool endMoved = end != m_clipEnd;
     m_clipStart = start;
     m_clipEnd = end;
+    if (startMoved)
+        announce(0, start);
+    if (endMoved)
+        announce(1, end);
     update();
+}
+
+void WaveformView::moveEdgeByUser(Edge edge, double seconds)
+{
+    seconds = std::clamp(seconds, 0.0, m_duration);
+    seconds = edge == Edge::Start ? std::min(seconds, m_clipEnd) : std::max(seconds, m_clipStart);
+    emit edgeDragged(edge, seconds);
+    emit edgeDropped(edge, false);
+}
+
+void WaveformView::pickPlayheadByUser(double seconds)
+{
+    emit playheadPicked(std::clamp(seconds, 0.0, m_duration));
+}
+
+void WaveformView::announce(int part, double seconds)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+    if (view == nullptr || part >= view->childCount())
+        return;
+    QAccessibleValueChangeEvent event(view->child(part), seconds);
+    QAccessible::updateAccessibility(&event);
 }
 
 void WaveformView::setPlayhead(double seconds)
@@ -104,6 +136,7 @@ void WaveformView::setPlayhead(double seconds)
     if (seconds == m_playhead)
         return;
     m_playhead = seconds;
+    announce(2, seconds);
     const double span = viewEnd() - m_viewStart;
     if (m_following && m_gesture == Gesture::None && (seconds < m_viewStart || seconds >= viewEnd()))
         scrollTo(seconds - FollowLead * span);

@@ -40,6 +40,10 @@ public:
     double clipStart() const { return m_clipStart; }
     double clipEnd() const { return m_clipEnd; }
     void setPlayhead(double seconds);
+    // As a finished drag of `edge` to `seconds` (kept within the file and the other edge) and a click at `seconds`:
+    // for assistive technology.
+    void moveEdgeByUser(Edge edge, double seconds);
+    void pickPlayheadByUser(double seconds);
     double playhead() const { return m_playhead; }
     // While set, a playhead that leaves the shown range brings the next stretch into view.
     void setFollowing(bool following) { m_following = following; }
@@ -102,6 +106,8 @@ private:
     double coarsestSecondsPerPixel() const;
     void setView(double start, double secondsPerPixel);
     void changed();
+    // Tells assistive technology that part `part` (0 the clip's start, 1 its end, 2 the playhead) moved.
+    void announce(int part, double seconds);
     std::optional<Edge> edgeNear(double x) const;
     double edgeTime(Edge edge) const;
     void redrawCache();

@@ -1,22 +1,23 @@
 #pragma once
 
-#include "ui/slider/Slider.h"
-
 #include <QAccessibleInterface>
 #include <QPointer>
+#include <QWidget>
 
-// One settable part of a clip slider (its start, end or playhead) for assistive technology; values are
+class TimelineAccessible;
+
+// One settable part of a timeline widget (its clip's start, end or playhead) for assistive technology; values are
 // seconds from the file's start. A change made through it acts as the user's own edit.
-class SliderPartAccessible : public QAccessibleInterface, public QAccessibleValueInterface
+class TimelinePartAccessible : public QAccessibleInterface, public QAccessibleValueInterface
 {
 public:
-    SliderPartAccessible(Slider* slider, DragAction part, QAccessibleInterface* parent);
+    TimelinePartAccessible(QWidget* widget, int part, TimelineAccessible* parent);
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return m_parent; }
+    QAccessibleInterface* parent() const override;
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -34,9 +35,7 @@ public:
     QVariant minimumStepSize() const override;
 
 private:
-    float position() const;
-
-    QPointer<Slider> m_slider;
-    DragAction m_part;
-    QAccessibleInterface* m_parent;
+    QPointer<QWidget> m_widget;
+    int m_part;
+    TimelineAccessible* m_parent;
 };
