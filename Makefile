@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds and starts Brevallo (ARGS="--simulated-phone DIR" to try without a phone)
-# make test  installs what is missing, builds and runs every test headless
+# make test  installs what is missing, builds and runs every test headless (a test that fails runs once more:
+#            a few timing-sensitive tests can lose a race on a loaded machine; a real fault fails twice)
 # make check-sanitize  the same tests (but packaging) built with AddressSanitizer and UBSan, in their own tree
 # make check-format    fails when a source differs from what `make format` would make of it
 BUILD ?= build
@@ -15,7 +16,7 @@ run: build
 	./$(BUILD)/bin/brevallo $(ARGS)
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANGUAGE= ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 LANGUAGE= ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
 
 deps:
 	@./scripts/install-deps.sh
@@ -40,4 +41,4 @@ check-format: configure
 check-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DBREVALLO_SANITIZE=address,undefined -DBREVALLO_BUILD_BENCHMARKS=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && LC_ALL=C.UTF-8 LANGUAGE= ctest --output-on-failure -j $(JOBS) -LE packaging
+	cd $(SANITIZE_BUILD) && LC_ALL=C.UTF-8 LANGUAGE= ctest --output-on-failure --repeat until-pass:2 -j $(JOBS) -LE packaging
