@@ -1,6 +1,6 @@
+#include "platform/kit/ImagePreload.h"
 #include "platform/kit/Bundle.h"
 #include "platform/kit/Image.h"
-#include "platform/kit/ImagePreload.h"
 
 #include <QColor>
 #include <QImage>
