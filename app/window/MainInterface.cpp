@@ -112,6 +112,7 @@ MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoad
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
     m_controller = std::make_unique<MainWindowController>(widgets);
+    AccessibleNames::describeClipOptions(m_controller->clipEditor());
     m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton, m_controller->phoneWorker());
     layOutMainWindow(widgets, m_controller->clipEditor());
     connectMenuBar();

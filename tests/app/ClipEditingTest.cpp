@@ -14,6 +14,7 @@
 #include "ui/timefield/TimeTextField.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -372,6 +373,29 @@ TEST_F(ClipEditing, TheFadeChosenByGenerateIsInTheRingtone)
     const QString ringtone = QDir(out.path()).filePath(outputs()[0]);
     EXPECT_NEAR(fixtures::probeDuration(ringtone), 10.0, 0.05);
     EXPECT_LE(levelDb(ringtone, -0.05, 0.05), levelDb(ringtone, 4.0, 1.0) - 30.0);
+}
+
+// A screen reader meets each fade box by what it is for, then hears the fade chosen, with every choice in reach.
+TEST_F(ClipEditing, AssistiveTechnologyNamesEachFadeBoxAndReadsItsChoice)
+{
+    const std::pair<QComboBox*, const char*> boxes[] = {{&editor.fadeInBox(), "Fade in"},
+                                                        {&editor.fadeOutBox(), "Fade out"}};
+    for (const auto& [box, name] : boxes) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(access, nullptr);
+        EXPECT_EQ(access->role(), QAccessible::ComboBox);
+        EXPECT_EQ(access->text(QAccessible::Name), name);
+        EXPECT_EQ(access->text(QAccessible::Value), "Off");
+        box->setCurrentIndex(box->findData(2.0));
+        EXPECT_EQ(access->text(QAccessible::Name), name);
+        EXPECT_EQ(access->text(QAccessible::Value), "2 s");
+        QAccessibleInterface* list = access->child(0);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->childCount(), box->count());
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_EQ(list->child(i)->text(QAccessible::Name), box->itemText(i));
+    }
 }
 
 TEST(ClipEffectsChain, OffByDefaultAndEachOptionInItsPlace)
