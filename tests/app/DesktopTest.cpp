@@ -152,9 +152,10 @@ TEST_F(Desktop, TheWindowPaintsBeforeTheMediaLibrariesAreOpenedAndThenOpensTheFi
     EXPECT_GT(file, loaded) << said.toStdString();
 }
 
-TEST_F(Desktop, AnIdleWindowLeavesTheMediaLibrariesUnopened)
+TEST_F(Desktop, AnIdleWindowLeavesTheLibrariesItDoesntNeedUnopened)
 {
-    // Without a file to open, FFmpeg's libraries and theirs stay out of the idle window's memory.
+    // Without a file to open, FFmpeg's libraries and theirs stay out of the idle window's memory; nor does reading
+    // the skin's images open Qt's image plugins (JPEG's library with them).
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", dir.path());
@@ -182,8 +183,8 @@ TEST_F(Desktop, AnIdleWindowLeavesTheMediaLibrariesUnopened)
     ASSERT_TRUE(shown) << said.toStdString();
     EXPECT_FALSE(said.contains("media libraries loaded")) << said.toStdString();
     ASSERT_FALSE(mapped.isEmpty());
-    EXPECT_FALSE(mapped.contains("libavcodec"));
-    EXPECT_FALSE(mapped.contains("libavformat"));
+    for (const char* library : {"libavcodec", "libavformat", "/imageformats/", "libjpeg"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
 }
 
 TEST_F(Desktop, AFileDroppedOnTheWindowIsOpened)
