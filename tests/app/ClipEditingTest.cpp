@@ -1,11 +1,11 @@
 #include "app/window/ClipEditor.h"
 #include "app/window/ImageButton.h"
-#include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
 #include "app/workflow/ClipEffects.h"
 #include "platform/kit/NotificationCenter.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
@@ -15,7 +15,6 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -42,26 +41,10 @@ const SharedMedia& media()
     return shared;
 }
 
-class ClipEditing : public ::testing::Test
+class ClipEditing : public MainWindowFixture
 {
 public:
-    AppTestEnvironment env;
-    MainInterface ui;
-    MainWindowController& c = ui.controller();
-    ClipEditor& editor = c.clipEditor();
     QTemporaryDir out;
-
-    void SetUp() override
-    {
-        c.window().show();
-        QApplication::setActiveWindow(&c.window());
-    }
-
-    void TearDown() override
-    {
-        c.preview().stop();
-        processEventsUntil([&] { return !c.isplayingMusic() && !c.isConverting(); });
-    }
 
     void load(const QString& name)
     {
@@ -69,19 +52,6 @@ public:
         c.addFile(nullptr);
         ASSERT_NE(c.musicfile(), nullptr);
         c.outPutPathTextField().setText(out.path());
-    }
-
-    void clip(double start, double end)
-    {
-        editor.moveHandle(ClipEditor::Handle::End, end);
-        editor.moveHandle(ClipEditor::Handle::Start, start);
-    }
-
-    // A key where the window delivers it: to its focused control.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = c.window().focusWidget() ? c.window().focusWidget() : &c.window();
-        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
     }
 
     QStringList outputs() const { return QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
