@@ -152,13 +152,15 @@ TEST_F(Desktop, TheWindowPaintsBeforeTheMediaLibrariesAreOpenedAndThenOpensTheFi
     EXPECT_GT(file, loaded) << said.toStdString();
 }
 
-TEST_F(Desktop, AnIdleWindowLeavesTheMediaLibrariesUnopened)
+TEST_F(Desktop, AnIdleWindowLeavesTheMediaAndPhoneLibrariesUnopened)
 {
-    // Without a file to open, FFmpeg's libraries and theirs stay out of the idle window's memory.
+    // Without a file to open, FFmpeg's libraries and theirs stay out of the idle window's memory; without a
+    // phone (usbmuxd is looked for where none is), libimobiledevice and OpenSSL do.
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", dir.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("USBMUXD_SOCKET_ADDRESS", "UNIX:" + dir.filePath("no-usbmuxd"));
     program.setProcessEnvironment(environment);
     program.start(BREVALLO_PROGRAM, {"--verbose"});
     ASSERT_TRUE(program.waitForStarted());
@@ -182,8 +184,8 @@ TEST_F(Desktop, AnIdleWindowLeavesTheMediaLibrariesUnopened)
     ASSERT_TRUE(shown) << said.toStdString();
     EXPECT_FALSE(said.contains("media libraries loaded")) << said.toStdString();
     ASSERT_FALSE(mapped.isEmpty());
-    EXPECT_FALSE(mapped.contains("libavcodec"));
-    EXPECT_FALSE(mapped.contains("libavformat"));
+    for (const char* library : {"libavcodec", "libavformat", "libimobiledevice", "libssl", "libcrypto"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
 }
 
 TEST_F(Desktop, AFileDroppedOnTheWindowIsOpened)
