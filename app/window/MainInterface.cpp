@@ -104,10 +104,15 @@ MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoad
     buildMainWindow(widgets);
     // Most runs never show it: it is made when first asked for.
     widgets.makeAbout = [this] { return buildAboutBox(); };
-    buildRingtoneManager(widgets.manager);
+    widgets.makeManager = [this] {
+        RingtoneManagerController::Widgets manager;
+        buildRingtoneManager(manager);
+        return manager;
+    };
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
     m_controller = std::make_unique<MainWindowController>(widgets);
+    AccessibleNames::describeClipOptions(m_controller->clipEditor());
     m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton, m_controller->phoneWorker());
     layOutMainWindow(widgets, m_controller->clipEditor());
     connectMenuBar();
@@ -118,9 +123,20 @@ MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoad
 
 MainInterface::~MainInterface() = default;
 
+QStringList MainInterface::largeSkinImages()
+{
+    return {QStringLiteral("main_bg"), QStringLiteral("time_bg"), QStringLiteral("time")};
+}
+
 QWidget* MainInterface::aboutBox() const
 {
     return &m_controller->aboutBox().aboultDlg();
+}
+
+QWidget* MainInterface::ringtoneManager() const
+{
+    m_controller->ringtoneManager();
+    return m_ringtoneManager.get();
 }
 
 void MainInterface::openWhenReady(const QString& path)

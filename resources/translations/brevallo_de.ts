@@ -46,6 +46,14 @@
         <source>Close Brevallo</source>
         <translation>Brevallo schließen</translation>
     </message>
+    <message>
+        <source>Fade in</source>
+        <translation>Einblenden</translation>
+    </message>
+    <message>
+        <source>Fade out</source>
+        <translation>Ausblenden</translation>
+    </message>
 </context>
 <context>
     <name>Alerts</name>

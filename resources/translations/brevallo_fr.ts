@@ -46,6 +46,14 @@
         <source>Close Brevallo</source>
         <translation>Fermer Brevallo</translation>
     </message>
+    <message>
+        <source>Fade in</source>
+        <translation>Fondu début</translation>
+    </message>
+    <message>
+        <source>Fade out</source>
+        <translation>Fondu fin</translation>
+    </message>
 </context>
 <context>
     <name>Alerts</name>

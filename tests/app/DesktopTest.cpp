@@ -152,10 +152,11 @@ TEST_F(Desktop, TheWindowPaintsBeforeTheMediaLibrariesAreOpenedAndThenOpensTheFi
     EXPECT_GT(file, loaded) << said.toStdString();
 }
 
-TEST_F(Desktop, AnIdleWindowLeavesTheMediaAndPhoneLibrariesUnopened)
+TEST_F(Desktop, AnIdleWindowLeavesTheLibrariesItDoesntNeedUnopened)
 {
-    // Without a file to open, FFmpeg's libraries and theirs stay out of the idle window's memory; without a
-    // phone (usbmuxd is looked for where none is), libimobiledevice and OpenSSL do.
+    // Without a file to open, FFmpeg's libraries and theirs stay out of the idle window's memory; nor does reading
+    // the skin's images open Qt's image plugins (JPEG's library with them); without a phone (usbmuxd is looked
+    // for where none is), libimobiledevice and OpenSSL stay out too.
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", dir.path());
@@ -184,7 +185,8 @@ TEST_F(Desktop, AnIdleWindowLeavesTheMediaAndPhoneLibrariesUnopened)
     ASSERT_TRUE(shown) << said.toStdString();
     EXPECT_FALSE(said.contains("media libraries loaded")) << said.toStdString();
     ASSERT_FALSE(mapped.isEmpty());
-    for (const char* library : {"libavcodec", "libavformat", "libimobiledevice", "libssl", "libcrypto"})
+    for (const char* library :
+         {"libavcodec", "libavformat", "/imageformats/", "libjpeg", "libimobiledevice", "libssl", "libcrypto"})
         EXPECT_FALSE(mapped.contains(library)) << library;
 }
 

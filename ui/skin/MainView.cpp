@@ -40,14 +40,20 @@ void drawRow(QPainter& painter, const QImage& skin, qreal scale, int fromTop, in
 
 void MainView::awakeFromNib()
 {
-    m_skin = Image::named(QStringLiteral("main_bg"));
-    recompose();
+    m_stale = true;
     update();
+}
+
+const Image& MainView::skin() const
+{
+    if (m_skin.isNull())
+        m_skin = Image::named(QStringLiteral("main_bg"));
+    return m_skin;
 }
 
 QSize MainView::minimumSizeHint() const
 {
-    const QSize skin(static_cast<int>(m_skin.size().width), static_cast<int>(m_skin.size().height));
+    const QSize skin(static_cast<int>(this->skin().size().width), static_cast<int>(this->skin().size().height));
     return CustomView::minimumSizeHint().expandedTo(skin);
 }
 
@@ -132,7 +138,7 @@ void MainView::recomposeLater()
 
 void MainView::recompose()
 {
-    if (!m_skin.isValid() || width() <= 0 || height() <= 0)
+    if (!skin().isValid() || width() <= 0 || height() <= 0)
         return;
     const int footerTop = m_footer != nullptr ? m_footer->geometry().top() : FooterLine;
     replaceBgImage(Image(stretchedSkin(m_skin.qimage(), size(), footerTop)));

@@ -31,8 +31,10 @@ private:
     // The skin is cut again when next painted: a start-up or a drag resizes many times between two paints.
     void recomposeLater();
     void recompose();
+    // Decoded when first needed, by which time the start's warm-up has it ready.
+    const Image& skin() const;
 
-    Image m_skin;
+    mutable Image m_skin;
     QWidget* m_footer = nullptr;
     bool m_stale = false;
 };

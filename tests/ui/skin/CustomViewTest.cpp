@@ -58,6 +58,9 @@ TEST(CustomView, TheTwoBackgroundsLoadTheirNamedResources)
     MainView main;
     main.resize(700, 450);
     main.awakeFromNib();
+    // Read and cut when first painted, not while the window is being built.
+    EXPECT_FALSE(main.bgImage().isValid());
+    main.prepareBgImage();
     EXPECT_EQ(main.bgImage().size(), (Size{700, 450})) << "the main skin fills the view";
     EXPECT_EQ(main.minimumSizeHint(), QSize(640, 400));
     EditRingtoneView manager;
