@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -40,7 +41,6 @@ void drawRow(QPainter& painter, const QImage& skin, qreal scale, int fromTop, in
 
 void MainView::awakeFromNib()
 {
-    m_stale = true;
     update();
 }
 
@@ -64,21 +64,29 @@ void MainView::setFooter(QWidget* footer)
     m_footer = footer;
     if (m_footer != nullptr)
         m_footer->installEventFilter(this);
-    recomposeLater();
+    update();
 }
 
 QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
 {
-    // The sharp skin has two pixels a point: every cut and length below is in the skin's pixels.
     const qreal scale = skin.isNull() ? 1.0 : skin.devicePixelRatio();
-    const auto px = [scale](int points) { return qRound(points * scale); };
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintSkin(painter, skin, size, footerTop);
+    return image;
+}
+
+void MainView::paintSkin(QPainter& painter, const QImage& skin, QSize size, int footerTop)
+{
     if (skin.isNull() || size.isEmpty())
-        return image;
-    const int width = image.width();
-    const int height = image.height();
+        return;
+    // The sharp skin has two pixels a point: every cut and length below is in the skin's pixels.
+    const qreal scale = skin.devicePixelRatio();
+    const auto px = [scale](int points) { return qRound(points * scale); };
+    const int width = px(size.width());
+    const int height = px(size.height());
     const int bottomTop = std::max(height - px(BottomHeight), 0);
     const int edgeTop = std::clamp(px(footerTop - FooterEdgeAbove), std::min(px(HeaderBottom), bottomTop), bottomTop);
     const int edgeBottom = std::min(edgeTop + px(FooterEdgeAbove + FooterEdgeBelow), bottomTop);
@@ -88,7 +96,7 @@ QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
     const int headerHeight = std::min(px(HeaderBottom), edgeTop);
     QImage source = skin;
     source.setDevicePixelRatio(1.0);
-    QPainter painter(&image);
+    painter.save();
     // Drawn pixel to pixel: the result's density is the skin's.
     painter.scale(1.0 / scale, 1.0 / scale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -100,46 +108,33 @@ QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
     drawRow(painter, source, scale, skinEdgeBottom, skinBottomTop - skinEdgeBottom, edgeBottom, bottomTop - edgeBottom,
             width);
     drawRow(painter, source, scale, skinBottomTop, px(BottomHeight), bottomTop, height - bottomTop, width);
-    return image;
+    painter.restore();
 }
 
-void MainView::resizeEvent(QResizeEvent* event)
+QImage MainView::outline() const
 {
-    CustomView::resizeEvent(event);
-    recomposeLater();
+    return stretchedSkin(skin().qimage(), size(), footerTop());
+}
+
+int MainView::footerTop() const
+{
+    return m_footer != nullptr ? m_footer->geometry().top() : FooterLine;
 }
 
 bool MainView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_footer && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        recomposeLater();
+        update();
     return CustomView::eventFilter(watched, event);
 }
 
+// Straight from the skin, only where Qt asks: a window-sized copy of the cut skin would sit beside the
+// window's own backing store (twice over when maximised). The outline changes with the size alone, and the
+// window takes it again when it is resized.
 void MainView::paintEvent(QPaintEvent* event)
 {
-    prepareBgImage();
-    CustomView::paintEvent(event);
-}
-
-void MainView::prepareBgImage()
-{
-    if (!m_stale)
-        return;
-    m_stale = false;
-    recompose();
-}
-
-void MainView::recomposeLater()
-{
-    m_stale = true;
-    update();
-}
-
-void MainView::recompose()
-{
-    if (!skin().isValid() || width() <= 0 || height() <= 0)
-        return;
-    const int footerTop = m_footer != nullptr ? m_footer->geometry().top() : FooterLine;
-    replaceBgImage(Image(stretchedSkin(m_skin.qimage(), size(), footerTop)));
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(event->rect(), Qt::transparent);
+    paintSkin(painter, skin().qimage(), size(), footerTop());
 }

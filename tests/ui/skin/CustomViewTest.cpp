@@ -58,10 +58,7 @@ TEST(CustomView, TheTwoBackgroundsLoadTheirNamedResources)
     MainView main;
     main.resize(700, 450);
     main.awakeFromNib();
-    // Read and cut when first painted, not while the window is being built.
-    EXPECT_FALSE(main.bgImage().isValid());
-    main.prepareBgImage();
-    EXPECT_EQ(main.bgImage().size(), (Size{700, 450})) << "the main skin fills the view";
+    EXPECT_EQ(main.outline().size(), QSize(700, 450)) << "the main skin fills the view";
     EXPECT_EQ(main.minimumSizeHint(), QSize(640, 400));
     EditRingtoneView manager;
     manager.awakeFromNib();
@@ -132,6 +129,17 @@ TEST(MainView, ThePaintedSkinIsCutForTheLastSizeAndFooterAfterManyChanges)
         footer->move(0, step.footerTop);
     }
     window.resize(900, 640);
-    window.grab();
-    EXPECT_EQ(main->bgImage().qimage(), MainView::stretchedSkin(skin, QSize(900, 640), 560));
+    const QImage cut = MainView::stretchedSkin(skin, QSize(900, 640), 560);
+    EXPECT_EQ(main->outline(), cut);
+    // Rendered where it stands: a region's top-left corner lands on the offset given.
+    const auto painted = [&](const QRect& area) {
+        QImage image(main->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        main->render(&image, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+        return image.copy(area);
+    };
+    EXPECT_EQ(painted(main->rect()), cut);
+    // A repaint of a part, where the body stretches and across the footer's edge, draws just what the whole does.
+    const QRect part(300, 500, 250, 90);
+    EXPECT_EQ(painted(part), cut.copy(part));
 }
