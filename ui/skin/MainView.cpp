@@ -19,19 +19,19 @@ constexpr int FooterEdgeAbove = 7;
 constexpr int FooterEdgeBelow = 7;
 constexpr int BottomHeight = 28;
 
-// Each range of `from` drawn into the matching range of `to`, across the three columns; all in pixels, the cuts
-// scaled by `scale`, the skin's pixels to a point.
-void drawRow(QPainter& painter, const QImage& skin, qreal scale, int fromTop, int fromHeight, int toTop, int toHeight,
-             int width)
+// Each range of `from` drawn into the matching range of `to`, across the three columns; all in pixels, the left
+// cut scaled by `scale`, the skin's pixels to a point, and the stretched middle `middle` pixels wide.
+void drawRow(QPainter& painter, const QImage& skin, qreal scale, int middle, int fromTop, int fromHeight, int toTop,
+             int toHeight, int width)
 {
     if (fromHeight <= 0 || toHeight <= 0)
         return;
     const int left = qRound(ColumnCuts[0] * scale);
-    const int rightCut = qRound(ColumnCuts[1] * scale);
+    const int rightCut = left + middle;
     const int right = skin.width() - rightCut;
     const std::array<std::pair<int, int>, 3> from{{{0, left}, {left, rightCut - left}, {rightCut, right}}};
-    const int middle = std::max(width - left - right, 0);
-    const std::array<std::pair<int, int>, 3> to{{{0, left}, {left, middle}, {width - right, right}}};
+    const int stretched = std::max(width - left - right, 0);
+    const std::array<std::pair<int, int>, 3> to{{{0, left}, {left, stretched}, {width - right, right}}};
     for (size_t i = 0; i < from.size(); ++i)
         painter.drawImage(QRect(to[i].first, toTop, to[i].second, toHeight), skin,
                           QRect(from[i].first, fromTop, from[i].second, fromHeight));
@@ -44,17 +44,41 @@ void MainView::awakeFromNib()
     update();
 }
 
-const Image& MainView::skin() const
+const MainView::Slices& MainView::skin() const
 {
-    if (m_skin.isNull())
-        m_skin = Image::named(QStringLiteral("main_bg"));
-    return m_skin;
+    if (!m_skin)
+        m_skin = slices(Image::named(QStringLiteral("main_bg")).qimage());
+    return *m_skin;
+}
+
+MainView::Slices MainView::slices(const QImage& skin)
+{
+    const qreal scale = skin.isNull() ? 1.0 : skin.devicePixelRatio();
+    const int left = qRound(ColumnCuts[0] * scale);
+    const int middle = qRound((ColumnCuts[1] - ColumnCuts[0]) * scale);
+    Slices cut{skin, middle, skin.deviceIndependentSize().toSize()};
+    if (skin.format() != QImage::Format_ARGB32_Premultiplied || skin.width() < left + middle)
+        return cut;
+    for (int y = 0; y < skin.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(skin.constScanLine(y)) + left;
+        if (!std::all_of(line + 1, line + middle, [first = line[0]](QRgb pixel) { return pixel == first; }))
+            return cut;
+    }
+    // Every stretched column alike, as the skin is drawn: one of them draws the same in under half the memory.
+    QImage narrow(skin.width() - middle + 1, skin.height(), skin.format());
+    narrow.setDevicePixelRatio(scale);
+    for (int y = 0; y < skin.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(skin.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(narrow.scanLine(y));
+        std::copy(from, from + left + 1, to);
+        std::copy(from + left + middle, from + skin.width(), to + left + 1);
+    }
+    return {narrow, 1, cut.size};
 }
 
 QSize MainView::minimumSizeHint() const
 {
-    const QSize skin(static_cast<int>(this->skin().size().width), static_cast<int>(this->skin().size().height));
-    return CustomView::minimumSizeHint().expandedTo(skin);
+    return CustomView::minimumSizeHint().expandedTo(skin().size);
 }
 
 void MainView::setFooter(QWidget* footer)
@@ -69,17 +93,24 @@ void MainView::setFooter(QWidget* footer)
 
 QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
 {
+    return stretchedSkin(slices(skin), size, footerTop);
+}
+
+QImage MainView::stretchedSkin(const Slices& slices, QSize size, int footerTop)
+{
+    const QImage& skin = slices.image;
     const qreal scale = skin.isNull() ? 1.0 : skin.devicePixelRatio();
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paintSkin(painter, skin, size, footerTop);
+    paintSkin(painter, slices, size, footerTop);
     return image;
 }
 
-void MainView::paintSkin(QPainter& painter, const QImage& skin, QSize size, int footerTop)
+void MainView::paintSkin(QPainter& painter, const Slices& slices, QSize size, int footerTop)
 {
+    const QImage& skin = slices.image;
     if (skin.isNull() || size.isEmpty())
         return;
     // The sharp skin has two pixels a point: every cut and length below is in the skin's pixels.
@@ -101,19 +132,21 @@ void MainView::paintSkin(QPainter& painter, const QImage& skin, QSize size, int 
     painter.scale(1.0 / scale, 1.0 / scale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    drawRow(painter, source, scale, 0, px(HeaderBottom), 0, headerHeight, width);
-    drawRow(painter, source, scale, px(HeaderBottom), skinEdgeTop - px(HeaderBottom), headerHeight,
+    drawRow(painter, source, scale, slices.middle, 0, px(HeaderBottom), 0, headerHeight, width);
+    drawRow(painter, source, scale, slices.middle, px(HeaderBottom), skinEdgeTop - px(HeaderBottom), headerHeight,
             edgeTop - headerHeight, width);
-    drawRow(painter, source, scale, skinEdgeTop, skinEdgeBottom - skinEdgeTop, edgeTop, edgeBottom - edgeTop, width);
-    drawRow(painter, source, scale, skinEdgeBottom, skinBottomTop - skinEdgeBottom, edgeBottom, bottomTop - edgeBottom,
+    drawRow(painter, source, scale, slices.middle, skinEdgeTop, skinEdgeBottom - skinEdgeTop, edgeTop,
+            edgeBottom - edgeTop, width);
+    drawRow(painter, source, scale, slices.middle, skinEdgeBottom, skinBottomTop - skinEdgeBottom, edgeBottom,
+            bottomTop - edgeBottom, width);
+    drawRow(painter, source, scale, slices.middle, skinBottomTop, px(BottomHeight), bottomTop, height - bottomTop,
             width);
-    drawRow(painter, source, scale, skinBottomTop, px(BottomHeight), bottomTop, height - bottomTop, width);
     painter.restore();
 }
 
 QImage MainView::outline() const
 {
-    return stretchedSkin(skin().qimage(), size(), footerTop());
+    return stretchedSkin(skin(), size(), footerTop());
 }
 
 int MainView::footerTop() const
@@ -136,5 +169,5 @@ void MainView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(event->rect(), Qt::transparent);
-    paintSkin(painter, skin().qimage(), size(), footerTop());
+    paintSkin(painter, skin(), size(), footerTop());
 }

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 class QPainter;
 
 // Draws the resource image "main_bg" at whatever size the window has: the header and the panel's corners keep
@@ -20,10 +22,19 @@ public:
     // The widget whose top edge the footer band follows; null keeps the band where the image has it.
     void setFooter(QWidget* footer);
 
+    // A skin image ready to be cut: its stretched middle columns are kept as one where they are all alike.
+    struct Slices {
+        QImage image;
+        int middle = 0; // the stretched middle's width in the image, in its pixels
+        QSize size;     // the skin's own size in points, whatever was kept
+    };
+    static Slices slices(const QImage& skin);
+
     // `skin` cut into fixed and stretched slices to fill `size`, with the footer band's top edge at `footerTop`.
     static QImage stretchedSkin(const QImage& skin, QSize size, int footerTop);
+    static QImage stretchedSkin(const Slices& skin, QSize size, int footerTop);
     // The same, drawn by `painter` (whatever it has clipped to) into a view of `size` points.
-    static void paintSkin(QPainter& painter, const QImage& skin, QSize size, int footerTop);
+    static void paintSkin(QPainter& painter, const Slices& skin, QSize size, int footerTop);
     // The skin as cut for the view's size now, made when asked for: the window's shape follows its alpha.
     QImage outline() const override;
 
@@ -33,9 +44,9 @@ protected:
 
 private:
     // Decoded when first needed, by which time the start's warm-up has it ready.
-    const Image& skin() const;
+    const Slices& skin() const;
     int footerTop() const;
 
-    mutable Image m_skin;
+    mutable std::optional<Slices> m_skin;
     QWidget* m_footer = nullptr;
 };

@@ -143,3 +143,46 @@ TEST(MainView, ThePaintedSkinIsCutForTheLastSizeAndFooterAfterManyChanges)
     const QRect part(300, 500, 250, 90);
     EXPECT_EQ(painted(part), cut.copy(part));
 }
+
+// The largest step in any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    int largest = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+// The shipped skins' stretched middles are alike column by column: each is kept one column wide, and cuts to
+// every size as the whole image does.
+TEST(MainView, ASkinWhoseMiddleColumnsAreAlikeKeepsOneAndCutsTheSame)
+{
+    for (const char* name : {"main_bg.png", "main_bg@2x.png"}) {
+        SCOPED_TRACE(name);
+        QImage skin = Image::fromFile(QStringLiteral(BREVALLO_RESOURCES_DIR "/") + name).qimage();
+        ASSERT_FALSE(skin.isNull());
+        const qreal scale = QString(name).contains("@2x") ? 2.0 : 1.0;
+        skin.setDevicePixelRatio(scale);
+        const MainView::Slices narrow = MainView::slices(skin);
+        EXPECT_EQ(narrow.middle, 1);
+        EXPECT_EQ(narrow.image.width(), skin.width() - qRound(360 * scale) + 1);
+        EXPECT_EQ(narrow.size, QSize(640, 400));
+        const MainView::Slices whole{skin, qRound(360 * scale), QSize(640, 400)};
+        for (const QSize size : {QSize(640, 400), QSize(641, 401), QSize(1000, 700), QSize(1920, 1080)}) {
+            SCOPED_TRACE(size.width());
+            EXPECT_LE(largestDifference(MainView::stretchedSkin(narrow, size, size.height() - 67),
+                                        MainView::stretchedSkin(whole, size, size.height() - 67)),
+                      1)
+                << "at most a step of rounding where one column is stretched instead of many";
+        }
+    }
+    const MainView::Slices patterned = MainView::slices(patternedSkin());
+    EXPECT_EQ(patterned.middle, 360) << "a middle with detail is kept whole";
+    EXPECT_EQ(patterned.image.width(), 640);
+}
