@@ -6,6 +6,8 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace fixtures {
 
@@ -78,6 +80,17 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool isMapped(const char* name)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(name) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 } // namespace fixtures

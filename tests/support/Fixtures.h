@@ -31,4 +31,7 @@ QByteArray binaryPlist(const QByteArray& xml);
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// Whether this process has a library whose path holds `name` mapped, as the kernel sees it.
+bool isMapped(const char* name);
+
 } // namespace fixtures

@@ -4,6 +4,7 @@
 #include "media/ffplay.h"
 #include "media/waveform.h"
 #include "tests/platform/media/MediaTestFiles.h"
+#include "tests/support/Fixtures.h"
 
 #include <QFile>
 #include <QString>
@@ -11,28 +12,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Whether this process has the converter or the player mapped, as the kernel sees it.
-bool mapped(const char* library)
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find(library) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
+// Whether this process has the converter or the player mapped.
 bool eitherMapped()
 {
-    return mapped("libbrevallo-ffmpeg") || mapped("libbrevallo-ffplay");
+    return fixtures::isMapped("libbrevallo-ffmpeg") || fixtures::isMapped("libbrevallo-ffplay");
 }
 
 struct LogLines {
@@ -97,7 +86,8 @@ TEST(MediaLibraries, OpenedByTheFirstCallThatNeedsThemWithWhatWasSetBefore)
     EXPECT_NEAR(static_cast<double>(info.durationUs) / 1e6, 2.0, 0.01);
     EXPECT_TRUE(MediaLibraries::isLoaded());
     EXPECT_TRUE(MediaLibraries::failure().empty());
-    EXPECT_TRUE(mapped("libbrevallo-ffmpeg") && mapped("libbrevallo-ffplay")) << "both are opened at once";
+    EXPECT_TRUE(fixtures::isMapped("libbrevallo-ffmpeg") && fixtures::isMapped("libbrevallo-ffplay"))
+        << "both are opened at once";
 
     // The callback set before loading hears FFmpeg's own complaint about a value it can't read.
     const QByteArray out = QFile::encodeName(dir.filePath("out.m4a"));

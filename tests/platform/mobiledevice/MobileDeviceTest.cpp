@@ -7,6 +7,7 @@
 #include "platform/mobiledevice/PhoneLibrary.h"
 #include "platform/mobiledevice/SimulatedPhone.h"
 #include "platform/mobiledevice/UsbmuxEventFilter.h"
+#include "tests/support/Fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,21 +51,9 @@ void record(am_device_notification_callback_info* info, void* context)
     seen->offMainThread += MainThread::isMainThread() ? 0 : 1;
 }
 
-// Whether this process has a library of that name mapped, as the kernel sees it.
-bool mapped(const char* library)
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find(library) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 bool anyPhoneLibraryMapped()
 {
-    return mapped("libimobiledevice") || mapped("libssl") || mapped("libcrypto");
+    return fixtures::isMapped("libimobiledevice") || fixtures::isMapped("libssl") || fixtures::isMapped("libcrypto");
 }
 
 } // namespace
@@ -248,8 +236,8 @@ TEST(PhoneLibrary, OpenedByTheFirstCallThatNeedsItAndOpenSslWithIt)
 
     EXPECT_NE(library->entries(), nullptr);
     EXPECT_EQ(library->failure(), "");
-    EXPECT_TRUE(mapped("libimobiledevice"));
-    EXPECT_TRUE(mapped("libssl") && mapped("libcrypto"));
+    EXPECT_TRUE(fixtures::isMapped("libimobiledevice"));
+    EXPECT_TRUE(fixtures::isMapped("libssl") && fixtures::isMapped("libcrypto"));
 }
 
 TEST(PhoneLibrary, OneThatCantBeOpenedSaysWhyAndStaysShut)
