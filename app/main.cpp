@@ -3,6 +3,7 @@
 #include "app/window/AppStyle.h"
 #include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
+#include "app/window/StartupWarmUp.h"
 #include "app/workflow/AppLog.h"
 #include "app/workflow/FileNameBytes.h"
 #include "app/workflow/Translations.h"
@@ -15,7 +16,6 @@
 
 int main(int argc, char** argv)
 {
-    FileNameBytes::sweepStale();
     FileNameBytes names;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -25,10 +25,14 @@ int main(int argc, char** argv)
     if (request.verbose)
         AppLog::enableVerboseLogging();
     // Scripts and help need no display: they run before any window system is touched.
-    if (CommandLineRunner::runsWithoutWindow(request))
+    if (CommandLineRunner::runsWithoutWindow(request)) {
+        FileNameBytes::sweepStale();
         return CommandLineRunner::runMain(argc, argv, arguments, names);
+    }
 
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
+    warmUp.preloadImages(MainInterface::largeSkinImages());
     Translations::install();
     QApplication::setApplicationName("Brevallo");
     // Desktops find the entry, icon and "Open with" by this name (Wayland's app id, X11's startup match).

@@ -1,48 +1,25 @@
+#include "media/AnalysisWaiter.h"
 #include "media/analysis.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <sys/resource.h>
 
 // Analyses one file through the library as the window does and prints the time from start to done, the peak
 // memory of the process, and the three suggested clips: brevallo-analysis FILE.
-namespace {
-
-struct Waiter {
-    static void done(void* context, int result)
-    {
-        auto* self = static_cast<Waiter*>(context);
-        const std::lock_guard lock(self->mutex);
-        self->result = result;
-        self->finished = true;
-        self->changed.notify_all();
-    }
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    int result = 1;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    Waiter waiter;
+    AnalysisWaiter waiter;
     const auto start = std::chrono::steady_clock::now();
-    MediaAnalysis* analysis = analysis_start(argv[1], nullptr, &Waiter::done, &waiter);
+    MediaAnalysis* analysis = analysis_start(argv[1], nullptr, &AnalysisWaiter::done, &waiter);
     if (!analysis)
         return 1;
-    {
-        std::unique_lock lock(waiter.mutex);
-        waiter.changed.wait(lock, [&] { return waiter.finished; });
-    }
+    const int result = waiter.wait();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     MediaSuggestion found[3];
-    const int count = waiter.result == 0 ? analysis_suggest(analysis, 30, 40, found, 3) : waiter.result;
+    const int count = result == 0 ? analysis_suggest(analysis, 30, 40, found, 3) : result;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("analysis %.3f s, peak memory %.1f MiB, %d beats, %.1f BPM\n", seconds,
@@ -51,5 +28,5 @@ int main(int argc, char** argv)
     for (int i = 0; i < count; ++i)
         std::printf("%d\t%.3f\t%.3f\t%.3f\n", i + 1, found[i].start, found[i].end, found[i].score);
     analysis_stop(analysis);
-    return waiter.result == 0 ? 0 : 1;
+    return result == 0 ? 0 : 1;
 }

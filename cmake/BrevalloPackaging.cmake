@@ -19,6 +19,24 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The media libraries are ours, in the private folder: dpkg-shlibdeps looks there and names no package for them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
+# libimobiledevice is opened with dlopen, so dpkg-shlibdeps doesn't see it in the binaries: its package is named
+# here as its own shlibs file names it for the soname the program opens.
+find_program(DPKG_QUERY dpkg-query)
+if(DPKG_QUERY)
+    get_filename_component(phone_library_file ${BREVALLO_PHONE_LIBRARY_FILE} REALPATH)
+    execute_process(COMMAND ${DPKG_QUERY} -S ${phone_library_file} OUTPUT_VARIABLE phone_library_owner ERROR_QUIET)
+    string(REGEX MATCH "^[^:]+" phone_library_package "${phone_library_owner}")
+    string(REGEX MATCH "^(.+)\\.so\\.([0-9]+)$" phone_library_soname ${BREVALLO_PHONE_LIBRARY})
+    set(phone_library_shlibs_key "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+    if(phone_library_package)
+        execute_process(COMMAND ${DPKG_QUERY} --control-show ${phone_library_package} shlibs
+            OUTPUT_VARIABLE phone_library_shlibs ERROR_QUIET)
+        string(REGEX MATCH "(^|\n)${phone_library_shlibs_key} ([^\n]+)" phone_library_line "${phone_library_shlibs}")
+        if(phone_library_line)
+            set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_2}")
+        endif()
+    endif()
+endif()
 # The phone is reached through usbmuxd; ffmpeg is not needed at run time.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS usbmuxd)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BREVALLO_HOME_PAGE_URL})

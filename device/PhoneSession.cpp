@@ -203,7 +203,10 @@ AttachOutcome attachConnected(userDataIphone& data)
 // drops an idle one anyway, and a later service start opens a fresh one.
 AttachOutcome attachSequence(userDataIphone& data)
 {
-    if (AMDeviceConnect(data.device) != 0)
+    const mach_error_t connected = AMDeviceConnect(data.device);
+    if (connected == kPhoneLibraryMissingError)
+        return {false, PhoneState::LibraryMissing};
+    if (connected != 0)
         return {};
     const AttachOutcome outcome = attachConnected(data);
     AMDeviceDisconnect(data.device);

@@ -166,7 +166,6 @@ bool unconfirmedIfDetached(PhoneError* error)
 
 iphoneController::iphoneController(PhoneSession& session) : m_session(session), m_random(systemRandom)
 {
-    FileClaim::removeStaleWorkFolders(kWorkingPrefix);
 }
 
 iphoneController::~iphoneController()
@@ -230,6 +229,8 @@ QString iphoneController::ensureWorkingFolder()
 {
     if (!m_workingFolder.isEmpty())
         return m_workingFolder;
+    // Those of runs that ended go first, here on the phone's thread rather than while a window is being built.
+    FileClaim::removeStaleWorkFolders(kWorkingPrefix);
     // mkdtemp makes the folder with mode 0700, so no other user can plant or read the working copies; the pid
     // in its name lets a later start remove it if this program ends without doing so.
     const QString pattern = QStringLiteral("%1/%2%3-XXXXXX").arg(QDir::tempPath(), kWorkingPrefix).arg(getpid());

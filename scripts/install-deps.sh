@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config clang-format
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libavfilter-dev libsdl2-dev
     libimobiledevice-dev libusbmuxd-dev libplist-dev libssl-dev
     usbmuxd libimobiledevice-utils libplist-utils

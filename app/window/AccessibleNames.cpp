@@ -1,5 +1,6 @@
 #include "app/window/AccessibleNames.h"
 
+#include "app/window/ClipEditor.h"
 #include "app/window/ImageButton.h"
 #include "ui/access/SkinAccessibility.h"
 #include "ui/skin/LinkButton.h"
@@ -8,6 +9,7 @@
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,12 @@ void describe(const MainWindowController::Widgets& w, QLabel& phoneStatusLine)
     w.ripProgress->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Progress"));
     w.closeButton->setAccessibleName(QCoreApplication::translate("AccessibleNames", "Close Brevallo"));
     SkinAccessibility::markAsLiveRegion(phoneStatusLine);
+}
+
+void describeClipOptions(const ClipEditor& clip)
+{
+    clip.fadeInBox().setAccessibleName(QCoreApplication::translate("AccessibleNames", "Fade in"));
+    clip.fadeOutBox().setAccessibleName(QCoreApplication::translate("AccessibleNames", "Fade out"));
 }
 
 } // namespace AccessibleNames

@@ -2,6 +2,7 @@
 
 #include "app/window/MainWindowController.h"
 
+class ClipEditor;
 class QLabel;
 
 // Gives the main window's controls the names assistive technology reads: the visible label beside a field,
@@ -9,5 +10,7 @@ class QLabel;
 namespace AccessibleNames {
 
 void describe(const MainWindowController::Widgets& widgets, QLabel& phoneStatusLine);
+// The clip's options, which the clip editor makes once the controller exists.
+void describeClipOptions(const ClipEditor& clip);
 
 } // namespace AccessibleNames

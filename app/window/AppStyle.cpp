@@ -1,5 +1,7 @@
 #include "app/window/AppStyle.h"
 
+#include "app/window/SkinProxyStyle.h"
+
 #include "ui/skin/LinkButton.h"
 
 #include <QApplication>
@@ -62,7 +64,7 @@ void AppStyle::apply(QApplication& application)
 {
     // Fusion draws with the palette everywhere; a desktop's own style might keep its light colours.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new SkinProxyStyle(fusion));
     QApplication::setPalette(palette());
     QFont font = QApplication::font();
     font.setFamily(fontFamily());

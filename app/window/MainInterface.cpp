@@ -29,7 +29,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -43,7 +42,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -73,17 +71,10 @@ QTableView { background: #161a24; color: #eef1f6; border: 1px solid #3a4152; gri
 QHeaderView::section { background: #2d3445; color: #c9cfdb; border: none; padding: 3px 6px; }
 )";
 
-// Where the skin's painted name ends in the header: its logo and gap, the name in the skin's title font, and
-// the gap before the tagline.
-int headerNameEnd()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(15);
-    font.setBold(true);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    constexpr int LogoAndGaps = 18 + 20 + 10 + 8;
-    return LogoAndGaps + static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Brevallo"))));
-}
+// Where the skin's painted name ends in the header: its logo and gaps, "Brevallo" as tools/skingen paints it into
+// the image (DejaVu Sans Bold at 15 px, 69.4 px wide), and the gap before the tagline. A number, as the image is:
+// measuring it here loaded a bold face at every start, and would follow a system font the image doesn't.
+constexpr int HeaderNameEnd = 18 + 20 + 10 + 70 + 8;
 
 void centreOnScreen(QWidget* window)
 {
@@ -104,10 +95,15 @@ MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoad
     buildMainWindow(widgets);
     // Most runs never show it: it is made when first asked for.
     widgets.makeAbout = [this] { return buildAboutBox(); };
-    buildRingtoneManager(widgets.manager);
+    widgets.makeManager = [this] {
+        RingtoneManagerController::Widgets manager;
+        buildRingtoneManager(manager);
+        return manager;
+    };
     buildMenuBar(widgets);
     AccessibleNames::describe(widgets, *m_phoneStatusLine);
     m_controller = std::make_unique<MainWindowController>(widgets);
+    AccessibleNames::describeClipOptions(m_controller->clipEditor());
     m_phoneStatus = std::make_unique<PhoneStatusLine>(*m_phoneStatusLine, *m_trustButton, m_controller->phoneWorker());
     layOutMainWindow(widgets, m_controller->clipEditor());
     connectMenuBar();
@@ -118,9 +114,20 @@ MainInterface::MainInterface() : m_mediaLoader(std::make_unique<MediaLibraryLoad
 
 MainInterface::~MainInterface() = default;
 
+QStringList MainInterface::largeSkinImages()
+{
+    return {QStringLiteral("main_bg"), QStringLiteral("time_bg"), QStringLiteral("time")};
+}
+
 QWidget* MainInterface::aboutBox() const
 {
     return &m_controller->aboutBox().aboultDlg();
+}
+
+QWidget* MainInterface::ringtoneManager() const
+{
+    m_controller->ringtoneManager();
+    return m_ringtoneManager.get();
 }
 
 void MainInterface::openWhenReady(const QString& path)
@@ -279,7 +286,7 @@ void MainInterface::layOutMainWindow(const MainWindowController::Widgets& c, con
     auto* top = new QHBoxLayout(header);
     // The logo and the name are painted into the skin's header; the tagline after them is a label, so it
     // reads in the user's language.
-    top->setContentsMargins(headerNameEnd(), 0, 12, 0);
+    top->setContentsMargins(HeaderNameEnd, 0, 12, 0);
     top->setSpacing(0);
     auto* tagline = new QLabel(tr("Ringtone Maker"), header);
     tagline->setObjectName("tagline");

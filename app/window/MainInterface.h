@@ -3,6 +3,7 @@
 #include "app/window/MainWindowController.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <initializer_list>
 #include <memory>
@@ -33,13 +34,17 @@ public:
     QWidget* mainWindow() const { return m_mainWindow.get(); }
     // Built when first asked for.
     QWidget* aboutBox() const;
-    QWidget* ringtoneManager() const { return m_ringtoneManager.get(); }
+    // Built when first asked for, or first shown.
+    QWidget* ringtoneManager() const;
     QMenuBar* menuBar() const { return m_menuBar; }
     MainWindowController& controller() const { return *m_controller; }
     QLabel* phoneStatusLine() const { return m_phoneStatusLine; }
     QAbstractButton* trustButton() const { return m_trustButton; }
     // The room above the slider for a view of the clip in detail: empty, with a zero-margin layout to fill.
     QWidget* detailSlot() const { return m_detailSlot; }
+
+    // The skin images worth decoding off the GUI thread while the window is built.
+    static QStringList largeSkinImages();
 
     // Opens the file as soon as the media libraries, which it opens after the first paint, are in.
     void openWhenReady(const QString& path);

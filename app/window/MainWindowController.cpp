@@ -60,9 +60,7 @@ float seekPercent(float position, float duration)
 MainWindowController::MainWindowController(const Widgets& widgets, QObject* parent)
     : QObject(parent), m_w(widgets), m_phoneWorker(std::make_unique<PhoneWorker>()),
       m_uploader(std::make_unique<PhoneLibraryUploader>(*m_phoneWorker)), m_preview(std::make_unique<PreviewSession>()),
-      m_job(std::make_unique<ConversionJob>()),
-      m_manager(std::make_unique<RingtoneManagerController>(widgets.manager, *m_phoneWorker)),
-      m_settings(std::make_unique<Settings>())
+      m_job(std::make_unique<ConversionJob>()), m_settings(std::make_unique<Settings>())
 {
     Q_ASSERT(m_w.window && m_w.mainMenu && m_w.slider && m_w.fileTextField && m_w.startTimeTextField &&
              m_w.endTimeTextField && m_w.outPutPathTextField && m_w.playWindow && m_w.playView && m_w.ripProgress &&
@@ -796,12 +794,20 @@ void MainWindowController::editRingtone(QObject*)
 {
     if (m_preview->isPlaying())
         stopPreview();
-    m_manager->editRingtone();
+    ringtoneManager().editRingtone();
 }
 
 void MainWindowController::closeEditRingtone(QObject*)
 {
-    m_manager->closeEditRingtone();
+    if (m_manager)
+        m_manager->closeEditRingtone();
+}
+
+RingtoneManagerController& MainWindowController::ringtoneManager()
+{
+    if (!m_manager)
+        m_manager = std::make_unique<RingtoneManagerController>(m_w.makeManager(), *m_phoneWorker);
+    return *m_manager;
 }
 
 void MainWindowController::help(QObject*)

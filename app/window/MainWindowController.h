@@ -69,7 +69,8 @@ public:
         QAbstractButton* ringtoneEditButton = nullptr;
         // Makes the About box's controls; called when the box is first needed, not at start.
         std::function<AboutBox::Widgets()> makeAbout;
-        RingtoneManagerController::Widgets manager;
+        // The ringtone manager's window, made when first shown: most runs never show it.
+        std::function<RingtoneManagerController::Widgets()> makeManager;
     };
 
     // Takes the controls and wires their actions; awakeFromNib() then finishes the start-up.
@@ -102,7 +103,8 @@ public:
     // The parts of the workflow.
     PreviewSession& preview() const { return *m_preview; }
     ConversionJob& conversionJob() const { return *m_job; }
-    RingtoneManagerController& ringtoneManager() const { return *m_manager; }
+    // Made, with its window, when first asked for.
+    RingtoneManagerController& ringtoneManager();
     PhoneWorker& phoneWorker() const { return *m_phoneWorker; }
     // Built on first use.
     AboutBox& aboutBox();

@@ -1,37 +1,9 @@
 #include "app/workflow/ClipSuggestions.h"
 
+#include "media/AnalysisWaiter.h"
 #include "media/analysis.h"
 
 #include <QFile>
-
-#include <condition_variable>
-#include <mutex>
-
-namespace {
-
-struct Waiter {
-    static void done(void* context, int result)
-    {
-        auto* self = static_cast<Waiter*>(context);
-        const std::lock_guard lock(self->mutex);
-        self->result = result;
-        self->finished = true;
-        self->changed.notify_all();
-    }
-    int wait()
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return finished; });
-        return result;
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    int result = -1;
-};
-
-} // namespace
 
 ClipSuggestions ClipSuggestions::of(const MediaAnalysis* analysis, double length, double longest)
 {
@@ -60,8 +32,9 @@ ClipSuggestions ClipSuggestions::unreadable()
 
 ClipSuggestions ClipSuggestions::find(const QString& path, double length, double longest)
 {
-    Waiter waiter;
-    MediaAnalysis* analysis = analysis_start(QFile::encodeName(path).constData(), nullptr, &Waiter::done, &waiter);
+    AnalysisWaiter waiter;
+    MediaAnalysis* analysis =
+        analysis_start(QFile::encodeName(path).constData(), nullptr, &AnalysisWaiter::done, &waiter);
     if (!analysis || waiter.wait() != 0) {
         analysis_stop(analysis);
         return unreadable();

@@ -41,6 +41,8 @@ QString PhoneStateText::text(PhoneState state, const QString& deviceName, std::o
         break;
     case PhoneState::Ready:
         return tr("%1 is ready").arg(deviceName);
+    case PhoneState::LibraryMissing:
+        return tr("%1 \u2014 Brevallo can't open its phone libraries; please reinstall Brevallo").arg(deviceName);
     }
     if (!answer)
         return first;

@@ -1,6 +1,7 @@
 #include "platform/kit/FileClaim.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -103,8 +104,14 @@ void FileClaim::removeStaleParts(const QString& folder)
 
 void FileClaim::removeStaleWorkFolders(const QString& prefix)
 {
-    const QDir temp(QDir::tempPath());
-    for (const QFileInfo& info : temp.entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden)) {
+    // The prefix is compared here: a name filter would compile a pattern (and page in PCRE's code) to read a
+    // folder that holds hundreds of others' files.
+    QDirIterator entries(QDir::tempPath(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        if (!entries.fileName().startsWith(prefix))
+            continue;
+        const QFileInfo info = entries.fileInfo();
         const QStringList parts = info.fileName().mid(prefix.size()).split(QLatin1Char('-'));
         bool ok = false;
         const pid_t pid = parts.size() == 2 ? static_cast<pid_t>(parts[0].toLong(&ok)) : 0;

@@ -18,6 +18,10 @@ public:
     // "name" or "name.png" from the application's resource folder; "name@2x.png" instead, where there is one,
     // on a screen of twice the density.
     static Image named(const QString& name);
+    // The same, decoded now on the calling thread, from the sharp set where asked and there is one.
+    static Image decodeNamed(const QString& name, bool sharp);
+    // A screen of twice the density (or more) draws the skin from its @2x images where there are some.
+    static bool screenWantsSharpImages();
     static Image fromFile(const QString& path);
     // A fully transparent image of the given size.
     static Image withSize(Size size);

@@ -4,11 +4,9 @@
 #include "platform/mobiledevice/DeviceEventQueue.h"
 #include "platform/mobiledevice/MobileDeviceLogging.h"
 #include "platform/mobiledevice/PairRecord.h"
+#include "platform/mobiledevice/PhoneEntryPoints.h"
+#include "platform/mobiledevice/PhoneLibrary.h"
 
-#include <libimobiledevice/afc.h>
-#include <libimobiledevice/libimobiledevice.h>
-#include <libimobiledevice/lockdown.h>
-#include <libimobiledevice/notification_proxy.h>
 #include <plist/plist.h>
 #include <usbmuxd.h>
 
@@ -30,24 +28,18 @@ constexpr afc_result_t kAfcStale = AFC_E_SERVICE_NOT_CONNECTED;
 // lockdownd drops a connection that idles for about 10 s: one unused for longer than this is opened afresh.
 constexpr std::chrono::seconds kLockdownFreshFor{4};
 
-struct IdeviceFree {
-    void operator()(std::remove_pointer_t<idevice_t>* p) const { idevice_free(p); }
+// Frees an object through the table of the library that made it.
+template <auto Free> struct Release {
+    const PhoneEntryPoints* api = nullptr;
+    template <typename Object> void operator()(Object* p) const { (api->*Free)(p); }
 };
-struct LockdownFree {
-    void operator()(std::remove_pointer_t<lockdownd_client_t>* p) const { lockdownd_client_free(p); }
-};
-struct DescriptorFree {
-    void operator()(std::remove_pointer_t<lockdownd_service_descriptor_t>* p) const
-    {
-        lockdownd_service_descriptor_free(p);
-    }
-};
-struct AfcFree {
-    void operator()(std::remove_pointer_t<afc_client_t>* p) const { afc_client_free(p); }
-};
-struct NpFree {
-    void operator()(std::remove_pointer_t<np_client_t>* p) const { np_client_free(p); }
-};
+
+template <typename Handle, auto Free> using Owner = std::unique_ptr<std::remove_pointer_t<Handle>, Release<Free>>;
+using IdeviceOwner = Owner<idevice_t, &PhoneEntryPoints::idevice_free>;
+using LockdownOwner = Owner<lockdownd_client_t, &PhoneEntryPoints::lockdownd_client_free>;
+using DescriptorOwner = Owner<lockdownd_service_descriptor_t, &PhoneEntryPoints::lockdownd_service_descriptor_free>;
+using AfcOwner = Owner<afc_client_t, &PhoneEntryPoints::afc_client_free>;
+using NpOwner = Owner<np_client_t, &PhoneEntryPoints::np_client_free>;
 
 // OpenSSL writes the lockdown session's TLS records with write(), which raises SIGPIPE (ending the program) once
 // the phone has gone. While one of these lives the signal is held back on this thread, and one it raised is dropped,
@@ -92,10 +84,11 @@ struct PlistFree {
 };
 
 // A text value from lockdownd; empty when it has none.
-std::string stringValue(lockdownd_client_t client, const char* key, lockdownd_error_t* result)
+std::string stringValue(const PhoneEntryPoints& api, lockdownd_client_t client, const char* key,
+                        lockdownd_error_t* result)
 {
     plist_t value = nullptr;
-    *result = lockdownd_get_value(client, nullptr, key, &value);
+    *result = api.lockdownd_get_value(client, nullptr, key, &value);
     std::unique_ptr<void, PlistFree> owner(value);
     if (*result != LOCKDOWN_E_SUCCESS || value == nullptr || plist_get_node_type(value) != PLIST_STRING)
         return {};
@@ -138,8 +131,9 @@ struct LibimobiledeviceBackend::Device {
     Device& operator=(const Device&) = delete;
     const std::string udid;
     std::mutex mutex; // guards everything below; the attach sequence and a pairing request may run at once
-    std::unique_ptr<std::remove_pointer_t<idevice_t>, IdeviceFree> idevice;
-    std::unique_ptr<std::remove_pointer_t<lockdownd_client_t>, LockdownFree> lockdown;
+    const PhoneEntryPoints* api = nullptr; // set with `idevice`, by the first connect
+    IdeviceOwner idevice;
+    LockdownOwner lockdown;
     bool session = false; // `lockdown` runs a session
     std::chrono::steady_clock::time_point lastUse;
     std::string productVersion;
@@ -160,12 +154,12 @@ struct LibimobiledeviceBackend::Device {
         lockdown.reset();
         session = false;
         lockdownd_client_t client = nullptr;
-        const lockdownd_error_t result = lockdownd_client_new_with_handshake(idevice.get(), &client, kLabel);
+        const lockdownd_error_t result = api->lockdownd_client_new_with_handshake(idevice.get(), &client, kLabel);
         if (result != LOCKDOWN_E_SUCCESS) {
             qCInfo(lcMobileDevice) << "lockdown session refused:" << result;
             return result;
         }
-        lockdown.reset(client);
+        lockdown = LockdownOwner(client, {api});
         session = true;
         lastUse = std::chrono::steady_clock::now();
         return LOCKDOWN_E_SUCCESS;
@@ -176,27 +170,35 @@ struct LibimobiledeviceBackend::Service {
     uint64_t deviceToken = 0;
     std::string name;
     std::shared_ptr<Device> device;
-    std::unique_ptr<std::remove_pointer_t<lockdownd_service_descriptor_t>, DescriptorFree> descriptor;
-    std::unique_ptr<std::remove_pointer_t<np_client_t>, NpFree> notifier;
+    DescriptorOwner descriptor;
+    NpOwner notifier;
 };
 
 struct LibimobiledeviceBackend::Afc {
     uint64_t deviceToken = 0;
     std::shared_ptr<Device> device;
-    std::unique_ptr<std::remove_pointer_t<afc_client_t>, AfcFree> client;
+    AfcOwner client;
+
+    const PhoneEntryPoints& api() const { return *device->api; }
 };
 
 // A NULL-terminated list from AFC: directory entries, or key, value pairs.
 struct LibimobiledeviceBackend::List {
-    explicit List(char** list) : items(list) {}
-    ~List() { afc_dictionary_free(items); }
+    List(const PhoneEntryPoints* library, char** list) : api(library), items(list) {}
+    ~List() { api->afc_dictionary_free(items); }
     List(const List&) = delete;
     List& operator=(const List&) = delete;
+    const PhoneEntryPoints* api;
     char** items;
     size_t next = 0;
 };
 
-LibimobiledeviceBackend::LibimobiledeviceBackend() : m_events(std::make_shared<DeviceEventQueue>())
+LibimobiledeviceBackend::LibimobiledeviceBackend(std::shared_ptr<PhoneLibrary> library)
+    : m_library(std::move(library)), m_events(std::make_shared<DeviceEventQueue>())
+{
+}
+
+LibimobiledeviceBackend::LibimobiledeviceBackend() : LibimobiledeviceBackend(PhoneLibrary::system())
 {
 }
 
@@ -332,33 +334,38 @@ mach_error_t LibimobiledeviceBackend::deviceConnect(am_device* handle)
         return kStaleHandle;
     std::lock_guard guard(dev->mutex);
     if (!dev->idevice) {
+        const PhoneEntryPoints* api = m_library->entries();
+        if (api == nullptr)
+            return kPhoneLibraryMissingError;
         idevice_t idevice = nullptr;
-        const idevice_error_t result = idevice_new_with_options(
+        const idevice_error_t result = api->idevice_new_with_options(
             &idevice, dev->udid.c_str(), static_cast<idevice_options>(IDEVICE_LOOKUP_USBMUX | IDEVICE_LOOKUP_NETWORK));
         if (result != IDEVICE_E_SUCCESS) {
             qCInfo(lcMobileDevice) << "usbmuxd has no connection to the phone:" << result;
             return result;
         }
-        dev->idevice.reset(idevice);
+        dev->api = api;
+        dev->idevice = IdeviceOwner(idevice, {api});
     }
+    const PhoneEntryPoints& api = *dev->api;
     SigpipeHeld held;
     dev->lockdown.reset();
     dev->session = false;
     lockdownd_client_t client = nullptr;
-    lockdownd_error_t result = lockdownd_client_new(dev->idevice.get(), &client, kLabel);
+    lockdownd_error_t result = api.lockdownd_client_new(dev->idevice.get(), &client, kLabel);
     if (result != LOCKDOWN_E_SUCCESS) {
         qCInfo(lcMobileDevice) << "lockdown refused the connection:" << result;
         return result;
     }
-    dev->lockdown.reset(client);
+    dev->lockdown = LockdownOwner(client, {&api});
     dev->lastUse = std::chrono::steady_clock::now();
     // What the phone is decides how its pairing is checked; an unpaired phone tells these too.
-    dev->productVersion = stringValue(client, "ProductVersion", &result);
+    dev->productVersion = stringValue(api, client, "ProductVersion", &result);
     if (result != LOCKDOWN_E_SUCCESS)
         return result;
     if (dev->productVersion.empty())
         return LOCKDOWN_E_MISSING_VALUE;
-    dev->deviceName = stringValue(client, "DeviceName", &result);
+    dev->deviceName = stringValue(api, client, "DeviceName", &result);
     return 0;
 }
 
@@ -383,7 +390,7 @@ mach_error_t LibimobiledeviceBackend::deviceValidatePairing(am_device* handle)
         if (!dev->lockdown || dev->session)
             return LOCKDOWN_E_INVALID_ARG;
         SigpipeHeld held;
-        const lockdownd_error_t result = lockdownd_validate_pair(dev->lockdown.get(), nullptr);
+        const lockdownd_error_t result = dev->api->lockdownd_validate_pair(dev->lockdown.get(), nullptr);
         if (result != LOCKDOWN_E_SUCCESS)
             return result;
     }
@@ -418,30 +425,31 @@ mach_error_t LibimobiledeviceBackend::deviceStartService(am_device* handle, cons
             if (opened != LOCKDOWN_E_SUCCESS)
                 return opened;
         }
+        const PhoneEntryPoints& api = *dev->api;
         SigpipeHeld held;
         lockdownd_service_descriptor_t descriptor = nullptr;
-        lockdownd_error_t result = lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
+        lockdownd_error_t result = api.lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
         // The phone may have dropped the connection we kept: once more on a fresh one.
         if (reused && connectionLost(result)) {
             result = dev->openSession();
             if (result == LOCKDOWN_E_SUCCESS)
-                result = lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
+                result = api.lockdownd_start_service(dev->lockdown.get(), serviceName, &descriptor);
         }
         if (result != LOCKDOWN_E_SUCCESS) {
             qCInfo(lcMobileDevice) << "service" << serviceName << "refused:" << result;
             return result;
         }
         dev->lastUse = std::chrono::steady_clock::now();
-        started->descriptor.reset(descriptor);
+        started->descriptor = DescriptorOwner(descriptor, {&api});
         // The proxy's port waits for us only briefly: connect now, post later.
         if (std::strcmp(serviceName, kNotifyService) == 0) {
             np_client_t notifier = nullptr;
-            const np_error_t npResult = np_client_new(dev->idevice.get(), descriptor, &notifier);
+            const np_error_t npResult = api.np_client_new(dev->idevice.get(), descriptor, &notifier);
             if (npResult != NP_E_SUCCESS) {
                 qCInfo(lcMobileDevice) << "notification proxy refused:" << npResult;
                 return npResult;
             }
-            started->notifier.reset(notifier);
+            started->notifier = NpOwner(notifier, {&api});
         }
     }
     started->deviceToken = toToken(handle);
@@ -491,15 +499,16 @@ mach_error_t LibimobiledeviceBackend::devicePair(am_device* handle)
     std::lock_guard guard(dev->mutex);
     if (!dev->idevice)
         return LOCKDOWN_E_INVALID_ARG;
+    const PhoneEntryPoints& api = *dev->api;
     SigpipeHeld held;
     lockdownd_client_t client = nullptr;
-    lockdownd_error_t result = lockdownd_client_new(dev->idevice.get(), &client, kLabel);
+    lockdownd_error_t result = api.lockdownd_client_new(dev->idevice.get(), &client, kLabel);
     if (result != LOCKDOWN_E_SUCCESS) {
         qCInfo(lcMobileDevice) << "lockdown refused the connection:" << result;
         return result;
     }
-    std::unique_ptr<std::remove_pointer_t<lockdownd_client_t>, LockdownFree> owner(client);
-    return lockdownd_pair(client, nullptr);
+    const LockdownOwner owner(client, {&api});
+    return api.lockdownd_pair(client, nullptr);
 }
 
 afc_result_t LibimobiledeviceBackend::connectionOpen(service_conn_t handle, afc_connection** connection)
@@ -510,13 +519,14 @@ afc_result_t LibimobiledeviceBackend::connectionOpen(service_conn_t handle, afc_
     auto opened = std::make_shared<Afc>();
     {
         std::lock_guard guard(svc->device->mutex);
+        const PhoneEntryPoints& api = *svc->device->api;
         afc_client_t client = nullptr;
-        const afc_error_t result = afc_client_new(svc->device->idevice.get(), svc->descriptor.get(), &client);
+        const afc_error_t result = api.afc_client_new(svc->device->idevice.get(), svc->descriptor.get(), &client);
         if (result != AFC_E_SUCCESS) {
             qCInfo(lcMobileDevice) << "AFC connection refused:" << result;
             return result;
         }
-        opened->client.reset(client);
+        opened->client = AfcOwner(client, {&api});
     }
     opened->deviceToken = svc->deviceToken;
     opened->device = svc->device;
@@ -536,10 +546,10 @@ afc_result_t LibimobiledeviceBackend::directoryOpen(afc_connection* connection, 
     if (!conn)
         return kAfcStale;
     char** entries = nullptr;
-    const afc_error_t result = afc_read_directory(conn->client.get(), path, &entries);
+    const afc_error_t result = conn->api().afc_read_directory(conn->client.get(), path, &entries);
     if (result != AFC_E_SUCCESS)
         return result;
-    auto list = std::make_shared<List>(entries);
+    auto list = std::make_shared<List>(&conn->api(), entries);
     std::lock_guard guard(m_mutex);
     const uint64_t token = nextToken();
     m_lists[token] = list;
@@ -573,19 +583,19 @@ afc_result_t LibimobiledeviceBackend::directoryClose(afc_connection*, afc_direct
 afc_result_t LibimobiledeviceBackend::directoryCreate(afc_connection* connection, const char* path)
 {
     auto conn = afc(connection);
-    return conn ? afc_make_directory(conn->client.get(), path) : kAfcStale;
+    return conn ? conn->api().afc_make_directory(conn->client.get(), path) : kAfcStale;
 }
 
 afc_result_t LibimobiledeviceBackend::removePath(afc_connection* connection, const char* path)
 {
     auto conn = afc(connection);
-    return conn ? afc_remove_path(conn->client.get(), path) : kAfcStale;
+    return conn ? conn->api().afc_remove_path(conn->client.get(), path) : kAfcStale;
 }
 
 afc_result_t LibimobiledeviceBackend::renamePath(afc_connection* connection, const char* from, const char* to)
 {
     auto conn = afc(connection);
-    return conn ? afc_rename_path(conn->client.get(), from, to) : kAfcStale;
+    return conn ? conn->api().afc_rename_path(conn->client.get(), from, to) : kAfcStale;
 }
 
 afc_result_t LibimobiledeviceBackend::fileRefOpen(afc_connection* connection, const char* path, uint64_t mode,
@@ -595,7 +605,8 @@ afc_result_t LibimobiledeviceBackend::fileRefOpen(afc_connection* connection, co
     if (!conn)
         return kAfcStale;
     uint64_t handle = 0;
-    const afc_error_t result = afc_file_open(conn->client.get(), path, static_cast<afc_file_mode_t>(mode), &handle);
+    const afc_error_t result =
+        conn->api().afc_file_open(conn->client.get(), path, static_cast<afc_file_mode_t>(mode), &handle);
     if (result != AFC_E_SUCCESS)
         return result;
     *ref = handle;
@@ -609,7 +620,7 @@ afc_result_t LibimobiledeviceBackend::fileRefRead(afc_connection* connection, af
     if (!conn)
         return kAfcStale;
     auto readChunk = [&](char* into, uint32_t wanted, uint32_t* got) {
-        return static_cast<int>(afc_file_read(conn->client.get(), ref, into, wanted, got));
+        return static_cast<int>(conn->api().afc_file_read(conn->client.get(), ref, into, wanted, got));
     };
     return AfcReadLoop::readAll(readChunk, buffer, length);
 }
@@ -624,7 +635,8 @@ afc_result_t LibimobiledeviceBackend::fileRefWrite(afc_connection* connection, a
     uint32_t total = 0;
     while (total < length) {
         uint32_t written = 0;
-        const afc_error_t result = afc_file_write(conn->client.get(), ref, bytes + total, length - total, &written);
+        const afc_error_t result =
+            conn->api().afc_file_write(conn->client.get(), ref, bytes + total, length - total, &written);
         if (result != AFC_E_SUCCESS)
             return result;
         if (written == 0)
@@ -637,19 +649,19 @@ afc_result_t LibimobiledeviceBackend::fileRefWrite(afc_connection* connection, a
 afc_result_t LibimobiledeviceBackend::fileRefClose(afc_connection* connection, afc_file_ref ref)
 {
     auto conn = afc(connection);
-    return conn ? afc_file_close(conn->client.get(), ref) : kAfcStale;
+    return conn ? conn->api().afc_file_close(conn->client.get(), ref) : kAfcStale;
 }
 
 afc_result_t LibimobiledeviceBackend::fileRefLock(afc_connection* connection, afc_file_ref ref)
 {
     auto conn = afc(connection);
-    return conn ? afc_file_lock(conn->client.get(), ref, AFC_LOCK_EX) : kAfcStale;
+    return conn ? conn->api().afc_file_lock(conn->client.get(), ref, AFC_LOCK_EX) : kAfcStale;
 }
 
 afc_result_t LibimobiledeviceBackend::fileRefUnlock(afc_connection* connection, afc_file_ref ref)
 {
     auto conn = afc(connection);
-    return conn ? afc_file_lock(conn->client.get(), ref, AFC_LOCK_UN) : kAfcStale;
+    return conn ? conn->api().afc_file_lock(conn->client.get(), ref, AFC_LOCK_UN) : kAfcStale;
 }
 
 afc_result_t LibimobiledeviceBackend::fileInfoOpen(afc_connection* connection, const char* path, afc_dictionary** info)
@@ -658,12 +670,12 @@ afc_result_t LibimobiledeviceBackend::fileInfoOpen(afc_connection* connection, c
     if (!conn)
         return kAfcStale;
     char** pairs = nullptr;
-    const afc_error_t result = afc_get_file_info(conn->client.get(), path, &pairs);
+    const afc_error_t result = conn->api().afc_get_file_info(conn->client.get(), path, &pairs);
     if (result != AFC_E_SUCCESS)
         return result;
     if (pairs == nullptr)
         return AFC_E_OBJECT_NOT_FOUND;
-    auto list = std::make_shared<List>(pairs);
+    auto list = std::make_shared<List>(&conn->api(), pairs);
     std::lock_guard guard(m_mutex);
     const uint64_t token = nextToken();
     m_lists[token] = list;
@@ -706,7 +718,7 @@ mach_error_t LibimobiledeviceBackend::postNotification(service_conn_t notifyServ
     auto svc = service(notifyService);
     if (!svc || !svc->notifier)
         return kStaleHandle;
-    return np_post_notification(svc->notifier.get(), name);
+    return svc->device->api->np_post_notification(svc->notifier.get(), name);
 }
 
 // The service's clients are freed with its last use: the notification proxy's says goodbye to the phone first.

@@ -9,14 +9,17 @@
 #include <string>
 
 class DeviceEventQueue;
+class PhoneLibrary;
 
 // Real phones through usbmuxd and libimobiledevice. usbmuxd's events arrive on libusbmuxd's monitor thread and
 // are copied and handed to the GUI thread; every handle is a token into the tables below, so a phone that went
 // away leaves handles that fail cleanly. A replugged phone gets fresh handles; the old ones' clients are freed
-// before their device.
+// before their device. libimobiledevice is opened by the first deviceConnect(), which every other call that
+// talks to the phone follows.
 class LibimobiledeviceBackend : public PhoneBackend
 {
 public:
+    explicit LibimobiledeviceBackend(std::shared_ptr<PhoneLibrary> library);
     LibimobiledeviceBackend();
     ~LibimobiledeviceBackend() override;
 
@@ -46,6 +49,7 @@ private:
         return ++m_lastToken;
     }
 
+    const std::shared_ptr<PhoneLibrary> m_library;
     std::shared_ptr<DeviceEventQueue> m_events;
     void* m_subscription = nullptr; // the usbmuxd subscription; made and ended on the GUI thread
     UsbmuxEventFilter m_filter;     // GUI thread only

@@ -27,6 +27,8 @@ constexpr mach_error_t kAMDPasswordProtectedError = -17; // a passcode is set an
 constexpr mach_error_t kAMDUserDeniedPairingError = -18; // the user tapped Don't Trust
 constexpr mach_error_t kAMDPairingPendingError = -19;    // the Trust dialog shows; nobody tapped it yet
 constexpr mach_error_t kAMDInvalidHostIDError = -21;     // the phone does not know this computer
+// Answered by the functions that talk to a phone when libimobiledevice can't be opened; none of lockdownd's.
+constexpr mach_error_t kPhoneLibraryMissingError = -1000;
 
 struct am_device_notification_callback_info {
     am_device* dev = nullptr;
@@ -40,7 +42,8 @@ mach_error_t AMDeviceNotificationSubscribe(am_device_notification_callback callb
                                            unsigned int unused1, void* context, am_device_notification** subscription);
 // Ends one subscription: once it returns, its callback hears of no further event.
 mach_error_t AMDeviceNotificationUnsubscribe(am_device_notification* subscription);
-// Opens a lockdown connection and reads the phone's ProductVersion and DeviceName, before any session.
+// Opens a lockdown connection and reads the phone's ProductVersion and DeviceName, before any session. The first
+// call opens the phone library; kPhoneLibraryMissingError when it can't.
 mach_error_t AMDeviceConnect(am_device* device);
 // Only looks at the pair record; never starts pairing.
 int AMDeviceIsPaired(am_device* device);

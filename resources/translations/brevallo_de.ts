@@ -46,6 +46,14 @@
         <source>Close Brevallo</source>
         <translation>Brevallo schließen</translation>
     </message>
+    <message>
+        <source>Fade in</source>
+        <translation>Einblenden</translation>
+    </message>
+    <message>
+        <source>Fade out</source>
+        <translation>Ausblenden</translation>
+    </message>
 </context>
 <context>
     <name>Alerts</name>
@@ -1089,6 +1097,10 @@ Rückgabewert: 0 alles erstellt, 1 eine Datei schlug fehl, 2 falsche Optionen, 3
     <message>
         <source>in Settings › Sounds › Ringtone</source>
         <translation>unter Einstellungen › Töne › Klingelton</translation>
+    </message>
+    <message>
+        <source>%1 — Brevallo can&apos;t open its phone libraries; please reinstall Brevallo</source>
+        <translation>%1 – die Telefonbibliotheken von Brevallo lassen sich nicht öffnen; bitte installieren Sie Brevallo neu</translation>
     </message>
 </context>
 <context>

@@ -46,6 +46,14 @@
         <source>Close Brevallo</source>
         <translation>Fermer Brevallo</translation>
     </message>
+    <message>
+        <source>Fade in</source>
+        <translation>Fondu début</translation>
+    </message>
+    <message>
+        <source>Fade out</source>
+        <translation>Fondu fin</translation>
+    </message>
 </context>
 <context>
     <name>Alerts</name>
@@ -1090,6 +1098,10 @@ Code de sortie&#xa0;: 0 tout est créé, 1 un fichier a échoué, 2 options erro
     <message>
         <source>in Settings › Sounds › Ringtone</source>
         <translation>dans Réglages › Sons › Sonnerie</translation>
+    </message>
+    <message>
+        <source>%1 — Brevallo can&apos;t open its phone libraries; please reinstall Brevallo</source>
+        <translation>%1 — impossible d’ouvrir les bibliothèques de Brevallo pour le téléphone&#xa0;; veuillez réinstaller Brevallo</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,11 @@
 #include "app/window/ClipEditor.h"
 #include "app/window/ImageButton.h"
-#include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
 #include "app/workflow/ClipEffects.h"
 #include "platform/kit/NotificationCenter.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintTo.h"
@@ -14,7 +14,7 @@
 #include "ui/timefield/TimeTextField.h"
 
 #include <QAbstractButton>
-#include <QApplication>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -41,26 +41,10 @@ const SharedMedia& media()
     return shared;
 }
 
-class ClipEditing : public ::testing::Test
+class ClipEditing : public MainWindowFixture
 {
 public:
-    AppTestEnvironment env;
-    MainInterface ui;
-    MainWindowController& c = ui.controller();
-    ClipEditor& editor = c.clipEditor();
     QTemporaryDir out;
-
-    void SetUp() override
-    {
-        c.window().show();
-        QApplication::setActiveWindow(&c.window());
-    }
-
-    void TearDown() override
-    {
-        c.preview().stop();
-        processEventsUntil([&] { return !c.isplayingMusic() && !c.isConverting(); });
-    }
 
     void load(const QString& name)
     {
@@ -68,19 +52,6 @@ public:
         c.addFile(nullptr);
         ASSERT_NE(c.musicfile(), nullptr);
         c.outPutPathTextField().setText(out.path());
-    }
-
-    void clip(double start, double end)
-    {
-        editor.moveHandle(ClipEditor::Handle::End, end);
-        editor.moveHandle(ClipEditor::Handle::Start, start);
-    }
-
-    // A key where the window delivers it: to its focused control.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = c.window().focusWidget() ? c.window().focusWidget() : &c.window();
-        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
     }
 
     QStringList outputs() const { return QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
@@ -372,6 +343,29 @@ TEST_F(ClipEditing, TheFadeChosenByGenerateIsInTheRingtone)
     const QString ringtone = QDir(out.path()).filePath(outputs()[0]);
     EXPECT_NEAR(fixtures::probeDuration(ringtone), 10.0, 0.05);
     EXPECT_LE(levelDb(ringtone, -0.05, 0.05), levelDb(ringtone, 4.0, 1.0) - 30.0);
+}
+
+// A screen reader meets each fade box by what it is for, then hears the fade chosen, with every choice in reach.
+TEST_F(ClipEditing, AssistiveTechnologyNamesEachFadeBoxAndReadsItsChoice)
+{
+    const std::pair<QComboBox*, const char*> boxes[] = {{&editor.fadeInBox(), "Fade in"},
+                                                        {&editor.fadeOutBox(), "Fade out"}};
+    for (const auto& [box, name] : boxes) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(access, nullptr);
+        EXPECT_EQ(access->role(), QAccessible::ComboBox);
+        EXPECT_EQ(access->text(QAccessible::Name), name);
+        EXPECT_EQ(access->text(QAccessible::Value), "Off");
+        box->setCurrentIndex(box->findData(2.0));
+        EXPECT_EQ(access->text(QAccessible::Name), name);
+        EXPECT_EQ(access->text(QAccessible::Value), "2 s");
+        QAccessibleInterface* list = access->child(0);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->childCount(), box->count());
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_EQ(list->child(i)->text(QAccessible::Name), box->itemText(i));
+    }
 }
 
 TEST(ClipEffectsChain, OffByDefaultAndEachOptionInItsPlace)

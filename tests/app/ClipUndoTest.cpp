@@ -1,10 +1,10 @@
 #include "app/window/ClipEditor.h"
 #include "app/window/ClipModel.h"
 #include "app/window/ImageButton.h"
-#include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
 #include "app/workflow/Musicfile.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/Fixtures.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
@@ -159,20 +159,15 @@ TEST(ClipModelAlone, AGestureIsOneStepAndAnEditAloneIsItsOwn)
     EXPECT_TRUE(model.canUndo());
 }
 
-class ClipUndo : public ::testing::Test
+class ClipUndo : public MainWindowFixture
 {
 public:
-    AppTestEnvironment env;
-    MainInterface ui;
-    MainWindowController& c = ui.controller();
-    ClipEditor& editor = c.clipEditor();
     ClipModel& model = c.clipModel();
     WaveformView& view = editor.waveformPanel().view();
 
     void SetUp() override
     {
-        c.window().show();
-        QApplication::setActiveWindow(&c.window());
+        MainWindowFixture::SetUp();
         QApplication::processEvents();
     }
 
@@ -180,12 +175,6 @@ public:
     {
         ASSERT_TRUE(c.openFile(media().path(name)));
         QApplication::processEvents();
-    }
-
-    void keys(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = c.window().focusWidget() ? c.window().focusWidget() : &c.window();
-        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
     }
 
     // The record the cut reads, the slider and the fields show the clip as the model has it.
@@ -261,14 +250,14 @@ TEST_F(ClipUndo, EachEditIsOneStepThatCtrlZTakesBackAndCtrlShiftZGivesAgain)
         {"Right nudging the start",
          [](ClipUndo& t) {
              t.c.slider().setFocus();
-             t.keys(Qt::Key_Right);
+             t.press(Qt::Key_Right);
          },
          false, "Move the start"},
         {"O at the playhead, snapped",
          [](ClipUndo& t) {
              t.c.slider().setFocus();
              t.c.slider().setCurrentPosition(25.3f);
-             t.keys(Qt::Key_O);
+             t.press(Qt::Key_O);
          },
          true, "Move the end"},
         {"the trim to 40 s of a 50 s clip",
@@ -312,11 +301,11 @@ TEST_F(ClipUndo, EachEditIsOneStepThatCtrlZTakesBackAndCtrlShiftZGivesAgain)
         EXPECT_EQ(editItem("Undo")->text(), QString("Undo ") + k.undoText);
         EXPECT_TRUE(editItem("Undo")->isEnabled());
 
-        keys(Qt::Key_Z, Qt::ControlModifier);
+        press(Qt::Key_Z, Qt::ControlModifier);
         expectShown(before);
         EXPECT_EQ(model.undoStack().index(), steps - 1) << "one step";
         EXPECT_TRUE(editItem("Redo")->isEnabled());
-        keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         expectShown(after);
         // The menu's items do the same.
         editItem("Undo")->trigger();
@@ -335,17 +324,17 @@ TEST_F(ClipUndo, EachFileHasItsOwnHistoryAndAJobHoldsIt)
     load("half-minute.wav");
     EXPECT_FALSE(model.canUndo()) << "a new file starts a new history";
     expectShown(Clip{0, 30 * Second});
-    keys(Qt::Key_Z, Qt::ControlModifier);
+    press(Qt::Key_Z, Qt::ControlModifier);
     expectShown(Clip{0, 30 * Second});
 
     editor.moveHandle(ClipEditor::Handle::Start, 4.0);
     editor.jobStarted();
     EXPECT_FALSE(editItem("Undo")->isEnabled());
-    keys(Qt::Key_Z, Qt::ControlModifier);
+    press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(model.startUs(), 4 * Second) << "the clip is the job's";
     editor.jobEnded(true);
     EXPECT_TRUE(editItem("Undo")->isEnabled());
-    keys(Qt::Key_Z, Qt::ControlModifier);
+    press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(model.startUs(), 0);
 }
 

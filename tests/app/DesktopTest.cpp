@@ -152,13 +152,16 @@ TEST_F(Desktop, TheWindowPaintsBeforeTheMediaLibrariesAreOpenedAndThenOpensTheFi
     EXPECT_GT(file, loaded) << said.toStdString();
 }
 
-TEST_F(Desktop, AnIdleWindowLeavesTheMediaLibrariesUnopened)
+TEST_F(Desktop, AnIdleWindowLeavesTheLibrariesItDoesntNeedUnopened)
 {
-    // Without a file to open, FFmpeg's libraries and theirs stay out of the idle window's memory.
+    // Without a file to open, FFmpeg's libraries and theirs stay out of the idle window's memory; nor does reading
+    // the skin's images open Qt's image plugins (JPEG's library with them); without a phone (usbmuxd is looked
+    // for where none is), libimobiledevice and OpenSSL stay out too.
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", dir.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("USBMUXD_SOCKET_ADDRESS", "UNIX:" + dir.filePath("no-usbmuxd"));
     program.setProcessEnvironment(environment);
     program.start(BREVALLO_PROGRAM, {"--verbose"});
     ASSERT_TRUE(program.waitForStarted());
@@ -182,8 +185,9 @@ TEST_F(Desktop, AnIdleWindowLeavesTheMediaLibrariesUnopened)
     ASSERT_TRUE(shown) << said.toStdString();
     EXPECT_FALSE(said.contains("media libraries loaded")) << said.toStdString();
     ASSERT_FALSE(mapped.isEmpty());
-    EXPECT_FALSE(mapped.contains("libavcodec"));
-    EXPECT_FALSE(mapped.contains("libavformat"));
+    for (const char* library :
+         {"libavcodec", "libavformat", "/imageformats/", "libjpeg", "libimobiledevice", "libssl", "libcrypto"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
 }
 
 TEST_F(Desktop, AFileDroppedOnTheWindowIsOpened)

@@ -4,6 +4,8 @@
 #include "app/workflow/LockedPhoneWatch.h"
 #include "app/workflow/PhoneStateText.h"
 #include "app/workflow/PhoneWorker.h"
+#include "platform/mobiledevice/LibimobiledeviceBackend.h"
+#include "platform/mobiledevice/PhoneLibrary.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/device/EmulatedTestPhone.h"
 #include "tests/support/FaultyPhone.h"
@@ -173,6 +175,22 @@ TEST_F(PhoneStatusInWindow, APhoneThatRefusesOurCertificateAsksForTrustAgain)
 }
 
 // A Trust dialog nobody answers is asked about once a second for a minute; then the line asks for another press.
+TEST_F(PhoneStatusInWindow, APhoneWhoseLibraryCantBeOpenedIsShownWithWhyAndNothingElseHappens)
+{
+    m_ui.reset();
+    auto absent = std::make_shared<PhoneLibrary>("libbrevallo-no-such-phone-library.so.0");
+    MobileDevice::setBackend(std::make_shared<LibimobiledeviceBackend>(absent));
+    m_ui = std::make_unique<MainInterface>();
+    m_phone->phone().setPaired(true);
+    m_phone->plugIn();
+    EXPECT_TRUE(lineBecomes(
+        QStringLiteral("iPhone \u2014 Brevallo can't open its phone libraries; please reinstall Brevallo")));
+    EXPECT_TRUE(trust().isHidden());
+    EXPECT_FALSE(m_ui->controller().clickBox().isEnabled());
+    m_phone->pullOut();
+    EXPECT_TRUE(lineBecomes(QStringLiteral("No iPhone connected")));
+}
+
 TEST(PhoneStatusLinePairing, ADialogNobodyAnswersIsAskedAboutForAMinuteThenTheLineAsksAgain)
 {
     AppTestEnvironment env;

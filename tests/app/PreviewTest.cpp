@@ -1,15 +1,14 @@
 #include "app/window/ClipEditor.h"
 #include "app/window/ClipModel.h"
-#include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
 #include "media/ffplay.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/Fixtures.h"
 #include "ui/slider/EditClipSlider.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 
@@ -48,27 +47,21 @@ struct DeviceLog {
     }
 };
 
-class Preview : public ::testing::Test
+class Preview : public MainWindowFixture
 {
 public:
-    AppTestEnvironment env;
-    MainInterface ui;
-    MainWindowController& c = ui.controller();
-    ClipEditor& editor = c.clipEditor();
     std::vector<float> reports;
 
     void SetUp() override
     {
-        c.window().show();
-        QApplication::setActiveWindow(&c.window());
+        MainWindowFixture::SetUp();
         QObject::connect(&c.preview(), &PreviewSession::positionReported,
                          [this](float seconds) { reports.push_back(seconds); });
     }
 
     void TearDown() override
     {
-        c.preview().stop();
-        processEventsUntil([&] { return !c.isplayingMusic(); });
+        MainWindowFixture::TearDown();
         ffplay_setDeviceTap(nullptr, nullptr);
     }
 
@@ -76,18 +69,6 @@ public:
     {
         ASSERT_TRUE(c.openFile(media().path("minute.wav")));
         reports.clear();
-    }
-
-    void clip(double start, double end)
-    {
-        editor.moveHandle(ClipEditor::Handle::End, end);
-        editor.moveHandle(ClipEditor::Handle::Start, start);
-    }
-
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = c.window().focusWidget() ? c.window().focusWidget() : &c.window();
-        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
     }
 
     // Lets the preview run, asking for its position as the window's timer does, until `done` holds.

@@ -1,13 +1,13 @@
 #include "app/window/ClipEditor.h"
 #include "app/window/ClipModel.h"
 #include "app/window/ClipWaveform.h"
-#include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/PreviewSession.h"
 #include "app/window/SuggestionChooser.h"
 #include "app/workflow/Musicfile.h"
 #include "app/workflow/Settings.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/platform/media/SongGenerator.h"
 #include "tests/support/FaultyPhone.h"
 #include "tests/support/Fixtures.h"
@@ -48,27 +48,11 @@ const SharedMedia& media()
     return shared;
 }
 
-class Suggestions : public ::testing::Test
+class Suggestions : public MainWindowFixture
 {
 public:
-    AppTestEnvironment env;
-    MainInterface ui;
-    MainWindowController& c = ui.controller();
-    ClipEditor& editor = c.clipEditor();
     SuggestionChooser& chooser = editor.suggestions();
     WaveformView& waveform = editor.waveformPanel().view();
-
-    void SetUp() override
-    {
-        c.window().show();
-        QApplication::setActiveWindow(&c.window());
-    }
-
-    void TearDown() override
-    {
-        c.preview().stop();
-        processEventsUntil([&] { return !c.isplayingMusic(); });
-    }
 
     // Opens `name` and waits for its analysis to say what it suggests.
     void open(const QString& name)

@@ -1,14 +1,13 @@
 #include "app/window/ClipEditor.h"
 #include "app/window/ImageButton.h"
-#include "app/window/MainInterface.h"
 #include "app/window/MainWindowController.h"
 #include "app/workflow/Musicfile.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/Fixtures.h"
 #include "ui/slider/EditClipSlider.h"
 #include "ui/timefield/TimeTextField.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -24,18 +23,12 @@ const SharedMedia& media()
     return shared;
 }
 
-class TypedTime : public ::testing::Test
+class TypedTime : public MainWindowFixture
 {
 public:
-    AppTestEnvironment env;
-    MainInterface ui;
-    MainWindowController& c = ui.controller();
-    ClipEditor& editor = c.clipEditor();
-
     void SetUp() override
     {
-        c.window().show();
-        QApplication::setActiveWindow(&c.window());
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(c.openFile(media().path("odd.wav")));
     }
 

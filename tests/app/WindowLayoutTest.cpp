@@ -237,6 +237,7 @@ TEST_P(WindowLayout, NoControlOverlapsAnotherOrCutsItsTextInAnyState)
              t.ui->phoneStatusLine()->setText(
                  PhoneStateText::text(PhoneState::NeedsTrust, PhoneName, PairingAnswer::Failed));
          }},
+        {"phone library missing", [](WindowLayout& t) { t.publish(PhoneState::LibraryMissing); }},
         {"ready",
          [](WindowLayout& t) {
              t.publish(PhoneState::Ready);

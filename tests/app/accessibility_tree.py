@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Walks Brevallo's accessibility tree over AT-SPI as a screen reader would, finds its controls by role and
-name, reads why the tone gets no suggested clip, sets the clip through the detail waveform's and then the
-timeline's value parts and presses Generate.
+name, reads the fade boxes' choice and why the tone gets no suggested clip, sets the clip through the detail
+waveform's and then the timeline's value parts and presses Generate.
 Usage: accessibility_tree.py OUTPUT_FOLDER CLIP_START CLIP_END"""
 import glob
 import os
@@ -25,6 +25,8 @@ REQUIRED = [
     (pyatspi.ROLE_TEXT, "Start"),
     (pyatspi.ROLE_TEXT, "End"),
     (pyatspi.ROLE_TEXT, "Save to"),
+    (pyatspi.ROLE_COMBO_BOX, "Fade in"),
+    (pyatspi.ROLE_COMBO_BOX, "Fade out"),
     (pyatspi.ROLE_SLIDER, "Clip start"),
     (pyatspi.ROLE_SLIDER, "Clip end"),
     (pyatspi.ROLE_SLIDER, "Playhead"),
@@ -117,6 +119,13 @@ def main():
                for role, name in REQUIRED if find(nodes, role, name) is None]
     if missing:
         fail("controls not found by role and name: " + ", ".join(missing))
+
+    # A fade box is named for what it does; the fade chosen is its text.
+    for name in ("Fade in", "Fade out"):
+        shown = find(nodes, pyatspi.ROLE_COMBO_BOX, name).queryText().getText(0, -1)
+        if shown != "Off":
+            fail("%s shows %r, not the fade chosen" % (name, shown))
+    print("the fade boxes read Off")
 
     # A steady tone has no beat: the button's description says so once the analysis is done.
     suggest = find(nodes, pyatspi.ROLE_PUSH_BUTTON, "Suggest")

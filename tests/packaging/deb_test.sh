@@ -22,7 +22,8 @@ info=$(dpkg-deb --info "$deb")
 field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Package) == brevallo ]] || fail "package name is '$(field Package)'"
 depends=$(field Depends)
-# Read off the binaries by dpkg-shlibdeps: the libraries the program and its media libraries link.
+# Read off the binaries by dpkg-shlibdeps (the libraries the program and its media libraries link), and
+# libimobiledevice, which the program opens.
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libavformat59 libavfilter8 libavcodec59 libswresample4 libsdl2-2.0-0 libaubio5 libimobiledevice6 \
     libplist3 libc6; do
     [[ ",$depends," == *" $lib "* || ",$depends," == *", $lib ("* || ",$depends," == *",$lib ("* ]] \

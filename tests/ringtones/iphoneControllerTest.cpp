@@ -285,7 +285,7 @@ TEST(iphoneControllerTwoPrograms, TwoUploadingAtOnceLoseNothing)
     EXPECT_EQ(files.size(), 2 * kEach);
 }
 
-TEST(iphoneControllerWorkingFolder, StartUpSweepsOnlyOurFoldersWhoseProgramEnded)
+TEST(iphoneControllerWorkingFolder, MakingItsFolderSweepsOnlyOurFoldersWhoseProgramEnded)
 {
     // A pid far above any the kernel hands out has no process; our own pid does.
     const QString ended = QDir::temp().filePath(QStringLiteral("brevallo-phone-2147483646-abcdef"));

@@ -1,5 +1,6 @@
 #include "ui/access/SkinAccessibility.h"
 
+#include "ui/access/ComboBoxAccessible.h"
 #include "ui/access/SliderAccessible.h"
 #include "ui/access/StatusLineAccessible.h"
 #include "ui/access/ToolkitButtonAccessible.h"
@@ -9,6 +10,7 @@
 #include "ui/waveform/WaveformView.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
 
 namespace {
@@ -23,6 +25,8 @@ QAccessibleInterface* skinFactory(const QString&, QObject* object)
         return newWaveformAccessible(view);
     if (auto* button = qobject_cast<ToolkitButton*>(object))
         return new ToolkitButtonAccessible(button);
+    if (auto* box = qobject_cast<QComboBox*>(object))
+        return new ComboBoxAccessible(box);
     auto* label = qobject_cast<QLabel*>(object);
     if (label != nullptr && label->property(LiveRegionProperty).toBool())
         return new StatusLineAccessible(label);

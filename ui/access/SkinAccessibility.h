@@ -4,8 +4,8 @@
 
 class QLabel;
 
-// Registers the accessible descriptions of Brevallo's skinned controls with Qt; call once, after the
-// application object exists and before the first window shows. GUI thread only.
+// Registers the accessible descriptions of Brevallo's skinned controls and combo boxes with Qt; call once,
+// after the application object exists and before the first window shows. GUI thread only.
 namespace SkinAccessibility {
 
 void install();

@@ -16,8 +16,9 @@ public:
     const Image& bgImage() const { return m_bgImage; }
     void setBgImage(const Image& image);
     virtual void awakeFromNib() {}
-    // Makes bgImage() what the next paint will draw, for a window that takes its outline before that paint.
-    virtual void prepareBgImage() {}
+    // What the view draws, whose alpha gives a CustomWindow its shape: the background image, unless a view
+    // draws otherwise.
+    virtual QImage outline() const { return m_bgImage.qimage(); }
 
     void drawRect(Canvas& canvas, const Rect& dirty);
 

@@ -215,14 +215,12 @@ void CustomWindow::updateShape()
 {
     m_shapePending = false;
     auto* view = qobject_cast<CustomView*>(m_contentView);
-    if (view != nullptr)
-        view->prepareBgImage();
-    if (view == nullptr || !view->bgImage().isValid()) {
+    QImage drawn = view != nullptr ? view->outline() : QImage();
+    if (drawn.isNull()) {
         clearMask();
         return;
     }
     // The shape is in points: a sharp image is brought down to one pixel a point first.
-    QImage drawn = view->bgImage().qimage();
     if (drawn.devicePixelRatio() != 1.0) {
         drawn = drawn.scaled(drawn.deviceIndependentSize().toSize());
         drawn.setDevicePixelRatio(1.0);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -18,19 +19,19 @@ constexpr int FooterEdgeAbove = 7;
 constexpr int FooterEdgeBelow = 7;
 constexpr int BottomHeight = 28;
 
-// Each range of `from` drawn into the matching range of `to`, across the three columns; all in pixels, the cuts
-// scaled by `scale`, the skin's pixels to a point.
-void drawRow(QPainter& painter, const QImage& skin, qreal scale, int fromTop, int fromHeight, int toTop, int toHeight,
-             int width)
+// Each range of `from` drawn into the matching range of `to`, across the three columns; all in pixels, the left
+// cut scaled by `scale`, the skin's pixels to a point, and the stretched middle `middle` pixels wide.
+void drawRow(QPainter& painter, const QImage& skin, qreal scale, int middle, int fromTop, int fromHeight, int toTop,
+             int toHeight, int width)
 {
     if (fromHeight <= 0 || toHeight <= 0)
         return;
     const int left = qRound(ColumnCuts[0] * scale);
-    const int rightCut = qRound(ColumnCuts[1] * scale);
+    const int rightCut = left + middle;
     const int right = skin.width() - rightCut;
     const std::array<std::pair<int, int>, 3> from{{{0, left}, {left, rightCut - left}, {rightCut, right}}};
-    const int middle = std::max(width - left - right, 0);
-    const std::array<std::pair<int, int>, 3> to{{{0, left}, {left, middle}, {width - right, right}}};
+    const int stretched = std::max(width - left - right, 0);
+    const std::array<std::pair<int, int>, 3> to{{{0, left}, {left, stretched}, {width - right, right}}};
     for (size_t i = 0; i < from.size(); ++i)
         painter.drawImage(QRect(to[i].first, toTop, to[i].second, toHeight), skin,
                           QRect(from[i].first, fromTop, from[i].second, fromHeight));
@@ -40,15 +41,44 @@ void drawRow(QPainter& painter, const QImage& skin, qreal scale, int fromTop, in
 
 void MainView::awakeFromNib()
 {
-    m_skin = Image::named(QStringLiteral("main_bg"));
-    recompose();
     update();
+}
+
+const MainView::Slices& MainView::skin() const
+{
+    if (!m_skin)
+        m_skin = slices(Image::named(QStringLiteral("main_bg")).qimage());
+    return *m_skin;
+}
+
+MainView::Slices MainView::slices(const QImage& skin)
+{
+    const qreal scale = skin.isNull() ? 1.0 : skin.devicePixelRatio();
+    const int left = qRound(ColumnCuts[0] * scale);
+    const int middle = qRound((ColumnCuts[1] - ColumnCuts[0]) * scale);
+    Slices cut{skin, middle, skin.deviceIndependentSize().toSize()};
+    if (skin.format() != QImage::Format_ARGB32_Premultiplied || skin.width() < left + middle)
+        return cut;
+    for (int y = 0; y < skin.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(skin.constScanLine(y)) + left;
+        if (!std::all_of(line + 1, line + middle, [first = line[0]](QRgb pixel) { return pixel == first; }))
+            return cut;
+    }
+    // Every stretched column alike, as the skin is drawn: one of them draws the same in under half the memory.
+    QImage narrow(skin.width() - middle + 1, skin.height(), skin.format());
+    narrow.setDevicePixelRatio(scale);
+    for (int y = 0; y < skin.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(skin.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(narrow.scanLine(y));
+        std::copy(from, from + left + 1, to);
+        std::copy(from + left + middle, from + skin.width(), to + left + 1);
+    }
+    return {narrow, 1, cut.size};
 }
 
 QSize MainView::minimumSizeHint() const
 {
-    const QSize skin(static_cast<int>(m_skin.size().width), static_cast<int>(m_skin.size().height));
-    return CustomView::minimumSizeHint().expandedTo(skin);
+    return CustomView::minimumSizeHint().expandedTo(skin().size);
 }
 
 void MainView::setFooter(QWidget* footer)
@@ -58,21 +88,36 @@ void MainView::setFooter(QWidget* footer)
     m_footer = footer;
     if (m_footer != nullptr)
         m_footer->installEventFilter(this);
-    recomposeLater();
+    update();
 }
 
 QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
 {
-    // The sharp skin has two pixels a point: every cut and length below is in the skin's pixels.
+    return stretchedSkin(slices(skin), size, footerTop);
+}
+
+QImage MainView::stretchedSkin(const Slices& slices, QSize size, int footerTop)
+{
+    const QImage& skin = slices.image;
     const qreal scale = skin.isNull() ? 1.0 : skin.devicePixelRatio();
-    const auto px = [scale](int points) { return qRound(points * scale); };
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintSkin(painter, slices, size, footerTop);
+    return image;
+}
+
+void MainView::paintSkin(QPainter& painter, const Slices& slices, QSize size, int footerTop)
+{
+    const QImage& skin = slices.image;
     if (skin.isNull() || size.isEmpty())
-        return image;
-    const int width = image.width();
-    const int height = image.height();
+        return;
+    // The sharp skin has two pixels a point: every cut and length below is in the skin's pixels.
+    const qreal scale = skin.devicePixelRatio();
+    const auto px = [scale](int points) { return qRound(points * scale); };
+    const int width = px(size.width());
+    const int height = px(size.height());
     const int bottomTop = std::max(height - px(BottomHeight), 0);
     const int edgeTop = std::clamp(px(footerTop - FooterEdgeAbove), std::min(px(HeaderBottom), bottomTop), bottomTop);
     const int edgeBottom = std::min(edgeTop + px(FooterEdgeAbove + FooterEdgeBelow), bottomTop);
@@ -82,58 +127,47 @@ QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
     const int headerHeight = std::min(px(HeaderBottom), edgeTop);
     QImage source = skin;
     source.setDevicePixelRatio(1.0);
-    QPainter painter(&image);
+    painter.save();
     // Drawn pixel to pixel: the result's density is the skin's.
     painter.scale(1.0 / scale, 1.0 / scale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    drawRow(painter, source, scale, 0, px(HeaderBottom), 0, headerHeight, width);
-    drawRow(painter, source, scale, px(HeaderBottom), skinEdgeTop - px(HeaderBottom), headerHeight,
+    drawRow(painter, source, scale, slices.middle, 0, px(HeaderBottom), 0, headerHeight, width);
+    drawRow(painter, source, scale, slices.middle, px(HeaderBottom), skinEdgeTop - px(HeaderBottom), headerHeight,
             edgeTop - headerHeight, width);
-    drawRow(painter, source, scale, skinEdgeTop, skinEdgeBottom - skinEdgeTop, edgeTop, edgeBottom - edgeTop, width);
-    drawRow(painter, source, scale, skinEdgeBottom, skinBottomTop - skinEdgeBottom, edgeBottom, bottomTop - edgeBottom,
+    drawRow(painter, source, scale, slices.middle, skinEdgeTop, skinEdgeBottom - skinEdgeTop, edgeTop,
+            edgeBottom - edgeTop, width);
+    drawRow(painter, source, scale, slices.middle, skinEdgeBottom, skinBottomTop - skinEdgeBottom, edgeBottom,
+            bottomTop - edgeBottom, width);
+    drawRow(painter, source, scale, slices.middle, skinBottomTop, px(BottomHeight), bottomTop, height - bottomTop,
             width);
-    drawRow(painter, source, scale, skinBottomTop, px(BottomHeight), bottomTop, height - bottomTop, width);
-    return image;
+    painter.restore();
 }
 
-void MainView::resizeEvent(QResizeEvent* event)
+QImage MainView::outline() const
 {
-    CustomView::resizeEvent(event);
-    recomposeLater();
+    return stretchedSkin(skin(), size(), footerTop());
+}
+
+int MainView::footerTop() const
+{
+    return m_footer != nullptr ? m_footer->geometry().top() : FooterLine;
 }
 
 bool MainView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_footer && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        recomposeLater();
+        update();
     return CustomView::eventFilter(watched, event);
 }
 
+// Straight from the skin, only where Qt asks: a window-sized copy of the cut skin would sit beside the
+// window's own backing store (twice over when maximised). The outline changes with the size alone, and the
+// window takes it again when it is resized.
 void MainView::paintEvent(QPaintEvent* event)
 {
-    prepareBgImage();
-    CustomView::paintEvent(event);
-}
-
-void MainView::prepareBgImage()
-{
-    if (!m_stale)
-        return;
-    m_stale = false;
-    recompose();
-}
-
-void MainView::recomposeLater()
-{
-    m_stale = true;
-    update();
-}
-
-void MainView::recompose()
-{
-    if (!m_skin.isValid() || width() <= 0 || height() <= 0)
-        return;
-    const int footerTop = m_footer != nullptr ? m_footer->geometry().top() : FooterLine;
-    replaceBgImage(Image(stretchedSkin(m_skin.qimage(), size(), footerTop)));
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(event->rect(), Qt::transparent);
+    paintSkin(painter, skin(), size(), footerTop());
 }

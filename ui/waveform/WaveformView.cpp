@@ -353,9 +353,16 @@ void WaveformView::keyPressEvent(QKeyEvent* event)
 
 void WaveformView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    // Nothing to keep before a file is open: the empty lane is drawn as it is, and no view-sized copy waits idle.
+    if (m_duration <= 0.0) {
+        m_cache = QPixmap();
+        drawLane(painter);
+        drawClipAndPlayhead(painter);
+        return;
+    }
     if (m_cacheStale || m_cache.size() != size() * devicePixelRatioF())
         redrawCache();
-    QPainter painter(this);
     painter.drawPixmap(0, 0, m_cache);
     drawClipAndPlayhead(painter);
 }
@@ -364,11 +371,16 @@ void WaveformView::redrawCache()
 {
     m_cache = QPixmap(size() * devicePixelRatioF());
     m_cache.setDevicePixelRatio(devicePixelRatioF());
-    m_cache.fill(Backdrop);
     QPainter painter(&m_cache);
+    drawLane(painter);
+    m_cacheStale = false;
+}
+
+void WaveformView::drawLane(QPainter& painter) const
+{
+    painter.fillRect(rect(), Backdrop);
     drawRuler(painter);
     drawLevels(painter);
-    m_cacheStale = false;
 }
 
 void WaveformView::drawRuler(QPainter& painter) const

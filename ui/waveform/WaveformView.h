@@ -110,6 +110,8 @@ private:
     void announce(int part, double seconds);
     std::optional<Edge> edgeNear(double x) const;
     double edgeTime(Edge edge) const;
+    // The backdrop, the ruler and the levels: what the cache keeps.
+    void drawLane(QPainter& painter) const;
     void redrawCache();
     void drawRuler(QPainter& painter) const;
     void drawLevels(QPainter& painter) const;

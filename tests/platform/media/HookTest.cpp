@@ -1,3 +1,4 @@
+#include "media/AnalysisWaiter.h"
 #include "media/analysis.h"
 #include "tests/platform/media/SongGenerator.h"
 
@@ -9,36 +10,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Waiter {
-    static void done(void* context, int result)
-    {
-        auto* self = static_cast<Waiter*>(context);
-        const std::lock_guard lock(self->mutex);
-        self->result = result;
-        self->finished = true;
-        self->changed.notify_all();
-    }
-    int wait()
-    {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, 120s, [this] { return finished; });
-        return finished ? result : 1;
-    }
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    int result = 1;
-};
 
 struct Outcome {
     int result = 1;
@@ -48,10 +26,10 @@ struct Outcome {
 
 Outcome analyse(const QString& path, double length = 30, double longest = 40)
 {
-    Waiter waiter;
-    MediaAnalysis* analysis = analysis_start(path.toUtf8().constData(), nullptr, &Waiter::done, &waiter);
+    AnalysisWaiter waiter;
+    MediaAnalysis* analysis = analysis_start(path.toUtf8().constData(), nullptr, &AnalysisWaiter::done, &waiter);
     Outcome outcome;
-    outcome.result = waiter.wait();
+    outcome.result = waiter.waitFor(120s).value_or(1);
     if (outcome.result == 0) {
         MediaSuggestion found[3];
         const int count = analysis_suggest(analysis, length, longest, found, 3);

@@ -4,6 +4,7 @@
 #include "platform/mobiledevice/DeviceEventQueue.h"
 #include "platform/mobiledevice/LibimobiledeviceBackend.h"
 #include "platform/mobiledevice/PairRecord.h"
+#include "platform/mobiledevice/PhoneLibrary.h"
 #include "platform/mobiledevice/SimulatedPhone.h"
 #include "platform/mobiledevice/UsbmuxEventFilter.h"
 
@@ -20,6 +21,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +49,23 @@ void record(am_device_notification_callback_info* info, void* context)
     auto* seen = static_cast<Seen*>(context);
     seen->events.emplace_back(info->dev, info->msg);
     seen->offMainThread += MainThread::isMainThread() ? 0 : 1;
+}
+
+// Whether this process has a library of that name mapped, as the kernel sees it.
+bool mapped(const char* library)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(library) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool anyPhoneLibraryMapped()
+{
+    return mapped("libimobiledevice") || mapped("libssl") || mapped("libcrypto");
 }
 
 } // namespace
@@ -208,6 +228,46 @@ TEST(LibimobiledeviceBackend, HandlesItNeverGaveFailWithoutReachingAPhone)
     EXPECT_NE(backend.fileRefRead(connection, 1, buffer, &length), 0);
     EXPECT_NE(backend.fileRefWrite(connection, 1, buffer, sizeof buffer), 0);
     EXPECT_NE(backend.postNotification(7, "name"), 0);
+}
+
+// One story in one process, as the library is opened once: handles it never gave don't open it, and the first
+// call that needs it opens OpenSSL with it.
+TEST(PhoneLibrary, OpenedByTheFirstCallThatNeedsItAndOpenSslWithIt)
+{
+    ASSERT_FALSE(anyPhoneLibraryMapped()) << "this test links libimobiledevice or OpenSSL instead of opening them";
+    const std::shared_ptr<PhoneLibrary> library = PhoneLibrary::system();
+    {
+        LibimobiledeviceBackend backend(library);
+        auto* device = reinterpret_cast<am_device*>(uintptr_t(42));
+        service_conn_t service = 0;
+        EXPECT_NE(backend.deviceConnect(device), 0);
+        EXPECT_NE(backend.deviceStartService(device, "com.apple.afc", &service), 0);
+        EXPECT_NE(backend.devicePair(device), 0);
+    }
+    EXPECT_FALSE(anyPhoneLibraryMapped());
+
+    EXPECT_NE(library->entries(), nullptr);
+    EXPECT_EQ(library->failure(), "");
+    EXPECT_TRUE(mapped("libimobiledevice"));
+    EXPECT_TRUE(mapped("libssl") && mapped("libcrypto"));
+}
+
+TEST(PhoneLibrary, OneThatCantBeOpenedSaysWhyAndStaysShut)
+{
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"libbrevallo-no-such-phone-library.so.0", "libbrevallo-no-such-phone-library.so.0"},
+        {"libplist-2.0.so.3", "idevice_new_with_options"}, // a library, but without libimobiledevice's functions
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhoneLibrary library(c.name);
+        EXPECT_EQ(library.entries(), nullptr);
+        EXPECT_NE(library.failure().find(c.said), std::string::npos) << library.failure();
+        EXPECT_EQ(library.entries(), nullptr) << "asked once, answered the same way after";
+    }
 }
 
 TEST(SimulatedPhone, PathsStayInsideTheFileArea)

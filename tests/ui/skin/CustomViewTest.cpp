@@ -58,7 +58,7 @@ TEST(CustomView, TheTwoBackgroundsLoadTheirNamedResources)
     MainView main;
     main.resize(700, 450);
     main.awakeFromNib();
-    EXPECT_EQ(main.bgImage().size(), (Size{700, 450})) << "the main skin fills the view";
+    EXPECT_EQ(main.outline().size(), QSize(700, 450)) << "the main skin fills the view";
     EXPECT_EQ(main.minimumSizeHint(), QSize(640, 400));
     EditRingtoneView manager;
     manager.awakeFromNib();
@@ -129,6 +129,60 @@ TEST(MainView, ThePaintedSkinIsCutForTheLastSizeAndFooterAfterManyChanges)
         footer->move(0, step.footerTop);
     }
     window.resize(900, 640);
-    window.grab();
-    EXPECT_EQ(main->bgImage().qimage(), MainView::stretchedSkin(skin, QSize(900, 640), 560));
+    const QImage cut = MainView::stretchedSkin(skin, QSize(900, 640), 560);
+    EXPECT_EQ(main->outline(), cut);
+    // Rendered where it stands: a region's top-left corner lands on the offset given.
+    const auto painted = [&](const QRect& area) {
+        QImage image(main->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        main->render(&image, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+        return image.copy(area);
+    };
+    EXPECT_EQ(painted(main->rect()), cut);
+    // A repaint of a part, where the body stretches and across the footer's edge, draws just what the whole does.
+    const QRect part(300, 500, 250, 90);
+    EXPECT_EQ(painted(part), cut.copy(part));
+}
+
+// The largest step in any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    int largest = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+// The shipped skins' stretched middles are alike column by column: each is kept one column wide, and cuts to
+// every size as the whole image does.
+TEST(MainView, ASkinWhoseMiddleColumnsAreAlikeKeepsOneAndCutsTheSame)
+{
+    for (const char* name : {"main_bg.png", "main_bg@2x.png"}) {
+        SCOPED_TRACE(name);
+        QImage skin = Image::fromFile(QStringLiteral(BREVALLO_RESOURCES_DIR "/") + name).qimage();
+        ASSERT_FALSE(skin.isNull());
+        const qreal scale = QString(name).contains("@2x") ? 2.0 : 1.0;
+        skin.setDevicePixelRatio(scale);
+        const MainView::Slices narrow = MainView::slices(skin);
+        EXPECT_EQ(narrow.middle, 1);
+        EXPECT_EQ(narrow.image.width(), skin.width() - qRound(360 * scale) + 1);
+        EXPECT_EQ(narrow.size, QSize(640, 400));
+        const MainView::Slices whole{skin, qRound(360 * scale), QSize(640, 400)};
+        for (const QSize size : {QSize(640, 400), QSize(641, 401), QSize(1000, 700), QSize(1920, 1080)}) {
+            SCOPED_TRACE(size.width());
+            EXPECT_LE(largestDifference(MainView::stretchedSkin(narrow, size, size.height() - 67),
+                                        MainView::stretchedSkin(whole, size, size.height() - 67)),
+                      1)
+                << "at most a step of rounding where one column is stretched instead of many";
+        }
+    }
+    const MainView::Slices patterned = MainView::slices(patternedSkin());
+    EXPECT_EQ(patterned.middle, 360) << "a middle with detail is kept whole";
+    EXPECT_EQ(patterned.image.width(), 640);
 }
