@@ -21,7 +21,9 @@ int ffplay_initPlayClip(const char* path, double startSeconds, const char* audio
 void ffplay_do_Pause(void);
 void ffplay_do_Stop(void);
 // percent: 0 to 100 of the file's duration. Asked while the file is still being opened, the seek is made as
-// soon as its length is known, instead of the start.
+// soon as its length is known, instead of the start. Asked while no preview plays (its thread has not reached
+// ffplay_initPlay yet, or the one before was told to stop), it is kept for the next preview, which begins
+// there instead; ffplay_do_Stop() drops it.
 void ffplay_seekToPos(double percent);
 // The position being heard, in seconds; negative while no preview has begun playing, and once it was told
 // to stop.

@@ -98,8 +98,6 @@ void PreviewSession::endGap()
 
 void PreviewSession::launch(int generation)
 {
-    m_heard = false;
-    m_seekBeforeHeard = -1.0;
     auto thread = std::unique_ptr<QThread>(QThread::create(
         [this, path = QFile::encodeName(m_path), startSeconds = m_startSeconds, windowHandle = m_windowHandle,
          viewHandle = m_viewHandle, generation, filters = m_audioFilters.toUtf8()] {
@@ -149,10 +147,8 @@ void PreviewSession::pause()
 
 void PreviewSession::seekToPercent(double percent)
 {
+    // Asked before the player's thread has started it, the player keeps it for that preview.
     ffplay_seekToPos(percent);
-    // Before the player is heard, the seek may have reached no player at all: it is asked again then.
-    if (!m_heard)
-        m_seekBeforeHeard = percent;
 }
 
 bool PreviewSession::wasStopped(int generation)
@@ -205,10 +201,6 @@ void PreviewSession::queryPosition()
     const double seconds = ffplay_getProgress();
     if (seconds < 0.0)
         return;
-    if (!std::exchange(m_heard, true) && m_seekBeforeHeard >= 0.0) {
-        ffplay_seekToPos(std::exchange(m_seekBeforeHeard, -1.0));
-        return;
-    }
     emit positionReported(static_cast<float>(seconds));
 }
 

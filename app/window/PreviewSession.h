@@ -98,7 +98,4 @@ private:
     int m_stoppedGeneration = 0;
     // From start() until stop() or the player's end; GUI thread only.
     bool m_playing = false;
-    // The latest player has reported a position; a seek asked before that, to ask again when it does.
-    bool m_heard = false;
-    double m_seekBeforeHeard = -1.0;
 };

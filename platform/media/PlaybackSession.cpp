@@ -142,7 +142,7 @@ void PlaybackSession::run()
             if (!pushPending())
                 waitUntil(&PlaybackSession::hasRoom);
         } else if (decoderDone) {
-            m_endOfInput = true;
+            m_queue->endInput();
             waitUntil(&PlaybackSession::hasSeek);
         } else {
             decoderDone = !decodeMore();
@@ -176,8 +176,6 @@ void PlaybackSession::applySeek(int64_t us)
     m_pending.clear();
     m_pendingOffset = 0;
     m_dropUntilUs = us;
-    m_endOfInput = false;
-    m_segmentStart = framesAt(us);
     m_queue->reset(framesAt(us));
 }
 
@@ -272,18 +270,13 @@ void PlaybackSession::fillDevice(Uint8* out, int bytes)
     }
     int64_t position = 0;
     uint64_t segment = 0;
-    const size_t got = m_queue->pop(out, frames, position, segment);
+    size_t got = m_queue->pop(out, frames, position, segment);
+    // Taken as a seek came: they are from before it, and nothing from there is heard once it was asked.
+    if (hasSeek())
+        got = 0;
     std::memset(out + got * m_frameBytes, m_spec.silence, static_cast<size_t>(bytes) - got * m_frameBytes);
     if (m_tap && got > 0)
         m_tap(segment, reinterpret_cast<const float*>(out), got, m_spec.channels, m_spec.freq);
-    const int64_t duration = m_durationUs;
-    if (got > 0) {
-        // What the device still holds (about two periods) has not been heard yet.
-        const int64_t heard = std::max<int64_t>(position - 2 * m_spec.samples, m_segmentStart);
-        m_heardUs = duration > 0 ? std::min(usAt(heard), duration) : usAt(heard);
-    } else if (m_endOfInput) {
-        m_heardUs = duration > 0 ? duration : usAt(position);
-    }
     m_wake.notify_one();
 }
 
@@ -338,7 +331,6 @@ void PlaybackSession::requestSeekSeconds(double seconds)
 void PlaybackSession::seekTo(int64_t target)
 {
     m_pendingSeekUs = target;
-    m_heardUs = target;
     const std::lock_guard lock(m_wakeMutex);
     m_wake.notify_all();
 }
@@ -348,7 +340,20 @@ std::optional<float> PlaybackSession::heardSeconds() const
     // A player told to stop is no longer the one heard, though it may take a moment to end.
     if (!m_playing || m_stop)
         return std::nullopt;
-    return static_cast<float>(static_cast<double>(m_heardUs.load()) / kMicrosPerSecond);
+    // A seek not made yet is where the device is about to be heard, so the place left is never reported.
+    if (const int64_t seek = m_pendingSeekUs.load(); seek >= 0)
+        return static_cast<float>(static_cast<double>(seek) / kMicrosPerSecond);
+    return static_cast<float>(static_cast<double>(heardUs(m_queue->handed())) / kMicrosPerSecond);
+}
+
+int64_t PlaybackSession::heardUs(const SampleQueue::Handed& handed) const
+{
+    const int64_t duration = m_durationUs;
+    if (handed.drained)
+        return duration > 0 ? duration : usAt(handed.position);
+    // What the device still holds (about two periods) has not been heard yet.
+    const int64_t heard = std::max<int64_t>(handed.position - 2 * m_spec.samples, handed.segmentStart);
+    return duration > 0 ? std::min(usAt(heard), duration) : usAt(heard);
 }
 
 int64_t PlaybackSession::framesAt(int64_t us) const

@@ -48,6 +48,7 @@ public:
     void setStartSeconds(double seconds) { m_startSeconds = seconds; }
 
     void requestStop();
+    bool stopRequested() const { return m_stop; }
     void togglePause();
     // A seek asked while the file is still being opened is kept, and made as soon as its length is known.
     void requestSeek(double percent);
@@ -73,6 +74,8 @@ private:
     void drainFilters();
     void takeConverted();
     bool pushPending();
+    // Where the device is heard, from how far it was handed the segment playing.
+    int64_t heardUs(const SampleQueue::Handed& handed) const;
     int64_t framesAt(int64_t us) const;
     int64_t usAt(int64_t frames) const;
 
@@ -99,14 +102,10 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_paused{0};
     std::atomic<int64_t> m_pendingSeekUs{-1};
-    // Written by the run() thread, read by the device thread.
-    std::atomic<bool> m_endOfInput{false};
-    std::atomic<int64_t> m_segmentStart{0};
-    // Written by the run() thread, read by any thread.
+    // Written by the run() thread, read by any thread. What is heard is read from m_queue, where a seek's
+    // reset and the device's pops are ordered by one lock.
     std::atomic<bool> m_playing{false};
     std::atomic<int64_t> m_durationUs{0};
-    // Written by the device thread and by requestSeek(), read by any thread.
-    std::atomic<int64_t> m_heardUs{0};
 
     // Guards m_opened and the seek kept while opening, between open() and the control threads.
     std::mutex m_openMutex;

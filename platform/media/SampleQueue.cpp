@@ -15,8 +15,11 @@ void SampleQueue::reset(int64_t position)
     const std::lock_guard lock(m_mutex);
     m_read = 0;
     m_size = 0;
+    m_segmentStart = position;
     m_position = position;
     ++m_segment;
+    m_inputEnded = false;
+    m_drained = false;
 }
 
 size_t SampleQueue::push(const uint8_t* data, size_t frames)
@@ -35,6 +38,12 @@ size_t SampleQueue::push(const uint8_t* data, size_t frames)
     return count;
 }
 
+void SampleQueue::endInput()
+{
+    const std::lock_guard lock(m_mutex);
+    m_inputEnded = true;
+}
+
 size_t SampleQueue::pop(uint8_t* out, size_t frames, int64_t& position, uint64_t& segment)
 {
     const std::lock_guard lock(m_mutex);
@@ -48,6 +57,8 @@ size_t SampleQueue::pop(uint8_t* out, size_t frames, int64_t& position, uint64_t
     }
     m_size -= count;
     m_position += static_cast<int64_t>(count);
+    if (count == 0 && m_inputEnded)
+        m_drained = true;
     position = m_position;
     segment = m_segment;
     return count;
@@ -57,6 +68,12 @@ size_t SampleQueue::freeFrames() const
 {
     const std::lock_guard lock(m_mutex);
     return m_capacity - m_size;
+}
+
+SampleQueue::Handed SampleQueue::handed() const
+{
+    const std::lock_guard lock(m_mutex);
+    return {m_segmentStart, m_position, m_drained};
 }
 
 } // namespace brevallo::media

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #define BREVALLO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -18,6 +18,9 @@ using brevallo::media::PlaybackSession;
 // The preview the controls act on. Held only to copy or swap the pointer, so no caller ever waits on decoding.
 std::mutex g_currentMutex;
 std::shared_ptr<PlaybackSession> g_current;
+// A seek asked while no preview plays, for the next one: its caller may ask before the thread that starts it
+// has begun. Guarded by g_currentMutex; negative for none.
+double g_keptPercent = -1.0;
 // What the next preview's device tap calls; guarded by g_currentMutex.
 FfplayDeviceTap g_tap = nullptr;
 void* g_tapContext = nullptr;
@@ -26,6 +29,12 @@ std::shared_ptr<PlaybackSession> current()
 {
     const std::lock_guard lock(g_currentMutex);
     return g_current;
+}
+
+void dropKeptSeek()
+{
+    const std::lock_guard lock(g_currentMutex);
+    g_keptPercent = -1.0;
 }
 
 void forget(const std::shared_ptr<PlaybackSession>& session)
@@ -54,10 +63,12 @@ BREVALLO_EXPORT int ffplay_initPlayClip(const char* path, double startSeconds, c
     // The handles name where video would be shown; audio needs neither.
     (void)windowHandle;
     (void)viewHandle;
-    if (!path || !*path)
+    // A preview refused at once still had the seek kept for it: it isn't left for a later one.
+    if (!path || !*path ||
+        (audioFilters && *audioFilters && !brevallo::media::AudioFilterChain::isAcceptable(audioFilters))) {
+        dropKeptSeek();
         return -1;
-    if (audioFilters && *audioFilters && !brevallo::media::AudioFilterChain::isAcceptable(audioFilters))
-        return -1;
+    }
     auto session = std::make_shared<PlaybackSession>(path);
     if (audioFilters && *audioFilters)
         session->setClipFilters(std::llround(std::max(startSeconds, 0.0) * 1e6), audioFilters);
@@ -75,6 +86,8 @@ BREVALLO_EXPORT int ffplay_initPlayClip(const char* path, double startSeconds, c
         if (g_current)
             g_current->requestStop();
         g_current = session;
+        if (g_keptPercent >= 0.0)
+            session->requestSeek(std::exchange(g_keptPercent, -1.0));
     }
     if (const PlaybackSession::OpenResult opened = session->open(); opened != PlaybackSession::Opened) {
         forget(session);
@@ -100,14 +113,31 @@ BREVALLO_EXPORT void ffplay_do_Pause(void)
 
 BREVALLO_EXPORT void ffplay_do_Stop(void)
 {
-    if (const auto session = current())
+    std::shared_ptr<PlaybackSession> session;
+    {
+        const std::lock_guard lock(g_currentMutex);
+        g_keptPercent = -1.0;
+        session = g_current;
+    }
+    if (session)
         session->requestStop();
 }
 
 BREVALLO_EXPORT void ffplay_seekToPos(double percent)
 {
-    if (const auto session = current())
-        session->requestSeek(percent);
+    if (!std::isfinite(percent))
+        return;
+    std::shared_ptr<PlaybackSession> session;
+    {
+        const std::lock_guard lock(g_currentMutex);
+        // One told to stop is still current while it ends, but what comes next is the next preview's.
+        if (!g_current || g_current->stopRequested()) {
+            g_keptPercent = std::clamp(percent, 0.0, 100.0);
+            return;
+        }
+        session = g_current;
+    }
+    session->requestSeek(percent);
 }
 
 BREVALLO_EXPORT double ffplay_getProgress(void)

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,36 @@ QStringList tone(double seconds, int rate, const QStringList& extra)
            extra;
 }
 
+// The loudest sample of the first sound the device is handed.
+struct FirstSound {
+    std::mutex mutex;
+    std::optional<float> peak;
+
+    static void tap(void* context, uint64_t, const float* samples, int frames, int channels, int)
+    {
+        auto* sound = static_cast<FirstSound*>(context);
+        const std::lock_guard lock(sound->mutex);
+        if (sound->peak)
+            return;
+        float peak = 0.0f;
+        for (int i = 0; i < frames * channels; ++i)
+            peak = std::max(peak, std::abs(samples[i]));
+        sound->peak = peak;
+    }
+
+    std::optional<float> first()
+    {
+        const std::lock_guard lock(mutex);
+        return peak;
+    }
+
+    void reset()
+    {
+        const std::lock_guard lock(mutex);
+        peak.reset();
+    }
+};
+
 class PlayerTest : public ::testing::Test
 {
 protected:
@@ -50,13 +84,19 @@ protected:
         ASSERT_TRUE(s_dir->isValid());
         ASSERT_TRUE(mediatest::makeMedia(path("short.mp3"), tone(1.5, 44100, {"-ac", "2", "-c:a", "libmp3lame"})));
         ASSERT_TRUE(mediatest::makeMedia(path("four.m4a"), tone(4.0, 48000, {"-c:a", "aac"})));
+        ASSERT_TRUE(mediatest::makeMedia(path("late.m4a"),
+                                         mediatest::burstSource(4.0, 2.0, 4.0, 48000) + QStringList{"-c:a", "aac"}));
         ASSERT_TRUE(mediatest::makeMedia(path("8k.wav"), tone(2.0, 8000, {"-ac", "1", "-bitexact"})));
         ASSERT_TRUE(mediatest::makeMedia(path("video.mp4"), {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:d=1",
                                                              "-c:v", "libx264", "-preset", "ultrafast"}));
     }
     static void TearDownTestSuite() { s_dir.reset(); }
 
-    void TearDown() override { stop(); }
+    void TearDown() override
+    {
+        stop();
+        ffplay_setDeviceTap(nullptr, nullptr);
+    }
 
     static QString path(const QString& name) { return s_dir->filePath(name); }
 
@@ -82,6 +122,8 @@ protected:
     std::string m_file;
     std::atomic<int> m_result{99};
     std::thread m_thread;
+    // Outlives any preview a test leaves to TearDown, which may still be handing it sound.
+    FirstSound m_sound;
 };
 
 TEST_F(PlayerTest, PlaysToTheEndAndHoldsThereUntilStopped)
@@ -122,19 +164,60 @@ TEST_F(PlayerTest, SeekToHalfReportsHalfTheDurationAndPlaysOn)
     EXPECT_LT(position(), half + 1.5f);
 }
 
+// Wherever the player's thread is when the seek comes, before anything is heard, the seek wins over the start
+// (at 1 s, in the file's silent first half): neither reported nor heard, the start gives way.
 TEST_F(PlayerTest, ASeekAskedWhileTheFileOpensIsMadeInsteadOfTheStart)
 {
-    m_file = path("four.m4a").toStdString();
-    const float duration = static_cast<float>(mediatest::probeDuration(path("four.m4a")));
-    m_thread = std::thread([this] { m_result = ffplay_initPlayAt(m_file.c_str(), 1.0, "1", "2"); });
-    // Asked again and again until the player is heard: the ones that come while it opens the file must count.
-    while (position() < 0.0f) {
-        ffplay_seekToPos(75.0);
-        std::this_thread::sleep_for(100us);
+    m_file = path("late.m4a").toStdString();
+    const float asked = 0.75f * static_cast<float>(mediatest::probeDuration(path("late.m4a")));
+    const auto seek = [] { ffplay_seekToPos(75.0); };
+    const auto none = [] {};
+    struct Case {
+        const char* when;
+        std::function<void()> before;
+        std::function<void()> after;
+        float first;
+    };
+    const std::vector<Case> cases = {
+        {"asked before the player's thread begins", seek, none, asked},
+        {"asked once the thread is started", none, seek, asked},
+        {"asked again and again while the file opens", none,
+         [] {
+             while (position() < 0.0f) {
+                 ffplay_seekToPos(75.0);
+                 std::this_thread::sleep_for(100us);
+             }
+         },
+         asked},
+        {"dropped by a stop asked after it",
+         [seek] {
+             seek();
+             ffplay_do_Stop();
+         },
+         none, 1.0f},
+        {"not left by a preview refused at once",
+         [seek] {
+             seek();
+             ffplay_initPlay(nullptr, nullptr, nullptr);
+         },
+         none, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        m_sound.reset();
+        ffplay_setDeviceTap(&FirstSound::tap, &m_sound);
+        c.before();
+        m_thread = std::thread([this] { m_result = ffplay_initPlayAt(m_file.c_str(), 1.0, "1", "2"); });
+        c.after();
+        ASSERT_TRUE(waitFor([] { return position() >= 0.0f; }));
+        const float first = position();
+        EXPECT_GE(first, c.first - 0.05f);
+        EXPECT_LT(first, c.first + 0.5f);
+        EXPECT_TRUE(waitFor([&] { return position() > first + 0.1f; })) << "and it plays on from there";
+        ASSERT_TRUE(m_sound.first().has_value());
+        EXPECT_EQ(*m_sound.first() > 0.4f, c.first > 2.0f) << "the first sound is the burst or the silence";
+        stop();
     }
-    const float first = position();
-    EXPECT_GE(first, 0.75f * duration - 0.05f) << "not the start at 1 s";
-    EXPECT_TRUE(waitFor([&] { return position() > first + 0.1f; })) << "and it plays on from there";
 }
 
 TEST_F(PlayerTest, SeekFromTheHeldEndPlaysAgain)
