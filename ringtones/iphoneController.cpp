@@ -162,6 +162,16 @@ bool unconfirmedIfDetached(PhoneError* error)
     return error != nullptr && error->cause == Cause::Detached ? unconfirmed(error) : false;
 }
 
+// `fileName`, while the index still lists it with `guid`.
+std::optional<QString> listedFile(const RingtoneIndex& index, const QString& guid, const QString& fileName)
+{
+    for (const RingtoneEntry& entry : index.entries()) {
+        if (entry.fileName == fileName && entry.guid() == guid)
+            return fileName;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 iphoneController::iphoneController(PhoneSession& session) : m_session(session), m_random(systemRandom)
@@ -766,6 +776,12 @@ bool iphoneController::removeRingtoneFile(const QByteArray& devicePath)
 
 bool iphoneController::saveRingtone(const QString& guid, const QString& folder, QString* savedPath, PhoneError* error)
 {
+    return saveRingtoneFile(guid, QString(), folder, savedPath, error);
+}
+
+bool iphoneController::saveRingtoneFile(const QString& guid, const QString& fileName, const QString& folder,
+                                        QString* savedPath, PhoneError* error)
+{
     std::lock_guard guard(m_mutex);
     if (m_session.record().afcConnection == nullptr)
         return detached(error);
@@ -773,7 +789,7 @@ bool iphoneController::saveRingtone(const QString& guid, const QString& folder, 
     if (fetchIndex(true, &index, error) != Fetched::Read)
         return false;
     QFile::remove(fetchedCopy());
-    const std::optional<QString> file = index->fileOf(guid);
+    const std::optional<QString> file = fileName.isEmpty() ? index->fileOf(guid) : listedFile(*index, guid, fileName);
     if (!file)
         return refuse(error, Cause::NotFound, QStringLiteral("no ringtone on the phone carries %1").arg(guid));
     if (!isSafeFileName(*file))

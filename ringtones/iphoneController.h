@@ -85,6 +85,9 @@ public:
     // temporary file renamed into place.
     bool saveRingtone(const QString& guid, const QString& folder, QString* savedPath = nullptr,
                       PhoneError* error = nullptr);
+    // The same for the one row whose file is `fileName`, when it still carries `guid`: rows may share a GUID.
+    bool saveRingtoneFile(const QString& guid, const QString& fileName, const QString& folder,
+                          QString* savedPath = nullptr, PhoneError* error = nullptr);
 
     // The private folder holding "Ringtones.plist" and "1.plist" (made on first use); empty if it can't be made.
     QString workingFolder();

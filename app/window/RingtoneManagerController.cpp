@@ -293,11 +293,14 @@ std::optional<QString> RingtoneManagerController::chooseFolder()
 
 void RingtoneManagerController::saveRingtoneToComputer()
 {
-    const std::optional<QVariantMap> entry = ringtoneEntry(ringtoneNamesTableView().selectedRow());
+    const int row = ringtoneNamesTableView().selectedRow();
+    const std::optional<QVariantMap> entry = ringtoneEntry(row);
     if (!entry || !entry->contains(GuidKey))
         return;
+    // The row's own file, taken before the folder is chosen: the list may be read again meanwhile.
+    const QString fileName = std::next(m_editRingtoneNames->cbegin(), row).key();
     if (const std::optional<QString> folder = chooseFolder())
-        m_phone.requestSave(entry->value(GuidKey).toString(), *folder);
+        m_phone.requestSave(entry->value(GuidKey).toString(), fileName, *folder);
 }
 
 void RingtoneManagerController::saveAllToComputer()

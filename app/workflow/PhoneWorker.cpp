@@ -159,12 +159,12 @@ void PhoneWorker::requestSetKind(const QString& guid, ToneKind kind)
     });
 }
 
-void PhoneWorker::requestSave(const QString& guid, const QString& folder)
+void PhoneWorker::requestSave(const QString& guid, const QString& fileName, const QString& folder)
 {
-    post([this, guid, folder] {
+    post([this, guid, fileName, folder] {
         PhoneError error;
         QString path;
-        const bool ok = m_library->saveRingtone(guid, folder, &path, &error);
+        const bool ok = m_library->saveRingtoneFile(guid, fileName, folder, &path, &error);
         emit saved(ok, path, error);
     });
 }

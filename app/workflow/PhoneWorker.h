@@ -40,7 +40,8 @@ public:
     // GUID stays.
     void requestRemove(const QString& guid, const QString& fileName);
     void requestSetKind(const QString& guid, ToneKind kind);
-    void requestSave(const QString& guid, const QString& folder);
+    // The row whose file is `fileName`, when it still carries `guid`.
+    void requestSave(const QString& guid, const QString& fileName, const QString& folder);
     // Every tone into `folder`, with the manifest that lets them come back as they were.
     void requestSaveAll(const QString& folder);
     // Tone files from the computer, each checked before it goes.

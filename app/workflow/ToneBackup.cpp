@@ -100,7 +100,7 @@ ToneBackup::Report ToneBackup::saveAll(iphoneController& library, const QString&
             continue;
         QString path;
         PhoneError error;
-        if (!library.saveRingtone(entry.guid(), folder, &path, &error)) {
+        if (!library.saveRingtoneFile(entry.guid(), entry.fileName, folder, &path, &error)) {
             report.failures << tr("%1: %2").arg(entry.name(), phoneReason(error));
             continue;
         }

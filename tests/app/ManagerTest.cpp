@@ -184,7 +184,8 @@ TEST_F(Manager, RenameAndRemoveRefreshTheList)
 }
 
 // Another program may give two entries one GUID; the row removed is the one asked for, with its file alone.
-TEST_F(Manager, RemovingOneOfTwoRowsSharingAGuidTakesOnlyThatRow)
+// Two rows whose entries carry one GUID (another program's doing): what is asked of a row is done to that row.
+TEST_F(Manager, TwoRowsSharingAGuidAreEachRemovedAndSavedAsThemselves)
 {
     const QString indexPath = env.phone().localPath("/iTunes_Control/iTunes/Ringtones.plist");
     QVariantMap top = PropertyList::readFile(indexPath)->toMap();
@@ -195,27 +196,49 @@ TEST_F(Manager, RemovingOneOfTwoRowsSharingAGuidTakesOnlyThatRow)
     ringtones.insert("Chime.m4r", chime);
     top.insert("Ringtones", ringtones);
     const QString ringtoneFolder = env.phone().localPath("/iTunes_Control/Ringtones") + "/";
-    for (int row : {2, 1}) {
-        SCOPED_TRACE(row);
+    const auto reset = [&] {
         ASSERT_TRUE(PropertyList::writeXmlFile(top, indexPath));
         for (const char* name : {"Bells", "Chime"})
             ASSERT_TRUE(fixtures::writeFile(ringtoneFolder + name + ".m4r", QByteArray(name).repeated(100)));
+    };
+    for (int row : {2, 1}) {
+        SCOPED_TRACE(row);
+        reset();
+        const QString chosen = row == 2 ? "Chime" : "Bells";
+        const QString other = row == 2 ? "Bells" : "Chime";
+        QTemporaryDir saved;
         openManager([&] {
+            clickRow(row);
+            env.panels().openPanelAnswers.push_back(QStringList{saved.path()});
+            button("Save to computer\u2026")->click();
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(fixtures::readFile(saved.filePath(chosen + ".m4r")), chosen.toUtf8().repeated(100));
+            EXPECT_FALSE(QFile::exists(saved.filePath(other + ".m4r")));
+
             clickRow(row);
             env.panels().choiceAnswers = {1}; // Remove
             button("Remove")->click();
             ASSERT_TRUE(settled());
             button("Close")->click();
         });
-        const QString gone = row == 2 ? "Chime.m4r" : "Bells.m4r";
-        const QString kept = row == 2 ? "Bells.m4r" : "Chime.m4r";
         const QVariantMap after = ringtonesOnPhone();
-        EXPECT_FALSE(after.contains(gone));
-        EXPECT_FALSE(QFile::exists(ringtoneFolder + gone));
-        EXPECT_EQ(after.value(kept).toMap().value("GUID"), shared);
-        EXPECT_TRUE(QFile::exists(ringtoneFolder + kept));
+        EXPECT_FALSE(after.contains(chosen + ".m4r"));
+        EXPECT_FALSE(QFile::exists(ringtoneFolder + chosen + ".m4r"));
+        EXPECT_EQ(after.value(other + ".m4r").toMap().value("GUID"), shared);
+        EXPECT_TRUE(QFile::exists(ringtoneFolder + other + ".m4r"));
         EXPECT_TRUE(after.contains("Alarm.m4r"));
     }
+
+    reset();
+    QTemporaryDir backup;
+    openManager([&] {
+        env.panels().openPanelAnswers.push_back(QStringList{backup.path()});
+        button("Save all to computer\u2026")->click();
+        ASSERT_TRUE(settled());
+        button("Close")->click();
+    });
+    for (const char* name : {"Bells", "Chime"})
+        EXPECT_EQ(fixtures::readFile(backup.filePath(QString(name) + ".m4r")), QByteArray(name).repeated(100)) << name;
 }
 
 TEST_F(Manager, EachRowShowsItsKindAndLengthAndTheKindSwitches)
