@@ -34,6 +34,7 @@
 #include <atomic>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -46,6 +47,9 @@ protected:
     MainInterface ui;
     MainWindowController& c = ui.controller();
     QTemporaryDir local;
+    // How often the phone went from idle to busy, counted as it happens on whichever thread asked; shared, as the
+    // worker may still tell it while the fixture goes.
+    std::shared_ptr<std::atomic<int>> m_begun = std::make_shared<std::atomic<int>>(0);
 
     // What the test itself does on the phone, on the phone's thread like the window's own work.
     bool onPhone(const std::function<bool(iphoneController&)>& work)
@@ -63,6 +67,13 @@ protected:
 
     void SetUp() override
     {
+        QObject::connect(
+            &c.phoneWorker(), &PhoneWorker::busyChanged, &c.phoneWorker(),
+            [begun = m_begun](bool busy) {
+                if (busy)
+                    ++*begun;
+            },
+            Qt::DirectConnection);
         env.phone().attach();
         ASSERT_TRUE(processEventsUntil([&] { return c.isiPhoneConnected(); }));
         for (const char* name : {"Alarm", "Bells", "Chime"}) {
@@ -99,15 +110,29 @@ protected:
     // The phone's thread has answered everything asked so far, and its answers have reached the window.
     bool settled()
     {
-        // An answer may ask the phone again (a change re-reads the list), so wait until nothing more comes.
+        // An answer may ask the phone again (a change re-reads the list), and that work may be over before the
+        // phone is looked at again, its answer still queued: so each round starts from an idle phone, delivers
+        // every answer given until then, and ends only when nothing was begun meanwhile.
         for (int round = 0; round < 10; ++round) {
             if (!processEventsUntil([&] { return !c.ringtoneManager().isWaitingForPhone(); }))
                 return false;
-            QCoreApplication::processEvents();
-            if (!c.ringtoneManager().isWaitingForPhone())
+            const int begun = m_begun->load();
+            if (!deliverQueued())
+                return false;
+            if (!c.ringtoneManager().isWaitingForPhone() && m_begun->load() == begun)
                 return true;
         }
         return false;
+    }
+
+    // Runs the GUI thread's queue up to what is in it now.
+    bool deliverQueued()
+    {
+        QObject marker;
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            &marker, [&] { reached = true; }, Qt::QueuedConnection);
+        return processEventsUntil([&] { return reached; });
     }
 
     // Opens the manager; `inside` runs while it is shown modally, once the list has come from the phone.
