@@ -137,7 +137,7 @@ Conversion::Result Conversion::run()
         m_filters = std::make_unique<AudioFilterChain>(m_arguments.audioFilters);
     AudioResampler resampler(AV_SAMPLE_FMT_FLTP, m_outputRate, channels);
     holdIfWorthSplitting(*source);
-    m_statedEndUs = source->format().duration;
+    m_statedEndUs = source->durationUs().value_or(0);
     const Result result = transcode(*source, resampler, *writer);
     if (result != Done)
         return result;
@@ -266,7 +266,7 @@ int64_t Conversion::samplesOut(const AacFileWriter& writer) const
 
 void Conversion::holdIfWorthSplitting(const MediaSource& source)
 {
-    const int64_t sourceUs = source.format().duration > 0 ? source.format().duration - m_arguments.startUs : 0;
+    const int64_t sourceUs = source.durationUs().value_or(m_arguments.startUs) - m_arguments.startUs;
     const int64_t clipUs = m_arguments.lengthUs ? std::min(*m_arguments.lengthUs, sourceUs) : sourceUs;
     const int64_t samples = av_rescale(std::max<int64_t>(clipUs, 0), m_outputRate, kMicrosPerSecond);
     if (SegmentedAacEncoder::segmentsFor(samples, m_outputRate, m_arguments.threads) > 1)

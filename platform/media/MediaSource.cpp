@@ -160,6 +160,9 @@ std::optional<int64_t> MediaSource::probeDurationUs(const std::string& path, Med
         *failure = opened ? MediaFailure{} : source.m_failure;
     if (!opened)
         return std::nullopt;
+    // The sound stream opened lets an MP3 be measured by its frames; a file without sound has the container's.
+    if (!source.openAudio(true))
+        source.m_frameMap.reset();
     return source.durationUs();
 }
 
@@ -265,6 +268,11 @@ void MediaSource::holdFirstPacket()
 
 std::optional<int64_t> MediaSource::durationUs() const
 {
+    // Without a tag FFmpeg reckons an MP3's length from its first frames' bit rate, which a variable one belies.
+    if (m_frameMap) {
+        if (const auto samples = m_frameMap->walkedTimelineSamples(m_interrupted))
+            return av_rescale(*samples, kMicrosPerSecond, stream().codecpar->sample_rate);
+    }
     if (m_format->duration == AV_NOPTS_VALUE || m_format->duration <= 0)
         return std::nullopt;
     return m_format->duration;

@@ -46,10 +46,12 @@ public:
     static std::unique_ptr<MediaSource> openBeside(const Layout& first, std::function<bool()> interrupted);
     // What openBeside() takes from the first reader, copied so that reader may go on meanwhile.
     Layout layout() const;
-    // The container's duration as ffprobe reports it, read from headers and a short probe, not a full decode.
+    // The file's duration, read from headers and a short probe, not a full decode: the container's, as ffprobe
+    // reports it, but for an MP3 without a tag that tells its length, whose frames are counted.
     static std::optional<int64_t> probeDurationUs(const std::string& path, MediaFailure* failure = nullptr);
 
-    // The container's duration, or nullopt when it has none.
+    // The duration as probeDurationUs() tells it, or nullopt when there is none. Walks an untagged MP3's frame
+    // headers to its end the first time.
     std::optional<int64_t> durationUs() const;
     const AVCodecContext& decoder() const { return *m_decoder; }
     const AVFormatContext& format() const { return *m_format; }

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace brevallo::media {
@@ -25,6 +27,8 @@ constexpr int kDecoderDelay = 529;
 // The largest main_data_begin: how far back into earlier frames a frame's data may start.
 constexpr int64_t kReservoirBytes = 511;
 constexpr int64_t kSettleFrames = 3;
+// A frame past any file's last, to walk them all.
+constexpr int64_t kEveryFrame = std::numeric_limits<int64_t>::max() / 2;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -168,6 +172,15 @@ int frameLength(uint32_t header)
     return (mpeg1 ? 144000 : 72000) * kbps / rate + static_cast<int>((header >> 9) & 1);
 }
 
+// Whether what follows the last frame is the file's end or a tag that files carry after their frames.
+bool endsTheFrames(const unsigned char* rest, size_t size)
+{
+    const auto startsWith = [rest, size](std::string_view tag) {
+        return size >= tag.size() && std::memcmp(rest, tag.data(), tag.size()) == 0;
+    };
+    return size < 4 || startsWith("TAG") || startsWith("APETAGEX") || startsWith("LYRICSBEGIN") || startsWith("ID3");
+}
+
 } // namespace
 
 bool Mp3FrameMap::prepare(int64_t frame, const std::function<bool()>& interrupted)
@@ -218,12 +231,24 @@ bool Mp3FrameMap::walkOn(Walk& walk, int64_t frame, const std::function<bool()>&
         if (length <= 0) {
             // The end of the frames: a tag, junk or the file's end.
             walk.all = true;
+            const auto into = static_cast<size_t>(std::min<int64_t>(at - blockStart, static_cast<int64_t>(have)));
+            walk.clean = endsTheFrames(block.data() + into, have - into);
             break;
         }
         offsets.push_back(at);
         at += length;
     }
     return !offsets.empty();
+}
+
+std::optional<int64_t> Mp3FrameMap::walkedTimelineSamples(const std::function<bool()>& interrupted) const
+{
+    if (m_timeline || m_constant)
+        return std::nullopt;
+    const std::lock_guard lock(m_walk->mutex);
+    if (!walkOn(*m_walk, kEveryFrame, interrupted) || !m_walk->all || !m_walk->clean)
+        return std::nullopt;
+    return std::max<int64_t>(static_cast<int64_t>(m_walk->offsets.size()) * m_samplesPerFrame - m_skipped, 0);
 }
 
 std::optional<int64_t> Mp3FrameMap::frameOf(const AVPacket& packet) const

@@ -51,6 +51,10 @@ public:
     int64_t skippedSamples() const { return m_skipped; }
     // The timeline's length in samples, when the tag tells it.
     std::optional<int64_t> timelineSamples() const { return m_timeline; }
+    // When no tag tells the timeline's length: that length in samples, from the frames counted by walking them
+    // all, when they run on to the file's end or to a tag there. Nullopt when a tag tells it, when junk stops
+    // the walk amid the frames, or when interrupted.
+    std::optional<int64_t> walkedTimelineSamples(const std::function<bool()>& interrupted) const;
 
 private:
     // A variable-bitrate file's frame offsets, as far as walked, and whether the walk reached the end.
@@ -58,6 +62,8 @@ private:
         std::mutex mutex;
         std::vector<int64_t> offsets; // under mutex
         bool all = false;             // under mutex
+        // The walk ended at the file's end or at a tag after the frames, not amid junk.
+        bool clean = false; // under mutex
     };
 
     Mp3FrameMap(int samplesPerFrame, int64_t bitRate, int sampleRate, bool constant);

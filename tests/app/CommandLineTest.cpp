@@ -971,6 +971,32 @@ TEST_F(Program, EachFailureIsOneLineOfOursAndFfmpegSpeaksOnlyWithVerbose)
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// A variable-bitrate MP3 without a tag, whose quiet start makes FFmpeg guess it far longer than it is: a clip is
+// held to the end its frames reach.
+TEST_F(Program, AnUntaggedVariableMp3EndsWhereItsFramesDo)
+{
+    const QString song = dir.path() + "/song.mp3";
+    ASSERT_TRUE(fixtures::makeMedia(
+        song, {"-f", "lavfi", "-i",
+               "aevalsrc=exprs='if(lt(t,1.5),0.5*sin(440*2*PI*t),0.3*sin(440*2*PI*t)+0.4*random(0))':s=44100:d=10",
+               "-c:a", "libmp3lame", "-q:a", "2", "-write_xing", "0"}));
+    const fixtures::ToolResult counted = fixtures::runTool(
+        "ffprobe", {"-v", "error", "-count_frames", "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", song});
+    ASSERT_EQ(counted.exitCode, 0);
+    const double end = counted.out.trimmed().toDouble() * 1152 / 44100;
+    ASSERT_GT(fixtures::probeDuration(song), end + 1.0);
+    const QString out = dir.path() + "/out";
+    QDir().mkpath(out);
+    const fixtures::ToolResult inside =
+        brevallo({"--out", out, "--cut", QString("5-%1").arg(end - 0.1, 0, 'f', 2), song});
+    EXPECT_EQ(inside.exitCode, 0) << inside.err.toStdString();
+    const fixtures::ToolResult past =
+        brevallo({"--out", out, "--cut", QString("5-%1").arg(end + 0.1, 0, 'f', 2), song});
+    EXPECT_EQ(past.exitCode, 2) << past.err.toStdString();
+    EXPECT_TRUE(past.err.contains("after the file ends")) << past.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1);
+}
+
 // Names as the system has them: bytes that aren't UTF-8 still open, and control characters never reach the
 // terminal raw.
 TEST_F(Program, NamesThatArentUtf8OpenAndControlCharactersArePrintedEscaped)

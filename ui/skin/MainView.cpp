@@ -56,7 +56,9 @@ MainView::Slices MainView::slices(const QImage& skin)
     const qreal scale = skin.isNull() ? 1.0 : skin.devicePixelRatio();
     const int left = qRound(ColumnCuts[0] * scale);
     const int middle = qRound((ColumnCuts[1] - ColumnCuts[0]) * scale);
-    Slices cut{skin, middle, skin.deviceIndependentSize().toSize()};
+    // Kept at one pixel a pixel, so a paint never has to change (and with it copy) a shared image's density.
+    Slices cut{skin, scale, middle, skin.deviceIndependentSize().toSize()};
+    cut.image.setDevicePixelRatio(1.0);
     if (skin.format() != QImage::Format_ARGB32_Premultiplied || skin.width() < left + middle)
         return cut;
     for (int y = 0; y < skin.height(); ++y) {
@@ -66,14 +68,13 @@ MainView::Slices MainView::slices(const QImage& skin)
     }
     // Every stretched column alike, as the skin is drawn: one of them draws the same in under half the memory.
     QImage narrow(skin.width() - middle + 1, skin.height(), skin.format());
-    narrow.setDevicePixelRatio(scale);
     for (int y = 0; y < skin.height(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(skin.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(narrow.scanLine(y));
         std::copy(from, from + left + 1, to);
         std::copy(from + left + middle, from + skin.width(), to + left + 1);
     }
-    return {narrow, 1, cut.size};
+    return {narrow, scale, 1, cut.size};
 }
 
 QSize MainView::minimumSizeHint() const
@@ -98,8 +99,7 @@ QImage MainView::stretchedSkin(const QImage& skin, QSize size, int footerTop)
 
 QImage MainView::stretchedSkin(const Slices& slices, QSize size, int footerTop)
 {
-    const QImage& skin = slices.image;
-    const qreal scale = skin.isNull() ? 1.0 : skin.devicePixelRatio();
+    const qreal scale = slices.scale;
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
@@ -114,7 +114,7 @@ void MainView::paintSkin(QPainter& painter, const Slices& slices, QSize size, in
     if (skin.isNull() || size.isEmpty())
         return;
     // The sharp skin has two pixels a point: every cut and length below is in the skin's pixels.
-    const qreal scale = skin.devicePixelRatio();
+    const qreal scale = slices.scale;
     const auto px = [scale](int points) { return qRound(points * scale); };
     const int width = px(size.width());
     const int height = px(size.height());
@@ -125,22 +125,19 @@ void MainView::paintSkin(QPainter& painter, const Slices& slices, QSize size, in
     const int skinEdgeBottom = px(FooterLine + FooterEdgeBelow);
     const int skinBottomTop = skin.height() - px(BottomHeight);
     const int headerHeight = std::min(px(HeaderBottom), edgeTop);
-    QImage source = skin;
-    source.setDevicePixelRatio(1.0);
     painter.save();
     // Drawn pixel to pixel: the result's density is the skin's.
     painter.scale(1.0 / scale, 1.0 / scale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    drawRow(painter, source, scale, slices.middle, 0, px(HeaderBottom), 0, headerHeight, width);
-    drawRow(painter, source, scale, slices.middle, px(HeaderBottom), skinEdgeTop - px(HeaderBottom), headerHeight,
+    drawRow(painter, skin, scale, slices.middle, 0, px(HeaderBottom), 0, headerHeight, width);
+    drawRow(painter, skin, scale, slices.middle, px(HeaderBottom), skinEdgeTop - px(HeaderBottom), headerHeight,
             edgeTop - headerHeight, width);
-    drawRow(painter, source, scale, slices.middle, skinEdgeTop, skinEdgeBottom - skinEdgeTop, edgeTop,
+    drawRow(painter, skin, scale, slices.middle, skinEdgeTop, skinEdgeBottom - skinEdgeTop, edgeTop,
             edgeBottom - edgeTop, width);
-    drawRow(painter, source, scale, slices.middle, skinEdgeBottom, skinBottomTop - skinEdgeBottom, edgeBottom,
+    drawRow(painter, skin, scale, slices.middle, skinEdgeBottom, skinBottomTop - skinEdgeBottom, edgeBottom,
             bottomTop - edgeBottom, width);
-    drawRow(painter, source, scale, slices.middle, skinBottomTop, px(BottomHeight), bottomTop, height - bottomTop,
-            width);
+    drawRow(painter, skin, scale, slices.middle, skinBottomTop, px(BottomHeight), bottomTop, height - bottomTop, width);
     painter.restore();
 }
 

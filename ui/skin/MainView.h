@@ -24,9 +24,10 @@ public:
 
     // A skin image ready to be cut: its stretched middle columns are kept as one where they are all alike.
     struct Slices {
-        QImage image;
-        int middle = 0; // the stretched middle's width in the image, in its pixels
-        QSize size;     // the skin's own size in points, whatever was kept
+        QImage image;      // at a density of one, whatever the skin's
+        qreal scale = 1.0; // the skin's pixels to a point
+        int middle = 0;    // the stretched middle's width in the image, in its pixels
+        QSize size;        // the skin's own size in points, whatever was kept
     };
     static Slices slices(const QImage& skin);
 

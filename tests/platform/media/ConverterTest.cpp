@@ -580,4 +580,37 @@ TEST_F(ConverterTest, DurationAgreesWithFfprobe)
     EXPECT_LE(getMediaDuration(nullptr), 0);
 }
 
+// Without a tag FFmpeg guesses a variable-bitrate MP3's length from its first frames; a quiet start makes that
+// guess twice the real length. The frames counted to the end tell it to within the last, maybe cut-short, frame.
+TEST_F(ConverterTest, AnUntaggedVariableMp3LastsWhatDecodingItGives)
+{
+    struct Case {
+        const char* name;
+        double seconds;
+        QStringList extra;
+    };
+    const Case cases[] = {
+        {"short", 3.5, {}},
+        {"ten seconds", 10.0, {"-write_id3v1", "1", "-metadata", "title=Song"}},
+        {"long", 47.3, {"-id3v2_version", "0"}},
+    };
+    constexpr double kFrameSeconds = 1152.0 / 44100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = output(QString("untagged-%1.mp3").arg(c.seconds));
+        const QString sound = QString("aevalsrc=exprs='if(lt(t,1.5),0.5*sin(440*2*PI*t),"
+                                      "0.3*sin(440*2*PI*t)+0.4*random(0))':s=44100:d=%1")
+                                  .arg(c.seconds);
+        ASSERT_TRUE(makeMedia(in, QStringList{"-f", "lavfi", "-i", sound, "-ac", "2", "-c:a", "libmp3lame", "-q:a", "2",
+                                              "-write_xing", "0"} +
+                                      c.extra));
+        const double decoded = static_cast<double>(mediatest::decodeMono(in).size()) / 44100;
+        ASSERT_GT(probeDuration(in), decoded + 1.0);
+        EXPECT_NEAR(static_cast<double>(getMediaDuration(in.toUtf8().constData())) / 1e6, decoded, kFrameSeconds);
+        MediaInfo info{0, 0, 0};
+        ASSERT_EQ(getMediaInfo(in.toUtf8().constData(), 5000, &info), 0);
+        EXPECT_NEAR(static_cast<double>(info.durationUs) / 1e6, decoded, kFrameSeconds);
+    }
+}
+
 } // namespace

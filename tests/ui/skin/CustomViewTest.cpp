@@ -173,7 +173,8 @@ TEST(MainView, ASkinWhoseMiddleColumnsAreAlikeKeepsOneAndCutsTheSame)
         EXPECT_EQ(narrow.middle, 1);
         EXPECT_EQ(narrow.image.width(), skin.width() - qRound(360 * scale) + 1);
         EXPECT_EQ(narrow.size, QSize(640, 400));
-        const MainView::Slices whole{skin, qRound(360 * scale), QSize(640, 400)};
+        MainView::Slices whole{skin, scale, qRound(360 * scale), QSize(640, 400)};
+        whole.image.setDevicePixelRatio(1.0);
         for (const QSize size : {QSize(640, 400), QSize(641, 401), QSize(1000, 700), QSize(1920, 1080)}) {
             SCOPED_TRACE(size.width());
             EXPECT_LE(largestDifference(MainView::stretchedSkin(narrow, size, size.height() - 67),
